@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QList>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QWidget;
+
+// Every command of the menus and tool bars, created in one place. A command that the tool bar,
+// the main menu and the tab row's menu share (one handler) is one action; menus and tool bars
+// only place them.
+struct Actions
+{
+    // File
+    QAction *LoadTabFromFile1 = nullptr;
+    QAction *OpenasLink1 = nullptr;
+    QAction *Save1 = nullptr; // also the tool button Save and the tab menu's Save2
+    QAction *SaveTabtoFile1 = nullptr;
+    QAction *Print1 = nullptr;
+    QAction *PrintTabs1 = nullptr;
+    QAction *PrinterSetup1 = nullptr;
+    QAction *Changeworkingfolder1 = nullptr;
+    QList<QAction *> folders; // folder1 .. folder9
+    QAction *Exit2 = nullptr; // also Exit1 and the tool button exit4
+
+    // Edit
+    QAction *Undo1 = nullptr;
+    QAction *cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+
+    // Search
+    QAction *Search2 = nullptr;
+    QAction *SearchthisCategory1 = nullptr;
+    QAction *Searchthisnote1 = nullptr;
+    QAction *SearchNext1 = nullptr;
+
+    // View
+    QAction *Fonts2 = nullptr;
+    QAction *Increase2 = nullptr;
+    QAction *Decrease2 = nullptr;
+    QAction *NotepadFonts1 = nullptr;
+    QAction *MSfonts1 = nullptr;
+    QAction *StayonTop2 = nullptr;
+    QAction *LockTabsPosition1 = nullptr;
+    QAction *LockText1 = nullptr;
+    QAction *BuildinEnglish1 = nullptr;
+    QAction *Loadfromfile1 = nullptr;
+    QAction *Options2 = nullptr;
+    QAction *Refresh1 = nullptr;
+
+    // Tabs
+    QAction *MoveLeft2 = nullptr;
+    QAction *MoveRight2 = nullptr;
+    QAction *AddNewTab2 = nullptr;
+    QAction *RenameTab2 = nullptr;
+    QAction *DeleteTab2 = nullptr;
+    QAction *DuplicateNote1 = nullptr;
+    QAction *MoveToCategorie1 = nullptr;
+    QAction *NextTab1 = nullptr;
+    QAction *PrevTab1 = nullptr;
+    QAction *TabsSizeInThisCategory1 = nullptr;
+    QAction *CreateSubTab1 = nullptr;
+
+    // Categories
+    QAction *Edit1 = nullptr;
+    QAction *NextCategory1 = nullptr;
+    QAction *DownCategory1 = nullptr;
+
+    // Table
+    QAction *AddaTable1 = nullptr;
+    QAction *ShowInTableForm1 = nullptr; // also the vertical bar's TableButton
+    QAction *HelponTables1 = nullptr;
+    QAction *AddBlankColumn1 = nullptr;
+    QAction *AddBlankRow1 = nullptr;
+    QAction *InsertBlankColumn1 = nullptr;
+    QAction *InsertBlankRow1 = nullptr;
+    QAction *CutColumn2 = nullptr;
+    QAction *CopyColumn2 = nullptr;
+    QAction *PasteColumn2 = nullptr;
+    QAction *CutRow2 = nullptr;
+    QAction *CopyRow2 = nullptr;
+    QAction *PasteRow2 = nullptr;
+
+    // Goodies
+    QAction *DateStamp1 = nullptr;        // also DateButton1
+    QAction *DateStampcompact1 = nullptr; // also DateButtoncompact
+    QAction *TimeStamp1 = nullptr;        // also TimeButton
+    QAction *TimeAndDateStamp1 = nullptr;
+    QAction *AddaTableasMonthCalendar1 = nullptr;
+    QAction *AddaMonthlyCalendarindex2nd1 = nullptr;
+    QAction *MakethenoteHTMLpage1 = nullptr;
+    QAction *testHTMLpages1 = nullptr;
+    QAction *ClipBook1 = nullptr; // also clipbook2
+
+    // Help
+    QAction *Help3 = nullptr; // also Help1 and HelpB
+    QAction *about2 = nullptr;
+
+    // Tab row menu commands with captions of their own
+    QAction *EditCategories1 = nullptr; // also the tool button categorBt
+    QAction *InsertPageBreak1 = nullptr; // also the tool button line
+
+    // Tool buttons without a menu twin
+    QAction *HTMLview = nullptr;
+    QAction *PrevWorkNote = nullptr;
+    QAction *NextWorkNote = nullptr;
+    QAction *SendMail = nullptr;
+    QAction *OpenHTMLpage = nullptr;
+    QAction *CallPhone1 = nullptr;
+    QAction *PasteSpecial = nullptr;
+    QAction *PasteSpecialUp = nullptr;
+
+    // The row and column commands, in Table menu order.
+    QList<QAction *> tableCommands() const;
+    // The commands whose handlers are not part of this build; they are shown disabled.
+    QList<QAction *> notBuiltYet() const;
+
+    void create(QObject *owner);
+};
+
+// Menus place actions; they hold no logic.
+void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QMenu **fileMenu);
+QMenu *buildTabRowMenu(QWidget *parent, const Actions &a);

@@ -1,0 +1,124 @@
+#include "note/noteeditor.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+NoteEditor::NoteEditor(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("memo1"));
+    setTabChangesFocus(false);
+}
+
+QString NoteEditor::noteText() const
+{
+    QString text = document()->toRawText();
+    // Blocks are separated by paragraph separators in the raw text.
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void NoteEditor::setNoteText(const QString &text)
+{
+    setPlainText(text);
+}
+
+qsizetype NoteEditor::crlfCursorPosition() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.position() + cursor.blockNumber();
+}
+
+void NoteEditor::setCrlfCursorPosition(qsizetype position)
+{
+    QTextDocument *doc = document();
+    QTextCursor cursor(doc);
+    if (position <= 0) {
+        setTextCursor(cursor);
+        return;
+    }
+    // Find the last block whose start, counted with two characters per break, is <= position.
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextBlock block = doc->findBlockByNumber(mid);
+        if (block.position() + mid <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const qsizetype inBlock = position - (block.position() + lo);
+    // A position inside the two-character break, or beyond the text, goes to the line's end.
+    cursor.setPosition(block.position() + int(qMin<qsizetype>(inBlock, block.length() - 1)));
+    setTextCursor(cursor);
+}
+
+int NoteEditor::visualLineCount(const QTextBlock &block) const
+{
+    const int count = block.layout() ? block.layout()->lineCount() : 0;
+    return count > 0 ? count : 1;
+}
+
+int NoteEditor::visualLinesBefore(const QTextBlock &block) const
+{
+    if (lineWrapMode() == NoWrap)
+        return block.blockNumber();
+    int lines = 0;
+    for (QTextBlock b = document()->firstBlock(); b.isValid() && b != block; b = b.next())
+        lines += visualLineCount(b);
+    return lines;
+}
+
+void NoteEditor::cursorLine(int *line, qsizetype *lineStart) const
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    int lineInBlock = 0;
+    int startInBlock = 0;
+    if (lineWrapMode() != NoWrap && block.layout() && block.layout()->lineCount() > 1) {
+        const QTextLine textLine = block.layout()->lineForTextPosition(cursor.positionInBlock());
+        if (textLine.isValid()) {
+            lineInBlock = textLine.lineNumber();
+            startInBlock = textLine.textStart();
+        }
+    }
+    *line = visualLinesBefore(block) + lineInBlock;
+    *lineStart = block.position() + block.blockNumber() + startInBlock;
+}
+
+void NoteEditor::textSize(int *lines, qsizetype *characters) const
+{
+    const QTextDocument *doc = document();
+    int count = 0;
+    if (lineWrapMode() == NoWrap) {
+        count = doc->blockCount();
+    } else {
+        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
+            count += visualLineCount(b);
+    }
+    if (doc->lastBlock().length() <= 1) // an empty last line is not counted
+        --count;
+    const qsizetype text = doc->characterCount() - doc->blockCount(); // without the separators
+    *lines = count;
+    *characters = text + 2 * qsizetype(count);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Linux keeps no Insert toggle of its own; the editor keeps it.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NoteEditor::keyReleaseEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyReleaseEvent(event);
+    emit keyReleased();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The note editor. It holds the note's text with single "\n" line breaks; positions that count a
+// line break as two characters (as stored files do) are converted here and nowhere else.
+class NoteEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit NoteEditor(QWidget *parent = nullptr);
+
+    // The whole text exactly as typed: unlike toPlainText() it keeps non-breaking spaces.
+    QString noteText() const;
+    // Replaces the text; the undo history starts afresh.
+    void setNoteText(const QString &text);
+
+    // The cursor position counting every line break as two characters.
+    qsizetype crlfCursorPosition() const;
+    // Puts the cursor at a position that counts line breaks as two; beyond the end means the end.
+    void setCrlfCursorPosition(qsizetype position);
+    // Start of the line that holds the cursor, counted the same way, with the line's number from 0.
+    // With word wrap on, each wrapped piece is a line.
+    void cursorLine(int *line, qsizetype *lineStart) const;
+    // Lines as shown (an empty last line not counted) and characters counting two per line end.
+    void textSize(int *lines, qsizetype *characters) const;
+
+    bool insertMode() const { return !overwriteMode(); }
+
+signals:
+    void keyReleased();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    int visualLinesBefore(const QTextBlock &block) const;
+    int visualLineCount(const QTextBlock &block) const;
+};

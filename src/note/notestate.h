@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/textcodec.h"
+
+#include <QString>
+
+// Plain state of the running notebook, owned by the main window and reachable by logic and tests
+// without a window.
+
+enum class NoteKind { Simple, Table, Linked };
+enum class SaveTarget { Normal, Link };
+
+// Which note is shown, and which numbers the next loading of a list makes current.
+struct NotebookPosition
+{
+    int currentCategory = 0;
+    int currentTab = 0;
+    int rememberedCategory = 0;
+    int rememberedTab = 0;
+};
+
+// The flags that guard the shown note.
+struct ShownNote
+{
+    QString shownFileName;
+    SaveTarget saveTarget = SaveTarget::Normal;
+    QString linkTarget;
+    NoteKind kind = NoteKind::Simple;
+    bool lockedOrigin = false;
+    bool savePermission = true;
+    bool modified = false;
+    bool changeTracking = false;
+    // The encoding the note's file was read in, so saving writes it back the same way.
+    store::TextEncoding encoding = store::TextEncoding::Windows1252;
+};
+
+// Flags that keep change events raised by the program from starting a second show.
+struct ListFlags
+{
+    bool listsReady = false;
+    bool treeSwitch = false;
+    bool navigating = false; // set while the note history moves to a note
+};

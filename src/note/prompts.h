@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QDialog;
+class QPrinter;
+
+// Everything a modal dialog or the desktop would do for the program. The window is given one at
+// construction; the real one asks the user, the tests' one answers from a script.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // An input box: nothing on Cancel. `masked` hides what is typed.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
+                                            bool masked = false) = 0;
+    // An information box with an OK button.
+    virtual void information(const QString &text, const QString &caption = {}) = 0;
+    // The application's general error box: a command stopped because a file could not be read
+    // or written.
+    virtual void error(const QString &text) = 0;
+    virtual bool askYesCancel(const QString &text, const QString &caption = {}) = 0;
+    virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
+
+    virtual std::optional<QString> openFileName(const QString &caption, const QString &folder,
+                                                const QString &fileName, const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString &caption, const QString &folder,
+                                                const QString &fileName, const QString &filter) = 0;
+    virtual std::optional<QString> chooseFolder(const QString &caption, const QString &folder) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
+    virtual bool printDialog(QPrinter &printer) = 0;
+
+    // Runs one of the program's own modal dialogs and returns its result code.
+    virtual int execDialog(QDialog &dialog) = 0;
+
+    // Hands a target (a web page, a mail, a local file) to the desktop's default program.
+    virtual bool openWithDesktop(const QUrl &target) = 0;
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+};

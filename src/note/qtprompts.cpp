@@ -1,0 +1,112 @@
+#include "note/qtprompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString titleOr(const QString &caption) { return caption.isEmpty() ? QApplication::applicationName() : caption; }
+} // namespace
+
+std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString &prompt, const QString &value,
+                                           bool masked)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void QtPrompts::information(const QString &text, const QString &caption)
+{
+    QMessageBox::information(m_parent, titleOr(caption), text);
+}
+
+void QtPrompts::error(const QString &text)
+{
+    QMessageBox::critical(m_parent, QApplication::applicationName(), text);
+}
+
+bool QtPrompts::askYesCancel(const QString &text, const QString &caption)
+{
+    return QMessageBox::question(m_parent, titleOr(caption), text, QMessageBox::Yes | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+bool QtPrompts::askYesNo(const QString &text, const QString &caption)
+{
+    return QMessageBox::question(m_parent, titleOr(caption), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::openFileName(const QString &caption, const QString &folder,
+                                               const QString &fileName, const QString &filter)
+{
+    const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
+    const QString chosen = QFileDialog::getOpenFileName(m_parent, caption, start, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> QtPrompts::saveFileName(const QString &caption, const QString &folder,
+                                               const QString &fileName, const QString &filter)
+{
+    const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
+    const QString chosen = QFileDialog::getSaveFileName(m_parent, caption, start, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(m_parent, caption, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QColor> QtPrompts::chooseColor(const QColor &initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QFont> QtPrompts::chooseFont(const QFont &initial)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, m_parent);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+bool QtPrompts::printDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtPrompts::execDialog(QDialog &dialog) { return dialog.exec(); }
+
+bool QtPrompts::openWithDesktop(const QUrl &target) { return QDesktopServices::openUrl(target); }
+
+bool QtPrompts::startProgram(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "note/prompts.h"
+
+class QWidget;
+
+// The prompts as the user sees them: Qt's standard dialogs over the main window.
+class QtPrompts final : public Prompts
+{
+public:
+    explicit QtPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
+                                    bool masked) override;
+    void information(const QString &text, const QString &caption) override;
+    void error(const QString &text) override;
+    bool askYesCancel(const QString &text, const QString &caption) override;
+    bool askYesNo(const QString &text, const QString &caption) override;
+    std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> chooseFolder(const QString &caption, const QString &folder) override;
+    std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<QFont> chooseFont(const QFont &initial) override;
+    bool printDialog(QPrinter &printer) override;
+    int execDialog(QDialog &dialog) override;
+    bool openWithDesktop(const QUrl &target) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+
+private:
+    QWidget *m_parent = nullptr;
+};

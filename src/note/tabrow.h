@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+class QStyleOptionTab;
+class QToolButton;
+
+// The row of note tabs above the editor. It owns its tab names and their layout and draws them
+// with the current style; it knows nothing of notes. Only a choice made by the user (a click on
+// another tab, Left/Right while it has the focus) is signalled; changes made by the program are
+// silent, so the window never reacts to its own updates.
+//
+// One row scrolls with two arrow buttons when the tabs do not fit and always brings the current
+// tab into view; the multi-row mode wraps the tabs over as many rows as the width needs and
+// reports its height through heightForWidth. The layout is worked out once per change, and a
+// paint only draws the tabs inside the exposed area, so a category of a thousand tabs stays quick.
+class TabRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TabRow(QWidget *parent = nullptr);
+    ~TabRow() override;
+
+    // Replaces every tab; the first one becomes current (or none when the list is empty).
+    void setTabs(const QStringList &names);
+    QStringList tabs() const;
+    int count() const { return int(m_tabs.size()); }
+    QString tabText(int index) const;
+    void setTabText(int index, const QString &text);
+    void addTab(const QString &text);
+    // The tab that takes the removed one's place becomes current when the current one goes.
+    void removeTab(int index);
+
+    int currentIndex() const { return m_current; }
+    // Selecting by program emits nothing; an index outside the tabs is ignored.
+    void setCurrentIndex(int index);
+
+    // 0: every tab is as wide as its name needs; n > 0: every tab is n pixels, names elided.
+    void setFixedTabWidth(int px);
+    int fixedTabWidth() const { return m_fixedWidth; }
+
+    void setMultiRow(bool on);
+    bool isMultiRow() const { return m_multiRow; }
+
+    // In the row's own coordinates, after scrolling; an empty rect for an index outside the tabs.
+    QRect tabRect(int index) const;
+    // The tab under a point of the row, or -1 (outside every tab, or under the scroll buttons).
+    int tabAt(QPoint pos) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+signals:
+    void tabSelected(int index);
+    void rightClicked(QPoint posInRow);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Tab
+    {
+        QString text;
+        QString shown;   // the text as drawn: elided to the fixed width, "&" kept literal
+        int natural = 0; // the width the tab needs for its whole name
+        QRect rect;      // unscrolled
+        int row = 0;
+    };
+
+    void measure(Tab &tab) const;
+    void measureAll();
+    void layoutTabs();
+    void relayout();
+    int rowsInLayout() const;
+    int rowCount(int width) const;
+    int tabWidth(const Tab &tab) const;
+    int scrollButtonWidth() const;
+    bool scrolling() const;
+    int visibleWidth() const;
+    void updateScrollButtons();
+    void makeCurrentVisible();
+    void scrollBy(int direction);
+    void selectByUser(int index);
+    void initTabOption(QStyleOptionTab &option, int index) const;
+
+    QList<Tab> m_tabs;
+    int m_current = -1;
+    int m_fixedWidth = 0;
+    bool m_multiRow = false;
+    int m_scroll = 0;      // pixels of the single row hidden at the left
+    int m_rowHeight = 0;   // height of one row of tabs for the current font and style
+    int m_overhead = 0;    // width a tab adds around its text
+    int m_layoutWidth = 0; // width the multi-row layout was wrapped for
+    int m_totalWidth = 0;  // all tabs side by side
+    QToolButton *m_leftButton = nullptr;
+    QToolButton *m_rightButton = nullptr;
+};

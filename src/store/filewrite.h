@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// Reads a whole file. False with a message naming the file and the system's reason when it is
+// missing or cannot be read (callers that allow a missing file test for it first). `error` may be null.
+bool readFileBytes(const QString &path, QByteArray *bytes, QString *error);
+
+// Writes through a temporary file that is renamed over the old one, so a crash or a full disk
+// leaves either the old or the new file, never a truncated one. False with a message naming the
+// file when the system refuses.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Small steps of the renumbering commands: each tests for existence first and does nothing when
+// there is nothing to do (an absent source gives true). Renaming never overwrites: onto a name that
+// is taken it fails with a message naming both paths and leaves both files as they are. Otherwise
+// false with a message only when the system refuses a step that should have worked.
+bool removeIfExists(const QString &path, QString *error);
+bool renameIfExists(const QString &from, const QString &to, QString *error);
+bool copyReplacing(const QString &from, const QString &to, QString *error);
+
+} // namespace store

@@ -1,0 +1,335 @@
+#include "store/textcodec.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace store {
+
+namespace {
+
+// Bytes 0x80..0x9F of Windows-1252. The five codes the code page leaves undefined keep their own
+// value, so every byte has exactly one character and every such character one byte.
+constexpr std::array<char16_t, 32> HighControlRange = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98..9F
+};
+
+constexpr std::array<char16_t, 256> makeDecodeTable()
+{
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = char16_t(b);
+    for (int i = 0; i < 32; ++i)
+        table[0x80 + i] = HighControlRange[i];
+    return table;
+}
+
+constexpr std::array<char16_t, 256> DecodeTable = makeDecodeTable();
+
+// The byte of a character, or -1 when Windows-1252 has none for it.
+inline int windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    switch (c) {
+    case 0x0081:
+    case 0x008D:
+    case 0x008F:
+    case 0x0090:
+    case 0x009D:
+        return c;
+    case 0x20AC:
+        return 0x80;
+    case 0x201A:
+        return 0x82;
+    case 0x0192:
+        return 0x83;
+    case 0x201E:
+        return 0x84;
+    case 0x2026:
+        return 0x85;
+    case 0x2020:
+        return 0x86;
+    case 0x2021:
+        return 0x87;
+    case 0x02C6:
+        return 0x88;
+    case 0x2030:
+        return 0x89;
+    case 0x0160:
+        return 0x8A;
+    case 0x2039:
+        return 0x8B;
+    case 0x0152:
+        return 0x8C;
+    case 0x017D:
+        return 0x8E;
+    case 0x2018:
+        return 0x91;
+    case 0x2019:
+        return 0x92;
+    case 0x201C:
+        return 0x93;
+    case 0x201D:
+        return 0x94;
+    case 0x2022:
+        return 0x95;
+    case 0x2013:
+        return 0x96;
+    case 0x2014:
+        return 0x97;
+    case 0x02DC:
+        return 0x98;
+    case 0x2122:
+        return 0x99;
+    case 0x0161:
+        return 0x9A;
+    case 0x203A:
+        return 0x9B;
+    case 0x0153:
+        return 0x9C;
+    case 0x017E:
+        return 0x9E;
+    case 0x0178:
+        return 0x9F;
+    default:
+        return -1;
+    }
+}
+
+struct Utf8Check
+{
+    bool valid = true;
+    bool hasHighByte = false;
+};
+
+inline bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. ASCII runs are skipped
+// eight bytes at a time, as most notes are mostly ASCII.
+Utf8Check checkUtf8(QByteArrayView bytes)
+{
+    Utf8Check result;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        result.hasHighByte = true;
+        qsizetype length = 0;
+        unsigned char low = 0x80; // allowed range of the second byte
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0; // overlong below U+0800
+            else if (b == 0xED)
+                high = 0x9F; // surrogates U+D800..U+DFFF
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90; // overlong below U+10000
+            else if (b == 0xF4)
+                high = 0x8F; // above U+10FFFF
+        } else {
+            result.valid = false; // continuation byte, C0/C1 overlong lead or F5..FF
+            return result;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) {
+            result.valid = false;
+            return result;
+        }
+        for (qsizetype k = 2; k < length; ++k) {
+            if (!isContinuation(p[i + k])) {
+                result.valid = false;
+                return result;
+            }
+        }
+        i += length;
+    }
+    return result;
+}
+
+bool readsBackAsUtf8(QByteArrayView bytes)
+{
+    const Utf8Check check = checkUtf8(bytes);
+    return check.valid && check.hasHighByte;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        out[i] = DecodeTable[in[i]];
+    return text;
+}
+
+// An empty array when a character has no Windows-1252 byte.
+QByteArray encodeWindows1252(QStringView text, bool *fits)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            out[i] = char(c);
+            continue;
+        }
+        const int b = windows1252Byte(c);
+        if (b < 0) {
+            *fits = false;
+            return {};
+        }
+        out[i] = char(b);
+    }
+    *fits = true;
+    return bytes;
+}
+
+} // namespace
+
+DecodedText decodeText(QByteArrayView bytes)
+{
+    const Utf8Check check = checkUtf8(bytes);
+    if (!check.hasHighByte)
+        return {QString::fromLatin1(bytes), TextEncoding::Windows1252};
+    if (!check.valid)
+        return {decodeWindows1252(bytes), TextEncoding::Windows1252};
+    // QString::fromUtf8 drops a leading byte-order mark; keeping it makes the file round-trip.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return {decoder.decode(bytes), TextEncoding::Utf8};
+}
+
+QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used)
+{
+    if (preferred == TextEncoding::Windows1252) {
+        bool fits = false;
+        QByteArray bytes = encodeWindows1252(text, &fits);
+        if (fits && !readsBackAsUtf8(bytes)) {
+            if (used)
+                *used = TextEncoding::Windows1252;
+            return bytes;
+        }
+    }
+    if (used)
+        *used = TextEncoding::Utf8;
+    return text.toUtf8();
+}
+
+bool fitsWindows1252(QStringView text)
+{
+    for (const QChar c : text) {
+        if (windows1252Byte(c.unicode()) < 0)
+            return false;
+    }
+    return true;
+}
+
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+QString toEditorText(QStringView fileText)
+{
+    qsizetype cr = fileText.indexOf(u'\r');
+    if (cr < 0)
+        return fileText.toString();
+    // Runs between breaks are copied whole; indexOf scans far faster than a loop per character.
+    QString text(fileText.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    qsizetype from = 0;
+    while (cr >= 0) {
+        out = std::copy(fileText.begin() + from, fileText.begin() + cr, out);
+        *out++ = u'\n';
+        from = cr + 1;
+        if (from < fileText.size() && fileText[from] == u'\n')
+            ++from;
+        cr = fileText.indexOf(u'\r', from);
+    }
+    out = std::copy(fileText.begin() + from, fileText.end(), out);
+    text.truncate(out - text.constData());
+    return text;
+}
+
+QString toFileText(QStringView editorText)
+{
+    const qsizetype breaks = editorText.count(u'\n');
+    if (breaks == 0)
+        return editorText.toString();
+    QString text(editorText.size() + breaks, Qt::Uninitialized);
+    QChar *out = text.data();
+    qsizetype from = 0;
+    for (qsizetype lf = editorText.indexOf(u'\n'); lf >= 0; lf = editorText.indexOf(u'\n', from)) {
+        out = std::copy(editorText.begin() + from, editorText.begin() + lf, out);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        from = lf + 1;
+    }
+    std::copy(editorText.begin() + from, editorText.end(), out);
+    return text;
+}
+
+qsizetype crlfPosition(QStringView editorText, qsizetype editorPosition)
+{
+    const qsizetype position = qBound(qsizetype(0), editorPosition, editorText.size());
+    return position + editorText.first(position).count(u'\n');
+}
+
+qsizetype editorPosition(QStringView editorText, qsizetype crlfPosition)
+{
+    qsizetype counted = 0; // the two-character position of index i
+    const qsizetype n = editorText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (counted >= crlfPosition)
+            return i;
+        counted += editorText[i] == u'\n' ? 2 : 1;
+        // A position between CR and LF stays on the break, at the end of its line.
+        if (counted > crlfPosition)
+            return i;
+    }
+    return n;
+}
+
+} // namespace store

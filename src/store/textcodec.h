@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace store {
+
+// Note and list files are bytes. Each file keeps the encoding it was read in, so that showing and
+// saving a note never changes a byte the user did not touch.
+enum class TextEncoding {
+    Windows1252, // every byte maps to exactly one character and back
+    Utf8,
+};
+
+struct DecodedText
+{
+    QString text; // line breaks as they stand in the file (CR LF, CR or LF)
+    TextEncoding encoding = TextEncoding::Windows1252;
+};
+
+// UTF-8 when the bytes are valid UTF-8 and hold at least one multi-byte sequence, otherwise
+// Windows-1252. The five bytes Windows-1252 leaves undefined map to the control characters of the
+// same code. A byte-order mark is kept as a character, never dropped.
+DecodedText decodeText(QByteArrayView bytes);
+
+// Encodes in the preferred encoding; text that Windows-1252 cannot hold is written as UTF-8 so no
+// character is lost. So is text whose Windows-1252 bytes would read back as UTF-8 (typed "Ã©" would
+// otherwise come back as "é"): decodeText(encodeText(t)) gives t again for any text of whole
+// characters. `used` receives the
+// encoding actually written.
+QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used = nullptr);
+
+// True when every character of the text has a Windows-1252 byte.
+bool fitsWindows1252(QStringView text);
+
+// Splits at CR LF, a lone CR or a lone LF. A break at the very end adds no entry, an empty text
+// gives no entries, an empty line is an empty entry.
+QStringList splitLines(QStringView text);
+
+// The editor's form of a file's text: line breaks become "\n", nothing else changes.
+QString toEditorText(QStringView fileText);
+// The file form of the editor's text: every "\n" becomes CR LF.
+QString toFileText(QStringView editorText);
+
+// Positions that count a line break as two characters (CR LF), to and from positions in an editor
+// text whose breaks are single "\n". A position beyond the text gives the text's end, a negative one
+// the start; a two-character position between the CR and the LF of a break gives the break itself.
+qsizetype crlfPosition(QStringView editorText, qsizetype editorPosition);
+qsizetype editorPosition(QStringView editorText, qsizetype crlfPosition);
+
+} // namespace store

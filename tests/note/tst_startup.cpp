@@ -1,0 +1,214 @@
+// Start-up and the orderly end of the program, through the real main window.
+
+#include "LoadVal/inifile.h"
+#include "note/noteeditor.h"
+#include "note/tabrow.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartInEmptyFolder();
+    void firstStartUsesNotes1WhenPresent();
+    void storedFolderThatCannotBeEnteredFallsBackToStart();
+    void closingSavesNoteThenSettingsAndNextStartReturns();
+    void menusCarryTheirCaptionsAndShortcuts_data();
+    void menusCarryTheirCaptionsAndShortcuts();
+    void commandsNotBuiltAreDisabled();
+    void tabRowMenuUsesTheMenuCaptions();
+    void helpOpensTheHelpFileWithTheDesktop();
+    void exitEndsThroughTheOrderlyEnd();
+};
+
+void StartupTest::firstStartInEmptyFolder()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().Categories->count(), 1);
+    QCOMPARE(form.ui().Categories->itemText(0), u"category1"_s);
+    QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"note1"_s, u"note2"_s, u"..."_s}));
+    QVERIFY(fx.exists(u"tab0.tbs"_s));
+    QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("note1\r\nnote2\r\n...\r\n"));
+    QVERIFY(!fx.exists(u"categori"_s));
+    QCOMPARE(form.windowTitle(), u"Quillmark  [category1]  "_s + fx.startFolder());
+    QCOMPARE(form.size(), QSize(600, 440));
+    QCOMPARE(form.pos(), QPoint(10, 10));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.ui().memo1->hasFocus() || QApplication::focusWidget() == nullptr);
+    QVERIFY(fx.prompts.asked().isEmpty());
+}
+
+void StartupTest::firstStartUsesNotes1WhenPresent()
+{
+    FormFixture fx;
+    fx.writeFile(u"notes1/categori"_s, "Work\r\nHome\r\n");
+    fx.writeFile(u"notes1/tab0.tbs"_s, "Plans\r\n");
+    fx.writeFile(u"notes1/0-0.txt"_s, "the plan");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.folders().working, fx.startFolder() + u"notes1/"_s);
+    QCOMPARE(form.ui().memo1->noteText(), u"the plan"_s);
+    QCOMPARE(form.ui().Categories->count(), 2);
+    QVERIFY(!fx.exists(u"tab0.tbs"_s)); // nothing written into the start folder itself
+}
+
+void StartupTest::storedFolderThatCannotBeEnteredFallsBackToStart()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir=/no/such/folder/\n"_s);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.folders().working, fx.startFolder());
+    QVERIFY(fx.exists(u"tab0.tbs"_s));
+}
+
+void StartupTest::closingSavesNoteThenSettingsAndNextStartReturns()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "A\r\nB\r\n");
+    fx.writeFile(u"tab1.tbs"_s, "x\r\ny\r\nz\r\n");
+    TForm1 &form = fx.start();
+    form.ui().Categories->setCurrentIndex(1);
+    emit form.ui().Categories->activated(1);
+    QCOMPARE(form.position().currentCategory, 1);
+    form.actions().NextTab1->trigger();
+    form.actions().NextTab1->trigger();
+    QCOMPARE(form.position().currentTab, 2);
+    typeText(form.ui().memo1, u"last words"_s);
+    fx.close();
+
+    QCOMPARE(fx.readFile(u"1-2.txt"_s), QByteArray("last words"));
+    ini::IniFile settings(fx.settingsFile());
+    QVERIFY(settings.load());
+    QCOMPARE(settings.value(u"Pennard\\Options"_s, u"LastUsedCategory"_s), u"1"_s);
+    QCOMPARE(settings.value(u"Pennard\\Options"_s, u"LastUsedTab"_s), u"2"_s);
+    QCOMPARE(settings.value(u"Pennard\\Folders"_s, u"WorkingDir"_s), fx.startFolder());
+
+    TForm1 &again = fx.start();
+    QCOMPARE(again.position().currentCategory, 1);
+    QCOMPARE(again.position().currentTab, 2);
+    QCOMPARE(again.ui().tabRow->currentIndex(), 2);
+    QCOMPARE(again.ui().memo1->noteText(), u"last words"_s);
+}
+
+void StartupTest::menusCarryTheirCaptionsAndShortcuts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    const char *rows[][3] = {
+        {"Save1", "&Save", "Ctrl+S"},
+        {"Print1", "&Print current Tab...", "Ctrl+P"},
+        {"Exit2", "&Exit", ""},
+        {"Undo1", "&Undo", "Ctrl+Z"},
+        {"SelectAll1", "Select &All", "Ctrl+A"},
+        {"Search2", "&Search All Categories...", "Ctrl+F"},
+        {"SearchNext1", "Search &Next", "F3"},
+        {"Refresh1", "&Refresh", "F5"},
+        {"MoveLeft2", "&<- Move Left ", "Ctrl+L"},
+        {"MoveRight2", "Move Right -&>", "Ctrl+R"},
+        {"AddNewTab2", "&New Tab...", "Ctrl+N"},
+        {"RenameTab2", "&Rename Tab...", "Ctrl+M"},
+        {"DeleteTab2", "&Delete Tab...", "Ctrl+D"},
+        {"NextTab1", "Next Tab", "Alt+Right"},
+        {"PrevTab1", "Prev Tab", "Alt+Left"},
+        {"CreateSubTab1", "&Create SubTab", "F4"},
+        {"NextCategory1", "Next Category", "Alt+Down"},
+        {"DownCategory1", "Prev Category", "Alt+Up"},
+        {"ShowInTableForm1", "&Show The  Note as a Table", "Ctrl+T"},
+        {"DateStamp1", "&Date Stamp", "Ctrl+F4"},
+        {"TimeAndDateStamp1", "Time a&nd Date Stamp", "F6"},
+        {"ClipBook1", "Load Subnotes on Clip&Book", "Ctrl+B"},
+        {"TabsSizeInThisCategory1", "Tabs &Size...", ""},
+        {"LockTabsPosition1", "Lock Tabs Position", ""},
+        {"LockText1", "Lock Text", ""},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                              << QString::fromLatin1(row[2]);
+}
+
+void StartupTest::menusCarryTheirCaptionsAndShortcuts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    auto *action = form.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    // Every command sits in one of the nine top menus.
+    bool placed = false;
+    for (QMenu *menu : form.ui().topMenus) {
+        QList<QMenu *> menus = menu->findChildren<QMenu *>();
+        menus << menu;
+        for (QMenu *m : std::as_const(menus))
+            placed = placed || m->actions().contains(action);
+    }
+    QVERIFY(placed);
+    QCOMPARE(form.ui().topMenus.size(), 9);
+}
+
+void StartupTest::commandsNotBuiltAreDisabled()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    const QList<QAction *> notBuilt = form.actions().notBuiltYet();
+    QVERIFY(!notBuilt.isEmpty());
+    for (QAction *action : notBuilt)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    // Asking to enable one of them changes nothing.
+    form.setCommandEnabled(form.actions().Search2, true);
+    QVERIFY(!form.actions().Search2->isEnabled());
+    QVERIFY(form.actions().NextTab1->isEnabled());
+}
+
+void StartupTest::tabRowMenuUsesTheMenuCaptions()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QStringList captions;
+    for (QAction *action : form.ui().PopupMenu1->actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    QCOMPARE(captions, (QStringList{u"&<- Move Left "_s, u"Move Right -&>"_s, u"&New Tab..."_s, u"&Rename Tab..."_s,
+                                    u"&Delete Tab..."_s, u"Edit Categories..."_s, u"Create Subtab"_s,
+                                    u"&Options..."_s, u"&Stay on Top"_s, u"F&onts..."_s, u"&Font size"_s, u"&Save"_s,
+                                    u"&Help"_s, u"&About..."_s, u"&Exit"_s}));
+}
+
+void StartupTest::helpOpensTheHelpFileWithTheDesktop()
+{
+    FormFixture fx;
+    fx.writeFile(u"quillmark-help.html"_s, "<html>help</html>");
+    TForm1 &form = fx.start();
+    form.actions().Help3->trigger();
+    QCOMPARE(fx.prompts.openedTargets().size(), 1);
+    QCOMPARE(fx.prompts.openedTargets().first(), QUrl::fromLocalFile(fx.path(u"quillmark-help.html"_s)));
+}
+
+void StartupTest::exitEndsThroughTheOrderlyEnd()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    typeText(form.ui().memo1, u"bye"_s);
+    form.actions().Exit2->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("bye"));
+    QVERIFY(QFile::exists(fx.settingsFile()));
+}
+
+QUILLMARK_TEST(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,380 @@
+#include "store/textcodec.h"
+#include "support/testregistry.h"
+
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using store::TextEncoding;
+
+Q_DECLARE_METATYPE(store::TextEncoding)
+
+namespace {
+
+QByteArray byteArray(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+const char *encodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
+}
+
+} // namespace
+
+class TextCodecTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windows1252MatchesSystemTable();
+    void undefinedBytesMapToTheirOwnCode();
+    void everyByteRoundTrips_data();
+    void everyByteRoundTrips();
+    void allBytesInOneFileRoundTrip();
+    void detection_data();
+    void detection();
+    void byteOrderMarkIsKept();
+    void encode_data();
+    void encode();
+    void editedUtf8NoteStaysUtf8();
+    void fitsWindows1252_data();
+    void fitsWindows1252();
+};
+
+// The system's ICU table is an independent source for the 27 characters Windows-1252 defines in
+// 0x80..0x9F and for the rest of the byte range.
+void TextCodecTest::windows1252MatchesSystemTable()
+{
+    QStringDecoder system("windows-1252");
+    if (!system.isValid())
+        QSKIP("this Qt has no windows-1252 decoder to compare with");
+    const QList<int> undefined{0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    for (int b = 0; b < 256; ++b) {
+        if (undefined.contains(b))
+            continue;
+        const char byte = char(b);
+        const QString expected = system.decode(QByteArrayView(&byte, 1));
+        const store::DecodedText decoded = store::decodeText(QByteArrayView(&byte, 1));
+        QVERIFY2(decoded.text == expected, qPrintable(u"byte 0x%1"_s.arg(b, 2, 16, QChar(u'0'))));
+        QCOMPARE(decoded.encoding, TextEncoding::Windows1252);
+    }
+}
+
+void TextCodecTest::undefinedBytesMapToTheirOwnCode()
+{
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        const QByteArray bytes = byteArray({'x', b, 'y'});
+        const store::DecodedText decoded = store::decodeText(bytes);
+        QCOMPARE(decoded.text, u"x"_s + QChar(b) + u"y"_s);
+        QCOMPARE(store::encodeText(decoded.text, decoded.encoding), bytes);
+    }
+}
+
+// The whole road of a note: file bytes, decoded text, editor text, file text, bytes again.
+void TextCodecTest::everyByteRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\r' || b == '\n')
+            continue;
+        QTest::addRow("0x%02X", b) << byteArray({'a', b, 'z', '\r', '\n', b, '\r', '\n'});
+    }
+}
+
+void TextCodecTest::everyByteRoundTrips()
+{
+    QFETCH(QByteArray, bytes);
+    const store::DecodedText decoded = store::decodeText(bytes);
+    const QString editor = store::toEditorText(decoded.text);
+    QCOMPARE(editor.size(), 6);
+    QCOMPARE(editor.count(u'\n'), 2);
+    TextEncoding used = TextEncoding::Utf8;
+    QCOMPARE(store::encodeText(store::toFileText(editor), decoded.encoding, &used), bytes);
+    QCOMPARE(used, TextEncoding::Windows1252);
+}
+
+void TextCodecTest::allBytesInOneFileRoundTrip()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            bytes.append(char(b));
+    }
+    bytes.append("\r\n");
+    const store::DecodedText decoded = store::decodeText(bytes);
+    QCOMPARE(decoded.encoding, TextEncoding::Windows1252);
+    QCOMPARE(decoded.text.size(), 256); // 254 bytes and CR LF
+    const QString fileText = store::toFileText(store::toEditorText(decoded.text));
+    QCOMPARE(store::encodeText(fileText, decoded.encoding), bytes);
+}
+
+void TextCodecTest::detection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const auto w = TextEncoding::Windows1252;
+    const auto u = TextEncoding::Utf8;
+    QTest::newRow("empty") << QByteArray() << w << QString();
+    QTest::newRow("ascii") << QByteArray("plain\r\ntext") << w << u"plain\r\ntext"_s;
+    QTest::newRow("two-byte") << QByteArray("caf\xC3\xA9") << u << u"café"_s;
+    QTest::newRow("three-byte") << QByteArray("\xE4\xB8\xAD") << u << u"中"_s;
+    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80") << u << u"😀"_s;
+    QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u << QString::fromUcs4(U"\U0010FFFF");
+    QTest::newRow("noncharacter U+FFFF") << QByteArray("\xEF\xBF\xBF") << u << QString(QChar(0xFFFF));
+    QTest::newRow("NUL beside UTF-8") << QByteArray("a\0\xC3\xA9", 4) << u << (u"a"_s + QChar(0) + u"é"_s);
+    QTest::newRow("Windows-1252 word") << QByteArray("caf\xE9") << w << u"café"_s;
+    QTest::newRow("euro sign") << QByteArray("\x80") << w << u"€"_s;
+    QTest::newRow("cut-off sequence") << QByteArray("caf\xC3") << w << u"cafÃ"_s;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << w << u"À¯"_s;
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << w << u"à€¯"_s;
+    QTest::newRow("overlong four-byte") << QByteArray("\xF0\x80\x80\xAF") << w << u"ð€€¯"_s;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << w << u"\u00ED\u00A0\u20AC"_s;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << w << u"\u00F4\u0090\u20AC\u20AC"_s;
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << w << u"õ€€€"_s;
+    QTest::newRow("valid then invalid") << QByteArray("\xC3\xA9 \xE9") << w << u"Ã© é"_s;
+    QTest::newRow("missing continuation") << QByteArray("\xE4\xB8x") << w << u"\u00E4\u00B8x"_s;
+    // Past the eight-byte ASCII skip, so the tail is checked too.
+    QTest::newRow("invalid after long ASCII") << QByteArray("0123456789abcdefg\xE9") << w << u"0123456789abcdefgé"_s;
+    QTest::newRow("UTF-8 after long ASCII") << QByteArray("0123456789abcdefg\xC3\xA9") << u << u"0123456789abcdefgé"_s;
+}
+
+// Detection and the exact bytes back: a file keeps its encoding and every byte.
+void TextCodecTest::detection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, text);
+    const store::DecodedText decoded = store::decodeText(bytes);
+    QCOMPARE(decoded.text, text);
+    QCOMPARE(encodingName(decoded.encoding), encodingName(encoding));
+    TextEncoding used = TextEncoding::Windows1252;
+    QCOMPARE(store::encodeText(decoded.text, decoded.encoding, &used), bytes);
+    QCOMPARE(encodingName(used), encodingName(encoding));
+}
+
+void TextCodecTest::byteOrderMarkIsKept()
+{
+    const QByteArray bytes("\xEF\xBB\xBF"
+                           "Hello\r\n");
+    const store::DecodedText decoded = store::decodeText(bytes);
+    QCOMPARE(decoded.encoding, TextEncoding::Utf8);
+    QCOMPARE(decoded.text, QChar(0xFEFF) + u"Hello\r\n"_s);
+    QCOMPARE(store::encodeText(decoded.text, decoded.encoding), bytes);
+}
+
+void TextCodecTest::encode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("preferred");
+    QTest::addColumn<TextEncoding>("used");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const auto w = TextEncoding::Windows1252;
+    const auto u = TextEncoding::Utf8;
+    QTest::newRow("empty") << QString() << w << w << QByteArray();
+    QTest::newRow("accented") << u"café"_s << w << w << QByteArray("caf\xE9");
+    QTest::newRow("typographic") << u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
+                                    u"\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E"
+                                    u"\u0178"_s
+                                 << w << w
+                                 << QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
+                                               "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F");
+    QTest::newRow("CJK forces UTF-8") << u"中"_s << w << u << QByteArray("\xE4\xB8\xAD");
+    QTest::newRow("whole text goes UTF-8") << u"café 中"_s << w << u << QByteArray("caf\xC3\xA9 \xE4\xB8\xAD");
+    QTest::newRow("surrogate pair") << u"a😀"_s << w << u << QByteArray("a\xF0\x9F\x98\x80");
+    // U+0080 is no Windows-1252 character: byte 0x80 is the euro sign.
+    QTest::newRow("C1 control U+0080") << QString(QChar(0x80)) << w << u << QByteArray("\xC2\x80");
+    QTest::newRow("undefined byte 0x8D") << QString(QChar(0x8D)) << w << w << QByteArray("\x8D");
+    // As Windows-1252 these bytes would read back as "é".
+    QTest::newRow("looks like UTF-8") << u"\u00C3\u00A9"_s << w << u << QByteArray("\xC3\x83\xC2\xA9");
+    QTest::newRow("ascii as UTF-8") << u"abc"_s << u << u << QByteArray("abc");
+    QTest::newRow("UTF-8 stays UTF-8") << u"café"_s << u << u << QByteArray("caf\xC3\xA9");
+}
+
+void TextCodecTest::encode()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, preferred);
+    QFETCH(TextEncoding, used);
+    QFETCH(QByteArray, bytes);
+    TextEncoding actual = preferred == TextEncoding::Utf8 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    QCOMPARE(store::encodeText(text, preferred, &actual), bytes);
+    QCOMPARE(encodingName(actual), encodingName(used));
+    QCOMPARE(store::decodeText(bytes).text, text);
+}
+
+void TextCodecTest::editedUtf8NoteStaysUtf8()
+{
+    const QByteArray file("\xE4\xB8\xAD\r\nline\r\n");
+    const store::DecodedText decoded = store::decodeText(file);
+    QCOMPARE(decoded.encoding, TextEncoding::Utf8);
+    QString editor = store::toEditorText(decoded.text);
+    QCOMPARE(editor, u"中\nline\n"_s);
+    editor.replace(u"中"_s, u"ü"_s); // now the text would fit Windows-1252
+    TextEncoding used = TextEncoding::Windows1252;
+    QCOMPARE(store::encodeText(store::toFileText(editor), decoded.encoding, &used), QByteArray("\xC3\xBC\r\nline\r\n"));
+    QCOMPARE(used, TextEncoding::Utf8);
+}
+
+void TextCodecTest::fitsWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("latin-1 range") << u"Grüße, ÿ ñ"_s << true;
+    QTest::newRow("euro and dashes") << u"5 € – “quoted”"_s << true;
+    QTest::newRow("undefined codes") << (QString(QChar(0x81)) + QChar(0x9D)) << true;
+    QTest::newRow("C1 control U+0085") << QString(QChar(0x85)) << false;
+    QTest::newRow("CJK") << u"abc中"_s << false;
+    QTest::newRow("emoji") << u"😀"_s << false;
+}
+
+void TextCodecTest::fitsWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    QCOMPARE(store::fitsWindows1252(text), fits);
+}
+
+QUILLMARK_TEST(TextCodecTest)
+
+// Line breaks between the file form (CR LF, and whatever other programs wrote) and the editor's.
+class LineBreakTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitLines_data();
+    void splitLines();
+    void editorText_data();
+    void editorText();
+    void crlfPosition_data();
+    void crlfPosition();
+    void editorPosition_data();
+    void editorPosition();
+    void positionsConvertBothWays();
+};
+
+void LineBreakTest::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("one line, no break") << u"a"_s << QStringList{u"a"_s};
+    QTest::newRow("break at the end adds nothing") << u"a\r\n"_s << QStringList{u"a"_s};
+    QTest::newRow("CR LF") << u"a\r\nb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("mixed breaks") << u"a\rb\nc\r\nd"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    QTest::newRow("only a break") << u"\r\n"_s << QStringList{QString()};
+    QTest::newRow("empty line inside") << u"a\r\n\r\nb\r\n"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("empty line at the end") << u"a\r\n\r\n"_s << QStringList{u"a"_s, QString()};
+    QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("CR CR LF") << u"a\r\r\n"_s << QStringList{u"a"_s, QString()};
+    QTest::newRow("two LF") << u"\n\n"_s << QStringList{QString(), QString()};
+    QTest::newRow("blanks kept") << u" a \r\n b"_s << QStringList{u" a "_s, u" b"_s};
+}
+
+void LineBreakTest::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(store::splitLines(text), lines);
+}
+
+void LineBreakTest::editorText_data()
+{
+    QTest::addColumn<QString>("fileText");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<QString>("writtenText");
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("no breaks") << u"abc"_s << u"abc"_s << u"abc"_s;
+    QTest::newRow("CR LF") << u"a\r\nb\r\n"_s << u"a\nb\n"_s << u"a\r\nb\r\n"_s;
+    QTest::newRow("lone CR") << u"a\rb"_s << u"a\nb"_s << u"a\r\nb"_s;
+    QTest::newRow("lone LF") << u"a\nb"_s << u"a\nb"_s << u"a\r\nb"_s;
+    QTest::newRow("CR at the end") << u"a\r"_s << u"a\n"_s << u"a\r\n"_s;
+    QTest::newRow("empty lines") << u"\r\n\r\n"_s << u"\n\n"_s << u"\r\n\r\n"_s;
+    QTest::newRow("LF CR") << u"a\n\rb"_s << u"a\n\nb"_s << u"a\r\n\r\nb"_s;
+}
+
+void LineBreakTest::editorText()
+{
+    QFETCH(QString, fileText);
+    QFETCH(QString, editorText);
+    QFETCH(QString, writtenText);
+    QCOMPARE(store::toEditorText(fileText), editorText);
+    QCOMPARE(store::toFileText(editorText), writtenText);
+}
+
+void LineBreakTest::crlfPosition_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("editorPosition");
+    QTest::addColumn<qsizetype>("crlfPosition");
+    const QString text = u"ab\ncd\n\ne"_s; // file form "ab\r\ncd\r\n\r\ne", 11 characters
+    QTest::newRow("start") << text << qsizetype(0) << qsizetype(0);
+    QTest::newRow("before the first break") << text << qsizetype(2) << qsizetype(2);
+    QTest::newRow("after the first break") << text << qsizetype(3) << qsizetype(4);
+    QTest::newRow("on an empty line") << text << qsizetype(6) << qsizetype(8);
+    QTest::newRow("end") << text << qsizetype(8) << qsizetype(11);
+    QTest::newRow("beyond the end") << text << qsizetype(50) << qsizetype(11);
+    QTest::newRow("negative") << text << qsizetype(-3) << qsizetype(0);
+    QTest::newRow("empty text") << QString() << qsizetype(4) << qsizetype(0);
+}
+
+void LineBreakTest::crlfPosition()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, editorPosition);
+    QFETCH(qsizetype, crlfPosition);
+    QCOMPARE(store::crlfPosition(text, editorPosition), crlfPosition);
+}
+
+void LineBreakTest::editorPosition_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("crlfPosition");
+    QTest::addColumn<qsizetype>("editorPosition");
+    const QString text = u"ab\ncd\n\ne"_s;
+    QTest::newRow("start") << text << qsizetype(0) << qsizetype(0);
+    QTest::newRow("before the first break") << text << qsizetype(2) << qsizetype(2);
+    QTest::newRow("between CR and LF") << text << qsizetype(3) << qsizetype(2);
+    QTest::newRow("after the first break") << text << qsizetype(4) << qsizetype(3);
+    QTest::newRow("inside the empty line's break") << text << qsizetype(9) << qsizetype(6);
+    QTest::newRow("end") << text << qsizetype(11) << qsizetype(8);
+    QTest::newRow("beyond the end") << text << qsizetype(500) << qsizetype(8);
+    QTest::newRow("negative") << text << qsizetype(-1) << qsizetype(0);
+    QTest::newRow("empty text") << QString() << qsizetype(3) << qsizetype(0);
+}
+
+void LineBreakTest::editorPosition()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, crlfPosition);
+    QFETCH(qsizetype, editorPosition);
+    QCOMPARE(store::editorPosition(text, crlfPosition), editorPosition);
+}
+
+// Every editor position survives the trip through its two-character form, which is what the
+// position file relies on; and the two-character form indexes the same character in the file text.
+void LineBreakTest::positionsConvertBothWays()
+{
+    const QString editor = u"\nfirst\n\nsecond line\nx\n"_s;
+    const QString fileText = store::toFileText(editor);
+    for (qsizetype e = 0; e <= editor.size(); ++e) {
+        const qsizetype c = store::crlfPosition(editor, e);
+        QCOMPARE(store::editorPosition(editor, c), e);
+        if (e < editor.size())
+            QCOMPARE(fileText.at(c) == u'\r' ? u'\n' : fileText.at(c), editor.at(e));
+    }
+    QCOMPARE(store::crlfPosition(editor, editor.size()), fileText.size());
+}
+
+QUILLMARK_TEST(LineBreakTest)
+
+#include "tst_textcodec.moc"

@@ -1,0 +1,88 @@
+#include "formfixture.h"
+
+#include "note/tform1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+FormFixture::FormFixture()
+    : m_previousFolder(QDir::currentPath()), m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QDir::setCurrent(m_start.path());
+}
+
+FormFixture::~FormFixture()
+{
+    close();
+    QDir::setCurrent(m_previousFolder);
+    if (m_previousConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+}
+
+QString FormFixture::startFolder() const { return m_start.path() + u'/'; }
+
+QString FormFixture::path(const QString &relative) const { return m_start.filePath(relative); }
+
+QString FormFixture::settingsFile() const { return m_config.filePath(u"Orvane.ini"_s); }
+
+void FormFixture::writeFile(const QString &relative, const QByteArray &bytes) const
+{
+    const QString target = path(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write test file %s", qPrintable(target));
+}
+
+QByteArray FormFixture::readFile(const QString &relative) const
+{
+    QFile file(path(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool FormFixture::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+
+void FormFixture::writeSettings(const QString &iniText) const
+{
+    QString text = iniText;
+    text.replace(u"\n"_s, u"\r\n"_s);
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the settings file");
+    file.write(text.toUtf8());
+}
+
+TForm1 &FormFixture::start()
+{
+    close();
+    QDir::setCurrent(m_start.path());
+    m_form = std::make_unique<TForm1>(prompts);
+    return *m_form;
+}
+
+void FormFixture::close()
+{
+    if (!m_form)
+        return;
+    m_form->close();
+    m_form.reset();
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}

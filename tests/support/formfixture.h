@@ -1,0 +1,54 @@
+#pragma once
+
+#include "scriptedprompts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TForm1;
+
+// A fresh start folder and a fresh settings file for one test; the main window is built in it on
+// the offscreen platform with scripted prompts.
+class FormFixture
+{
+public:
+    FormFixture();
+    ~FormFixture();
+    FormFixture(const FormFixture &) = delete;
+    FormFixture &operator=(const FormFixture &) = delete;
+
+    bool isValid() const { return m_start.isValid() && m_config.isValid(); }
+
+    // The start folder, ending in "/".
+    QString startFolder() const;
+    QString path(const QString &relative) const;
+    QString settingsFile() const;
+
+    void writeFile(const QString &relative, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &relative) const;
+    bool exists(const QString &relative) const;
+    // Writes the settings file with the given INI text (CR LF is added).
+    void writeSettings(const QString &iniText) const;
+
+    // Builds the main window; the start-up runs inside.
+    TForm1 &start();
+    TForm1 &form() const { return *m_form; }
+    // Closes the window the way the user does, which ends the program in order.
+    void close();
+
+    ScriptedPrompts prompts;
+
+private:
+    QString m_previousFolder;
+    QByteArray m_previousConfig;
+    QTemporaryDir m_start;
+    QTemporaryDir m_config;
+    std::unique_ptr<TForm1> m_form;
+};
+
+// Types text into a widget one character at a time, including characters QTest::keyClicks
+// cannot send.
+void typeText(class QWidget *widget, const QString &text);

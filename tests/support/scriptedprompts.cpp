@@ -1,0 +1,126 @@
+#include "scriptedprompts.h"
+
+#include <QDialog>
+
+using namespace Qt::StringLiterals;
+
+template<typename T> std::optional<T> ScriptedPrompts::take(const QString &question)
+{
+    if (m_answers.empty() || !std::holds_alternative<T>(m_answers.front())) {
+        m_failures << u"no scripted answer for: "_s + question;
+        return std::nullopt;
+    }
+    T answer = std::get<T>(std::move(m_answers.front()));
+    m_answers.pop_front();
+    return answer;
+}
+
+QList<ScriptedPrompts::Asked> ScriptedPrompts::askedOfKind(const QString &kind) const
+{
+    QList<Asked> result;
+    for (const Asked &a : m_asked)
+        if (a.kind == kind)
+            result << a;
+    return result;
+}
+
+void ScriptedPrompts::clear()
+{
+    m_answers.clear();
+    m_asked.clear();
+    m_opened.clear();
+    m_started.clear();
+    m_failures.clear();
+}
+
+std::optional<QString> ScriptedPrompts::inputBox(const QString &caption, const QString &prompt, const QString &value,
+                                                 bool masked)
+{
+    m_asked << Asked{masked ? u"maskedInput"_s : u"input"_s, caption, prompt, value};
+    const auto answer = take<TextAnswer>(caption + u": "_s + prompt);
+    return answer ? answer->text : std::nullopt;
+}
+
+void ScriptedPrompts::information(const QString &text, const QString &caption)
+{
+    m_asked << Asked{u"information"_s, caption, text, {}};
+}
+
+void ScriptedPrompts::error(const QString &text) { m_asked << Asked{u"error"_s, {}, text, {}}; }
+
+bool ScriptedPrompts::askYesCancel(const QString &text, const QString &caption)
+{
+    m_asked << Asked{u"yesCancel"_s, caption, text, {}};
+    const auto answer = take<BoolAnswer>(text);
+    return answer && answer->yes;
+}
+
+bool ScriptedPrompts::askYesNo(const QString &text, const QString &caption)
+{
+    m_asked << Asked{u"yesNo"_s, caption, text, {}};
+    const auto answer = take<BoolAnswer>(text);
+    return answer && answer->yes;
+}
+
+std::optional<QString> ScriptedPrompts::openFileName(const QString &caption, const QString &folder,
+                                                     const QString &fileName, const QString &)
+{
+    m_asked << Asked{u"open"_s, caption, fileName, folder};
+    const auto answer = take<FileAnswer>(caption);
+    return answer ? answer->path : std::nullopt;
+}
+
+std::optional<QString> ScriptedPrompts::saveFileName(const QString &caption, const QString &folder,
+                                                     const QString &fileName, const QString &)
+{
+    m_asked << Asked{u"save"_s, caption, fileName, folder};
+    const auto answer = take<FileAnswer>(caption);
+    return answer ? answer->path : std::nullopt;
+}
+
+std::optional<QString> ScriptedPrompts::chooseFolder(const QString &caption, const QString &folder)
+{
+    m_asked << Asked{u"folder"_s, caption, {}, folder};
+    const auto answer = take<FileAnswer>(caption);
+    return answer ? answer->path : std::nullopt;
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &initial)
+{
+    m_asked << Asked{u"color"_s, {}, initial.name(), {}};
+    const auto answer = take<ColorAnswer>(u"colour"_s);
+    return answer ? answer->color : std::nullopt;
+}
+
+std::optional<QFont> ScriptedPrompts::chooseFont(const QFont &initial)
+{
+    m_asked << Asked{u"font"_s, {}, initial.family(), {}};
+    const auto answer = take<FontAnswer>(u"font"_s);
+    return answer ? answer->font : std::nullopt;
+}
+
+bool ScriptedPrompts::printDialog(QPrinter &)
+{
+    m_asked << Asked{u"print"_s, {}, {}, {}};
+    const auto answer = take<BoolAnswer>(u"print dialog"_s);
+    return answer && answer->yes;
+}
+
+int ScriptedPrompts::execDialog(QDialog &dialog)
+{
+    m_asked << Asked{u"dialog"_s, dialog.windowTitle(), dialog.objectName(), {}};
+    const auto answer = take<DialogAnswer>(u"dialog "_s + dialog.windowTitle());
+    return answer ? answer->script(dialog) : int(QDialog::Rejected);
+}
+
+bool ScriptedPrompts::openWithDesktop(const QUrl &target)
+{
+    m_opened << target;
+    return true;
+}
+
+bool ScriptedPrompts::startProgram(const QString &program, const QStringList &arguments)
+{
+    m_started << (QStringList{program} + arguments);
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "note/prompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <variant>
+
+// Answers the program's questions from a script and records everything it was asked or told.
+// A question with no scripted answer of its kind is recorded as a failure and answered with
+// Cancel, so a test never hangs on a dialog.
+class ScriptedPrompts final : public Prompts
+{
+public:
+    struct Asked
+    {
+        QString kind; // "input", "information", "error", "yesCancel", "yesNo", "open", "save", ...
+        QString caption;
+        QString text;
+        QString value; // the pre-filled entry of an input box, the folder of a file dialog
+    };
+
+    // Script: answers are taken in order, each by the next question of its kind.
+    void answerText(const QString &text) { m_answers.push_back(TextAnswer{text}); }
+    void cancelText() { m_answers.push_back(TextAnswer{std::nullopt}); }
+    void answerYes() { m_answers.push_back(BoolAnswer{true}); }
+    void answerNo() { m_answers.push_back(BoolAnswer{false}); }
+    void answerFile(const QString &path) { m_answers.push_back(FileAnswer{path}); }
+    void cancelFile() { m_answers.push_back(FileAnswer{std::nullopt}); }
+    void answerColor(const QColor &c) { m_answers.push_back(ColorAnswer{c}); }
+    void answerFont(const QFont &f) { m_answers.push_back(FontAnswer{f}); }
+    void answerDialog(std::function<int(QDialog &)> script) { m_answers.push_back(DialogAnswer{std::move(script)}); }
+
+    const QList<Asked> &asked() const { return m_asked; }
+    QList<Asked> askedOfKind(const QString &kind) const;
+    const QList<QUrl> &openedTargets() const { return m_opened; }
+    const QList<QStringList> &startedPrograms() const { return m_started; }
+    const QStringList &failures() const { return m_failures; }
+    bool scriptUsedUp() const { return m_answers.empty(); }
+    void clear();
+
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
+                                    bool masked) override;
+    void information(const QString &text, const QString &caption) override;
+    void error(const QString &text) override;
+    bool askYesCancel(const QString &text, const QString &caption) override;
+    bool askYesNo(const QString &text, const QString &caption) override;
+    std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> chooseFolder(const QString &caption, const QString &folder) override;
+    std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<QFont> chooseFont(const QFont &initial) override;
+    bool printDialog(QPrinter &printer) override;
+    int execDialog(QDialog &dialog) override;
+    bool openWithDesktop(const QUrl &target) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+
+private:
+    struct TextAnswer
+    {
+        std::optional<QString> text;
+    };
+    struct BoolAnswer
+    {
+        bool yes;
+    };
+    struct FileAnswer
+    {
+        std::optional<QString> path;
+    };
+    struct ColorAnswer
+    {
+        std::optional<QColor> color;
+    };
+    struct FontAnswer
+    {
+        std::optional<QFont> font;
+    };
+    struct DialogAnswer
+    {
+        std::function<int(QDialog &)> script;
+    };
+    using Answer = std::variant<TextAnswer, BoolAnswer, FileAnswer, ColorAnswer, FontAnswer, DialogAnswer>;
+
+    template<typename T> std::optional<T> take(const QString &question);
+
+    std::deque<Answer> m_answers;
+    QList<Asked> m_asked;
+    QList<QUrl> m_opened;
+    QList<QStringList> m_started;
+    QStringList m_failures;
+};

@@ -1,0 +1,25 @@
+#include "testregistry.h"
+
+#include <QApplication>
+
+namespace {
+QtMessageHandler defaultHandler = nullptr;
+
+// The offscreen platform warns about window hints it cannot honour; that says nothing about us.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    defaultHandler(type, context, message);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultHandler = qInstallMessageHandler(quietHandler);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    return testing::runRegisteredTests(argc, argv);
+}

@@ -1,0 +1,62 @@
+#include "testregistry.h"
+
+#include <QTest>
+
+#include <cstring>
+#include <vector>
+
+namespace testing {
+namespace {
+struct Entry
+{
+    const char *name;
+    TestFactory factory;
+};
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+} // namespace
+
+int registerTest(const char *name, TestFactory factory)
+{
+    registry().push_back({name, std::move(factory)});
+    return int(registry().size());
+}
+
+int runRegisteredTests(int argc, char **argv)
+{
+    // Leading arguments that name test classes pick those classes; the rest go to Qt Test.
+    std::vector<const char *> chosen;
+    int first = 1;
+    while (first < argc && argv[first][0] != '-') {
+        chosen.push_back(argv[first]);
+        ++first;
+    }
+    std::vector<char *> args{argv[0]};
+    for (int i = first; i < argc; ++i)
+        args.push_back(argv[i]);
+
+    int failures = 0;
+    int ran = 0;
+    for (const Entry &entry : registry()) {
+        if (!chosen.empty()) {
+            bool wanted = false;
+            for (const char *name : chosen)
+                wanted = wanted || std::strcmp(name, entry.name) == 0;
+            if (!wanted)
+                continue;
+        }
+        std::unique_ptr<QObject> test = entry.factory();
+        failures += QTest::qExec(test.get(), int(args.size()), args.data()) != 0 ? 1 : 0;
+        ++ran;
+    }
+    if (ran == 0) {
+        qWarning("no test class matched");
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace testing
