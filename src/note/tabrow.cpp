@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TabRow::TabRow(QWidget *parent) : QWidget(parent)
+TabRow::TabRow(QWidget *parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -234,7 +235,8 @@ void TabRow::resizeEvent(QResizeEvent *event)
         const int rows = rowsInLayout();
         layoutTabs();
         // The height follows the number of rows, so the layout only needs asking when that changes.
-
+        if (rowsInLayout() != rows)
+            updateGeometry();
         update();
         return;
     }
@@ -475,8 +477,8 @@ void TabRow::initTabOption(QStyleOptionTab &option, int index) const
     option.text = tab.shown;
     // Only a name wider than a whole row is cut here; fixed widths were elided when measured.
     if (option.rect.width() < tabWidth(tab)) {
-        const QString elided = fontMetrics().elidedText(tab.text, Qt::ElideRight,
-                                                        std::max(option.rect.width() - m_overhead, 0));
+        const QString elided =
+            fontMetrics().elidedText(tab.text, Qt::ElideRight, std::max(option.rect.width() - m_overhead, 0));
         option.text = QString(elided).replace(u'&', u"&&"_s);
     }
 

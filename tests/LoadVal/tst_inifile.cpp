@@ -310,21 +310,21 @@ void IniFileTest::valuesReadBackAsSet_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
 
-    const auto same = [](const QString &value) { QTest::newRow(qPrintable(value)) << value << value; };
-    same(u"plain"_s);
-    same(u""_s);
-    same(u" leading blank"_s);
-    same(u"trailing tab\t"_s);
-    same(u"\"double quoted\""_s);
-    same(u"'single quoted'"_s);
-    same(u"\"mixed'"_s);
-    same(u"\""_s);
-    same(u"a=b;c#d"_s);
-    same(u"/home/user/notes & more/"_s);
-    same(u"C:\\Notes\\"_s);
-    same(u"ren\u00e9"_s);
-    same(u"\u03a9mega"_s);
-    same(QString(1023, u'z'));
+    const auto same = [](const char *tag, const QString &value) { QTest::newRow(tag) << value << value; };
+    same("plain", u"plain"_s);
+    same("empty", QString());
+    same("leading blank", u" leading blank"_s);
+    same("trailing tab", u"trailing tab\t"_s);
+    same("double quoted", u"\"double quoted\""_s);
+    same("single quoted", u"'single quoted'"_s);
+    same("unmatched quotes", u"\"mixed'"_s);
+    same("lone quote", u"\""_s);
+    same("equals, semicolon, hash", u"a=b;c#d"_s);
+    same("ampersand and blanks", u"/home/user/notes & more/"_s);
+    same("backslashes", u"C:\\Notes\\"_s);
+    same("Windows-1252 letter", u"ren\u00e9"_s);
+    same("letter beyond Windows-1252", u"\u03a9mega"_s);
+    same("1023 characters", QString(1023, u'z'));
     QTest::newRow("line breaks become blanks") << u"a\r\nb\nc"_s << u"a  b c"_s;
     QTest::newRow("no section smuggled in") << u"x\n[Evil]\nk=1"_s << u"x [Evil] k=1"_s;
 }

@@ -1,1 +1,312 @@
+// Showing and saving the current note through the real main window: nothing is ever lost or
+// changed that the user did not change.
 
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/tabrow.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Every byte value but CR and LF, on several CR LF lines.
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\r' || b == '\n')
+            continue;
+        bytes.append(char(b));
+        if (b % 64 == 0)
+            bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+void clickTab(TForm1 &form, int index)
+{
+    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
+}
+
+void typeAtEnd(TForm1 &form, const QString &text)
+{
+    form.ui().memo1->moveCursor(QTextCursor::End);
+    typeText(form.ui().memo1, text);
+}
+} // namespace
+
+class ShowNoteTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typingAndSwitchingWritesCrLf();
+    void switchingWithoutTypingWritesNothing();
+    void everyByteSurvivesAnEditElsewhere();
+    void textOutsideWindows1252SurvivesSaving();
+    void utf8NoteStaysUtf8();
+    void unreadableNoteIsReportedAndNeverWrittenOver();
+    void failedSaveKeepsTheTextAndTheNote();
+    void largeNoteRoundTripsExactly();
+    void linkedNoteShowsAndSavesItsTarget();
+    void linkedNoteWithMissingTargetCreatesIt();
+    void lockedNoteIsNeverOverwritten();
+    void tableNoteIsShownAsText();
+    void lockTextTakesNoTyping();
+    void saveCommandWritesAndDisablesItself();
+};
+
+void ShowNoteTest::typingAndSwitchingWritesCrLf()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    typeText(form.ui().memo1, u"one\ntwo"_s);
+    QVERIFY(form.note().modified);
+    QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
+    clickTab(form, 1);
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one\r\ntwo"));
+    clickTab(form, 0);
+    QCOMPARE(form.ui().memo1->noteText(), u"one\ntwo"_s);
+    QVERIFY(!form.note().modified);
+}
+
+void ShowNoteTest::switchingWithoutTypingWritesNothing()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "kept\nas\rit is");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->noteText(), u"kept\nas\nit is"_s);
+    clickTab(form, 1);
+    clickTab(form, 2);
+    clickTab(form, 0);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("kept\nas\rit is"));
+    QVERIFY(!fx.exists(u"0-1.txt"_s));
+    QVERIFY(!fx.exists(u"0-2.txt"_s));
+}
+
+void ShowNoteTest::everyByteSurvivesAnEditElsewhere()
+{
+    FormFixture fx;
+    const QByteArray original = everyByte();
+    fx.writeFile(u"0-0.txt"_s, original);
+    fx.writeFile(u"tab0.tbs"_s, everyByte().left(40) + "\r\nsecond\r\n");
+    TForm1 &form = fx.start();
+    typeAtEnd(form, u"!"_s);
+    clickTab(form, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), original + "!");
+    clickTab(form, 0);
+    QCOMPARE(form.ui().memo1->noteText().size(), original.size() - 3 + 1); // three CR LF pairs became "\n"
+    QCOMPARE(form.ui().tabRow->tabText(0).size(), 40);
+}
+
+void ShowNoteTest::textOutsideWindows1252SurvivesSaving()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "caf\xe9 ");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->noteText(), u"café "_s);
+    typeAtEnd(form, u"中"_s);
+    clickTab(form, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), u"café 中"_s.toUtf8());
+    clickTab(form, 0);
+    QCOMPARE(form.ui().memo1->noteText(), u"café 中"_s);
+}
+
+void ShowNoteTest::utf8NoteStaysUtf8()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, u"\uFEFFgrüße\r\n"_s.toUtf8());
+    TForm1 &form = fx.start();
+    typeAtEnd(form, u"x"_s);
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), u"\uFEFFgrüße\r\nx"_s.toUtf8());
+}
+
+void ShowNoteTest::unreadableNoteIsReportedAndNeverWrittenOver()
+{
+    FormFixture fx;
+    // A folder where the note file should be cannot be read as a note, even by root.
+    QVERIFY(QDir(fx.startFolder()).mkpath(u"0-0.txt/inside"_s));
+    TForm1 &form = fx.start();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().text.contains(fx.path(u"0-0.txt"_s)), qPrintable(errors.first().text));
+    QVERIFY(form.ui().memo1->noteText().isEmpty());
+    typeText(form.ui().memo1, u"typed"_s);
+    clickTab(form, 1);
+    QCOMPARE(form.position().currentTab, 1);
+    QVERIFY(QFileInfo(fx.path(u"0-0.txt"_s)).isDir());
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+}
+
+void ShowNoteTest::failedSaveKeepsTheTextAndTheNote()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "before");
+    TForm1 &form = fx.start();
+    typeAtEnd(form, u" after"_s);
+    // The note's file turns into something that cannot be replaced.
+    QVERIFY(QFile::remove(fx.path(u"0-0.txt"_s)));
+    QVERIFY(QDir(fx.startFolder()).mkpath(u"0-0.txt/inside"_s));
+
+    clickTab(form, 1);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(form.position().currentTab, 0); // the edited note is not left
+    QCOMPARE(form.ui().tabRow->currentIndex(), 0);
+    QCOMPARE(form.ui().memo1->noteText(), u"before after"_s);
+    QVERIFY(form.note().modified);
+    QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
+    form.actions().NextCategory1->trigger();
+    form.actions().NextTab1->trigger();
+    QCOMPARE(form.position().currentTab, 0);
+
+    // Once the file can be written again, the next save succeeds with the whole text.
+    QVERIFY(QDir(fx.path(u"0-0.txt"_s)).removeRecursively());
+    form.actions().NextTab1->trigger();
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("before after"));
+
+    // Closing with a note that cannot be written asks first; No keeps the window open.
+    clickTab(form, 0);
+    typeAtEnd(form, u"!"_s);
+    QVERIFY(QFile::remove(fx.path(u"0-0.txt"_s)));
+    QVERIFY(QDir(fx.startFolder()).mkpath(u"0-0.txt/inside"_s));
+    fx.prompts.answerNo();
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.ui().memo1->noteText(), u"before after!"_s);
+    QVERIFY(QDir(fx.path(u"0-0.txt"_s)).removeRecursively());
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("before after!"));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void ShowNoteTest::largeNoteRoundTripsExactly()
+{
+    FormFixture fx;
+    // About 50 MB of lines that use every byte value but CR and LF.
+    QByteArray line = everyByte();
+    line.replace("\r\n", "");
+    line.append("\r\n");
+    QByteArray big;
+    big.reserve(50 * 1024 * 1024 + line.size());
+    while (big.size() < 50 * 1024 * 1024)
+        big.append(line);
+    fx.writeFile(u"0-0.txt"_s, big);
+    TForm1 &form = fx.start();
+    form.ui().memo1->moveCursor(QTextCursor::Start);
+    typeText(form.ui().memo1, u"x"_s);
+    form.actions().Save1->trigger();
+    const QByteArray saved = fx.readFile(u"0-0.txt"_s);
+    QCOMPARE(saved.size(), big.size() + 1);
+    QVERIFY(saved == "x" + big);
+}
+
+void ShowNoteTest::linkedNoteShowsAndSavesItsTarget()
+{
+    FormFixture fx;
+    const QString target = fx.path(u"outside/a.txt"_s);
+    fx.writeFile(u"outside/a.txt"_s, "outside text\r\n");
+    const QByteArray link = "#FILELINK=" + target.toUtf8();
+    fx.writeFile(u"0-0.txt"_s, link);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().linkTarget, target);
+    QCOMPARE(form.ui().memo1->noteText(), u"outside text\n"_s);
+    typeAtEnd(form, u"more"_s);
+    clickTab(form, 1);
+    QCOMPARE(fx.readFile(u"outside/a.txt"_s), QByteArray("outside text\r\nmore"));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), link);
+}
+
+void ShowNoteTest::linkedNoteWithMissingTargetCreatesIt()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-1.txt"_s, "see #FILELINK=elsewhere.txt\r\nignored");
+    TForm1 &form = fx.start();
+    clickTab(form, 1);
+    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().linkTarget, u"INK=elsewhere.txt"_s); // the line loses its first ten characters
+    QVERIFY(form.ui().memo1->noteText().isEmpty());
+    clickTab(form, 0);
+    QVERIFY(!fx.exists(u"INK=elsewhere.txt"_s));
+    clickTab(form, 1);
+    typeText(form.ui().memo1, u"new"_s);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"INK=elsewhere.txt"_s), QByteArray("new"));
+}
+
+void ShowNoteTest::lockedNoteIsNeverOverwritten()
+{
+    FormFixture fx;
+    const QByteArray locked("#locked\r\n\x01\x02\xff\x80secret");
+    fx.writeFile(u"0-0.txt"_s, locked);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
+    QVERIFY(!form.note().savePermission);
+    typeAtEnd(form, u"typed anyway"_s);
+    clickTab(form, 1);
+    clickTab(form, 0);
+    typeAtEnd(form, u"again"_s);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), locked);
+}
+
+void ShowNoteTest::tableNoteIsShownAsText()
+{
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "a\r\nb\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.note().kind, NoteKind::Table);
+    QCOMPARE(form.ui().panels[4]->text(), u"TABLE NOTE"_s);
+    QVERIFY(form.actions().ShowInTableForm1->isChecked());
+    QCOMPARE(form.ui().memo1->noteText(), u"a\nb\n"_s);
+    clickTab(form, 1);
+    QCOMPARE(form.note().kind, NoteKind::Simple);
+    QVERIFY(!form.actions().ShowInTableForm1->isChecked());
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("a\r\nb\r\n"));
+}
+
+void ShowNoteTest::lockTextTakesNoTyping()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "fixed");
+    TForm1 &form = fx.start();
+    form.actions().LockText1->trigger();
+    QVERIFY(form.actions().LockText1->isChecked());
+    QVERIFY(form.ui().memo1->isReadOnly());
+    typeAtEnd(form, u"more"_s);
+    QCOMPARE(form.ui().memo1->noteText(), u"fixed"_s);
+    QVERIFY(!form.note().modified);
+    form.actions().LockText1->trigger();
+    QVERIFY(!form.ui().memo1->isReadOnly());
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("fixed"));
+}
+
+void ShowNoteTest::saveCommandWritesAndDisablesItself()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QVERIFY(!form.actions().Save1->isEnabled());
+    typeText(form.ui().memo1, u"saved by hand"_s);
+    QVERIFY(form.actions().Save1->isEnabled());
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("saved by hand"));
+    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.note().modified);
+    QVERIFY(form.ui().panels[2]->text().isEmpty());
+}
+
+QUILLMARK_TEST(ShowNoteTest)
+#include "tst_shownote.moc"

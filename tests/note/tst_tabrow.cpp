@@ -91,6 +91,7 @@ private slots:
     void emptyRow();
     void fontChangeRelayouts();
     void tabAtOutsideTabs();
+    void ampersandIsShownAsTyped();
     void tabsBelowCurrentAreDrawn();
     void partialPaintMatchesFullPaint_data();
     void partialPaintMatchesFullPaint();
@@ -336,7 +337,12 @@ void TabRowTest::singleRowScrollsCurrentIntoView()
 {
     auto row = shownRow(numberedNames(200), 400);
     const int last = row->count() - 1;
-    const QRect visible(0, 0, 400, row->height());
+    auto *buttons = row->findChild<QToolButton *>(u"scrollLeft"_s);
+    QVERIFY(buttons && buttons->isVisible());
+    // The tabs show left of the scroll buttons; what lies under them is no tab for the mouse.
+    const QRect visible(0, 0, buttons->x(), row->height());
+    QVERIFY(visible.width() < 400);
+    QCOMPARE(row->tabAt(QPoint(buttons->x() + 2, row->height() / 2)), -1);
 
     std::set<int> ys;
     for (int i = 0; i < row->count(); ++i)
@@ -361,7 +367,7 @@ void TabRowTest::singleRowScrollsCurrentIntoView()
 
     // Narrowing the row keeps the current tab in view.
     row->resize(250, row->height());
-    QCOMPARE(row->tabAt(centerOf(row->tabRect(last))), last);
+    QVERIFY(QRect(0, 0, buttons->x(), row->height()).contains(row->tabRect(last)));
 }
 
 void TabRowTest::scrollButtonsScrollWithoutSelecting()
@@ -525,6 +531,17 @@ void TabRowTest::tabAtOutsideTabs()
     QCOMPARE(row->tabAt(QPoint(first.center().x(), -1)), -1);
     QCOMPARE(row->tabAt(QPoint(first.center().x(), first.bottom() + 1)), -1);
     QCOMPARE(row->tabAt(QPoint(row->tabRect(2).right() + 1, first.center().y())), -1);
+}
+
+void TabRowTest::ampersandIsShownAsTyped()
+{
+    // Taken as a mnemonic, a lone "&" would leave its tab as blank as a tab without a name.
+    // Both stand in the middle, away from the current tab, so that only their names differ.
+    auto row = shownRow({u"current"_s, u"a"_s, u"&"_s, u"b"_s, u""_s, u"c"_s}, 800);
+    row->setFixedTabWidth(80);
+    const QImage full = rendered(*row);
+    QVERIFY(full.copy(row->tabRect(2)) != full.copy(row->tabRect(4)));
+    QCOMPARE(row->tabText(2), u"&"_s);
 }
 
 void TabRowTest::tabsBelowCurrentAreDrawn()
