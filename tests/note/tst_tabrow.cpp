@@ -34,11 +34,6 @@ std::unique_ptr<TabRow> shownRow(const QStringList &names, int width, bool multi
     return row;
 }
 
-QPoint centerOf(const QRect &rect)
-{
-    return rect.center();
-}
-
 // True when the area holds more than one colour, i.e. something was drawn there.
 bool drawnIn(const QImage &image, const QRect &area)
 {
@@ -120,7 +115,7 @@ void TabRowTest::clickSelects()
     auto row = shownRow(numberedNames(5), 1000);
     row->setCurrentIndex(start);
     QSignalSpy selected(row.get(), &TabRow::tabSelected);
-    const QPoint pos = clicked >= 0 ? centerOf(row->tabRect(clicked)) : QPoint(990, row->height() / 2);
+    const QPoint pos = clicked >= 0 ? row->tabRect(clicked).center() : QPoint(990, row->height() / 2);
     QVERIFY(clicked >= 0 || row->tabAt(pos) == -1);
 
     QTest::mouseClick(row.get(), Qt::LeftButton, Qt::NoModifier, pos);
@@ -288,7 +283,7 @@ void TabRowTest::multiRowWrapsTabs()
         const QRect r = row->tabRect(i);
         rows.insert(r.y());
         QVERIFY2(r.left() >= 0 && r.right() < width, qPrintable(QString::number(i)));
-        QCOMPARE(row->tabAt(centerOf(r)), i);
+        QCOMPARE(row->tabAt(r.center()), i);
         if (i > 0) {
             const QRect before = row->tabRect(i - 1);
             // Either next on the same row, or first on the next one.
@@ -355,7 +350,7 @@ void TabRowTest::singleRowScrollsCurrentIntoView()
         const QRect r = row->tabRect(index);
         QVERIFY2(visible.contains(r), qPrintable(QString::number(index)));
         // Not hidden under the scroll buttons either.
-        QCOMPARE(row->tabAt(centerOf(r)), index);
+        QCOMPARE(row->tabAt(r.center()), index);
     }
 
     // A user's move is scrolled into view too.
@@ -363,7 +358,7 @@ void TabRowTest::singleRowScrollsCurrentIntoView()
     row->setFocus();
     QTest::keyClick(row.get(), Qt::Key_Right);
     QCOMPARE(row->currentIndex(), last);
-    QCOMPARE(row->tabAt(centerOf(row->tabRect(last))), last);
+    QCOMPARE(row->tabAt(row->tabRect(last).center()), last);
 
     // Narrowing the row keeps the current tab in view.
     row->resize(250, row->height());
@@ -402,7 +397,7 @@ void TabRowTest::scrollButtonsScrollWithoutSelecting()
         right->click();
     QVERIFY(!right->isEnabled());
     const int last = row->count() - 1;
-    QCOMPARE(row->tabAt(centerOf(row->tabRect(last))), last);
+    QCOMPARE(row->tabAt(row->tabRect(last).center()), last);
 
     // When everything fits, the buttons go and nothing is scrolled.
     row->setTabs(numberedNames(2));
@@ -423,7 +418,7 @@ void TabRowTest::editsRelayout()
     QVERIFY(row->tabRect(1).width() > oldSecond.width());
     QCOMPARE(row->tabRect(2).left(), row->tabRect(1).right() + 1);
     QVERIFY(row->tabRect(2).left() > oldThird.left());
-    QCOMPARE(row->tabAt(centerOf(row->tabRect(2))), 2);
+    QCOMPARE(row->tabAt(row->tabRect(2).center()), 2);
 
     const QRect removedAt = row->tabRect(0);
     row->removeTab(0);
@@ -436,7 +431,7 @@ void TabRowTest::editsRelayout()
     QCOMPARE(row->count(), 4);
     QCOMPARE(row->tabText(3), u"five"_s);
     QCOMPARE(row->tabRect(3).left(), row->tabRect(2).right() + 1);
-    QCOMPARE(row->tabAt(centerOf(row->tabRect(3))), 3);
+    QCOMPARE(row->tabAt(row->tabRect(3).center()), 3);
     QCOMPARE(row->currentIndex(), 0);
 
     // Indexes outside the tabs are ignored.
@@ -580,7 +575,7 @@ void TabRowTest::partialPaintMatchesFullPaint()
     QList<int> shown;
     QRect around;
     for (int i = current - 2; i <= current + 2; ++i) {
-        if (row->tabAt(centerOf(row->tabRect(i))) != i)
+        if (row->tabAt(row->tabRect(i).center()) != i)
             continue;
         shown.append(i);
         around = around.united(row->tabRect(i));
