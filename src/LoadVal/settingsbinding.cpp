@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +20,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QHeaderView>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -38,9 +38,15 @@ QColor colorOf(std::int32_t value, const QColor &systemWindow, const QColor &sys
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-std::int32_t storedColor(const QColor &color) { return settings::rgb(color.red(), color.green(), color.blue()); }
+std::int32_t storedColor(const QColor &color)
+{
+    return settings::rgb(color.red(), color.green(), color.blue());
+}
 
-int pointsToPixels(int points) { return 2 * points; }
+int pointsToPixels(int points)
+{
+    return 2 * points;
+}
 } // namespace
 
 void SettingsBinding::applyEditorFont()
@@ -64,8 +70,7 @@ void SettingsBinding::applyEditorColors()
     NoteEditor *editor = f.ui().memo1;
     const QPalette system = QApplication::palette(editor);
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text,
-                     colorOf(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
+    palette.setColor(QPalette::Text, colorOf(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
     if (s.SameColor)
         palette.setColor(QPalette::Base, colorOf(s.Color, system.color(QPalette::Base), system.color(QPalette::Text)));
     editor->setPalette(palette);
@@ -121,7 +126,8 @@ void SettingsBinding::LoadSettings()
 
     applyEditorColors();
     QPalette subTabs = ui.ListBoxSubTabs->palette();
-    subTabs.setColor(QPalette::Base, colorOf(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
+    subTabs.setColor(QPalette::Base,
+                     colorOf(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
     ui.ListBoxSubTabs->setPalette(subTabs);
     QPalette picture = ui.Panel1->palette();
     picture.setColor(QPalette::Window, colorOf(s.ImageBackColor, Qt::black, Qt::white));

@@ -7,7 +7,9 @@ class TForm1;
 class SettingsBinding
 {
 public:
-    explicit SettingsBinding(TForm1 &form) : m_form(form) {}
+    explicit SettingsBinding(TForm1 &form)
+        : m_form(form)
+    {}
 
     void LoadSettings();
     void SaveSettings();

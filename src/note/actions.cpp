@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +127,37 @@ QIcon iconFor(const char *name)
     return QIcon::fromTheme(QString::fromLatin1(name));
 }
 
+// A small drawn icon for desktops whose icon theme lacks one: a glyph on a soft tile.
+QIcon glyphIcon(const QString &glyph, const QColor &ink)
+{
+    QIcon icon;
+    for (const int size : {16, 22, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(ink.red(), ink.green(), ink.blue(), 40));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        font.setPixelSize(glyph.size() > 1 ? size * 9 / 22 : size * 14 / 22);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+struct Glyph
+{
+    QAction *Actions::*member;
+    const char *text;
+    QRgb ink;
+};
+
 } // namespace
 
 void Actions::create(QObject *owner)
@@ -152,31 +185,52 @@ void Actions::create(QObject *owner)
         folder->setVisible(false);
         folders << folder;
     }
-    if (QApplication::style()) {
-        QStyle *style = QApplication::style();
-        if (Save1->icon().isNull())
-            Save1->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-        if (Exit2->icon().isNull())
-            Exit2->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
-        if (Help3->icon().isNull())
-            Help3->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
-        if (MoveLeft2->icon().isNull())
-            MoveLeft2->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
-        if (MoveRight2->icon().isNull())
-            MoveRight2->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
-        if (AddNewTab2->icon().isNull())
-            AddNewTab2->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
-        if (DeleteTab2->icon().isNull())
-            DeleteTab2->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-        if (Refresh1->icon().isNull())
-            Refresh1->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    // Tool buttons need a picture on every desktop; draw one where the theme has none.
+    const QRgb blue = qRgb(0x20, 0x4a, 0x87), green = qRgb(0x2e, 0x7d, 0x32), red = qRgb(0xa4, 0x00, 0x00),
+               brown = qRgb(0x6d, 0x4c, 0x41);
+    const Glyph glyphs[] = {
+        {&Actions::Save1, "S", blue},
+        {&Actions::MoveLeft2, "\u25C0", blue},
+        {&Actions::MoveRight2, "\u25B6", blue},
+        {&Actions::AddNewTab2, "+", green},
+        {&Actions::RenameTab2, "Ab", blue},
+        {&Actions::DeleteTab2, "\u2715", red},
+        {&Actions::Undo1, "\u21B6", brown},
+        {&Actions::cut1, "\u2702", brown},
+        {&Actions::Copy1, "\u2750", brown},
+        {&Actions::Paste1, "\u2398", brown},
+        {&Actions::HTMLview, "</>", blue},
+        {&Actions::Search2, "?", blue},
+        {&Actions::SearchNext1, "?\u2193", blue},
+        {&Actions::InsertPageBreak1, "\u2014", green},
+        {&Actions::EditCategories1, "\u2630", green},
+        {&Actions::Options2, "\u2699", brown},
+        {&Actions::Help3, "i", blue},
+        {&Actions::Exit2, "\u23FB", red},
+        {&Actions::PrevWorkNote, "\u2039", blue},
+        {&Actions::NextWorkNote, "\u203A", blue},
+        {&Actions::SendMail, "@", green},
+        {&Actions::OpenHTMLpage, "www", green},
+        {&Actions::CallPhone1, "\u260E", green},
+        {&Actions::DateStamp1, "D", brown},
+        {&Actions::DateStampcompact1, "d", brown},
+        {&Actions::TimeStamp1, "t", brown},
+        {&Actions::ShowInTableForm1, "\u25A6", blue},
+        {&Actions::PasteSpecial, "\u2193", green},
+        {&Actions::PasteSpecialUp, "\u2191", green},
+        {&Actions::ClipBook1, "CB", blue},
+    };
+    for (const Glyph &g : glyphs) {
+        QAction *action = this->*g.member;
+        if (action->icon().isNull())
+            action->setIcon(glyphIcon(QString::fromUtf8(g.text), QColor(g.ink)));
     }
 }
 
 QList<QAction *> Actions::tableCommands() const
 {
-    return {AddBlankColumn1, AddBlankRow1, InsertBlankColumn1, InsertBlankRow1, CutColumn2,
-            CopyColumn2,     PasteColumn2, CutRow2,            CopyRow2,        PasteRow2};
+    return {AddBlankColumn1, AddBlankRow1, InsertBlankColumn1, InsertBlankRow1, CutColumn2, CopyColumn2,
+            PasteColumn2,    CutRow2,      CopyRow2,           PasteRow2};
 }
 
 QList<QAction *> Actions::notBuiltYet() const
@@ -280,8 +334,8 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     view->addAction(a.Refresh1);
 
     QMenu *tabs = top(u"&Tabs"_s, "Tabs1");
-    tabs->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1,
-                      a.MoveToCategorie1});
+    tabs->addActions(
+        {a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1, a.MoveToCategorie1});
     tabs->addSeparator();
     tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
     tabs->addSeparator();

@@ -101,7 +101,7 @@ struct Actions
     QAction *about2 = nullptr;
 
     // Tab row menu commands with captions of their own
-    QAction *EditCategories1 = nullptr; // also the tool button categorBt
+    QAction *EditCategories1 = nullptr;  // also the tool button categorBt
     QAction *InsertPageBreak1 = nullptr; // also the tool button line
 
     // Tool buttons without a menu twin

@@ -14,7 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-Navigation::Navigation(TForm1 &form) : m_form(form) {}
+Navigation::Navigation(TForm1 &form)
+    : m_form(form)
+{}
 
 QString Navigation::currentTabName() const
 {
@@ -63,7 +65,8 @@ void Navigation::LoadCategories()
     NotebookPosition &pos = f.position();
     const int count = int(f.categoryList().entries.size());
     if (f.categoryList().fromFile)
-        pos.currentCategory = pos.rememberedCategory >= 0 && pos.rememberedCategory < count ? pos.rememberedCategory : 0;
+        pos.currentCategory =
+            pos.rememberedCategory >= 0 && pos.rememberedCategory < count ? pos.rememberedCategory : 0;
     else
         pos.currentCategory = 0;
     {
@@ -246,7 +249,10 @@ void Navigation::TabControl1MouseDown(QPoint posInRow)
     m_form.ui().PopupMenu1->popup(m_form.ui().tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
 }
 
-int Navigation::CategoryTabWidth() const { return store::tabWidthOfEntry(currentCategoryEntry()); }
+int Navigation::CategoryTabWidth() const
+{
+    return store::tabWidthOfEntry(currentCategoryEntry());
+}
 
 void Navigation::SetCategoryTabWidth(int width)
 {
@@ -287,7 +293,10 @@ void Navigation::TabsSizeInThisCategory1Click()
         SetCategoryTabWidth(width);
 }
 
-void Navigation::LockTabsPosition1Click() { ApplyTabLock(); }
+void Navigation::LockTabsPosition1Click()
+{
+    ApplyTabLock();
+}
 
 void Navigation::UpdateMoveCommands()
 {

@@ -5,7 +5,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-NoteEditor::NoteEditor(QWidget *parent) : QPlainTextEdit(parent)
+NoteEditor::NoteEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("memo1"));
     setTabChangesFocus(false);

@@ -28,7 +28,9 @@ QByteArray firstLineOf(const QByteArray &bytes)
 }
 } // namespace
 
-NoteLifecycle::NoteLifecycle(TForm1 &form) : m_form(form) {}
+NoteLifecycle::NoteLifecycle(TForm1 &form)
+    : m_form(form)
+{}
 
 QString NoteLifecycle::resolved(const QString &path) const
 {
@@ -140,8 +142,7 @@ bool NoteLifecycle::writeNote(const QString &path)
 {
     ShownNote &note = m_form.note();
     store::TextEncoding used = note.encoding;
-    const QByteArray bytes =
-        store::encodeText(store::toFileText(m_form.ui().memo1->noteText()), note.encoding, &used);
+    const QByteArray bytes = store::encodeText(store::toFileText(m_form.ui().memo1->noteText()), note.encoding, &used);
     QString error;
     if (!store::writeFileAtomically(path, bytes, &error)) {
         m_form.reportError(error);
@@ -187,7 +188,10 @@ void NoteLifecycle::setSaveCommands(bool modified)
     m_form.setCommandEnabled(m_form.actions().Save1, modified);
 }
 
-void NoteLifecycle::SaveClick() { SaveCurrentNote(); }
+void NoteLifecycle::SaveClick()
+{
+    SaveCurrentNote();
+}
 
 void NoteLifecycle::LockText1Click()
 {
@@ -206,6 +210,6 @@ bool NoteLifecycle::tableViewOn() const
 {
     // The grid shows a table note once table notes are part of the build; until then a table
     // note is shown and counted as text.
-    return m_form.actions().ShowInTableForm1->isChecked()
-           && m_form.ui().viewingPanel->currentWidget() == m_form.ui().TableStringGrid1;
+    return m_form.actions().ShowInTableForm1->isChecked() &&
+           m_form.ui().viewingPanel->currentWidget() == m_form.ui().TableStringGrid1;
 }

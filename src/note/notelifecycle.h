@@ -24,8 +24,8 @@ public:
     void SetTableCommands(bool on);
     bool tableViewOn() const;
 
-    inline static const QString WrongPasswordLine = QStringLiteral(
-        "Sorry. Wrong Password: you can not see this note. you can note change this note");
+    inline static const QString WrongPasswordLine =
+        QStringLiteral("Sorry. Wrong Password: you can not see this note. you can note change this note");
     inline static const QString FileLinkMarker = QStringLiteral("#FILELINK=");
     inline static const QString LockedMarker = QStringLiteral("#locked");
 

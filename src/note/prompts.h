@@ -29,10 +29,10 @@ public:
     virtual bool askYesCancel(const QString &text, const QString &caption = {}) = 0;
     virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
 
-    virtual std::optional<QString> openFileName(const QString &caption, const QString &folder,
-                                                const QString &fileName, const QString &filter) = 0;
-    virtual std::optional<QString> saveFileName(const QString &caption, const QString &folder,
-                                                const QString &fileName, const QString &filter) = 0;
+    virtual std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                                const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                                const QString &filter) = 0;
     virtual std::optional<QString> chooseFolder(const QString &caption, const QString &folder) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;

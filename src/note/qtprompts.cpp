@@ -15,15 +15,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString titleOr(const QString &caption) { return caption.isEmpty() ? QApplication::applicationName() : caption; }
+QString titleOr(const QString &caption)
+{
+    return caption.isEmpty() ? QApplication::applicationName() : caption;
+}
 } // namespace
 
 std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString &prompt, const QString &value,
                                            bool masked)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, caption, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -51,8 +54,8 @@ bool QtPrompts::askYesNo(const QString &text, const QString &caption)
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPrompts::openFileName(const QString &caption, const QString &folder,
-                                               const QString &fileName, const QString &filter)
+std::optional<QString> QtPrompts::openFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                               const QString &filter)
 {
     const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
     const QString chosen = QFileDialog::getOpenFileName(m_parent, caption, start, filter);
@@ -61,8 +64,8 @@ std::optional<QString> QtPrompts::openFileName(const QString &caption, const QSt
     return chosen;
 }
 
-std::optional<QString> QtPrompts::saveFileName(const QString &caption, const QString &folder,
-                                               const QString &fileName, const QString &filter)
+std::optional<QString> QtPrompts::saveFileName(const QString &caption, const QString &folder, const QString &fileName,
+                                               const QString &filter)
 {
     const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
     const QString chosen = QFileDialog::getSaveFileName(m_parent, caption, start, filter);
@@ -102,9 +105,15 @@ bool QtPrompts::printDialog(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtPrompts::execDialog(QDialog &dialog) { return dialog.exec(); }
+int QtPrompts::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
 
-bool QtPrompts::openWithDesktop(const QUrl &target) { return QDesktopServices::openUrl(target); }
+bool QtPrompts::openWithDesktop(const QUrl &target)
+{
+    return QDesktopServices::openUrl(target);
+}
 
 bool QtPrompts::startProgram(const QString &program, const QStringList &arguments)
 {

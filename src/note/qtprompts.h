@@ -8,7 +8,9 @@ class QWidget;
 class QtPrompts final : public Prompts
 {
 public:
-    explicit QtPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtPrompts(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {}
     void setParent(QWidget *parent) { m_parent = parent; }
 
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QTableView>
 
-StatusPanels::StatusPanels(TForm1 &form) : m_form(form) {}
+StatusPanels::StatusPanels(TForm1 &form)
+    : m_form(form)
+{}
 
 void StatusPanels::UpdateCursorPanels()
 {
@@ -50,6 +52,12 @@ void StatusPanels::UpdateKindPanels()
     UpdateCursorPanels();
 }
 
-void StatusPanels::memo1KeyUp() { m_form.ui().panels[3]->setText(status::insertPanel(m_form.ui().memo1->insertMode())); }
+void StatusPanels::memo1KeyUp()
+{
+    m_form.ui().panels[3]->setText(status::insertPanel(m_form.ui().memo1->insertMode()));
+}
 
-void StatusPanels::setModifiedPanel(bool modified) { m_form.ui().panels[2]->setText(status::modifiedPanel(modified)); }
+void StatusPanels::setModifiedPanel(bool modified)
+{
+    m_form.ui().panels[2]->setText(status::modifiedPanel(modified));
+}

@@ -5,10 +5,16 @@ using namespace Qt::StringLiterals;
 namespace status {
 namespace {
 // printf's %Nd: right-aligned in at least N places, never cut.
-QString padded(int value, int width) { return QString::number(value).rightJustified(width, u' '); }
+QString padded(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u' ');
+}
 } // namespace
 
-QString cursorPanel(int line, int column) { return u" "_s + padded(line, 4) + u"  : "_s + padded(column, 3); }
+QString cursorPanel(int line, int column)
+{
+    return u" "_s + padded(line, 4) + u"  : "_s + padded(column, 3);
+}
 
 QString sizePanel(int lines, int characters)
 {
@@ -20,7 +26,10 @@ QString tableSizePanel(int rows, int columns)
     return u"Lines: "_s + padded(rows, 3) + u"   Cols: "_s + padded(columns, 3);
 }
 
-QString insertPanel(bool insertMode) { return insertMode ? u"Ins"_s : u"Ovr"_s; }
+QString insertPanel(bool insertMode)
+{
+    return insertMode ? u"Ins"_s : u"Ovr"_s;
+}
 
 QString kindPanel(NoteKind kind)
 {
@@ -35,6 +44,9 @@ QString kindPanel(NoteKind kind)
     return u"SIMPLE NOTE"_s;
 }
 
-QString modifiedPanel(bool modified) { return modified ? u"Modified"_s : QString(); }
+QString modifiedPanel(bool modified)
+{
+    return modified ? u"Modified"_s : QString();
+}
 
 } // namespace status

@@ -33,7 +33,9 @@
 
 using namespace Qt::StringLiterals;
 
-TForm1::TForm1(Prompts &prompts, QWidget *parent) : QMainWindow(parent), m_prompts(prompts)
+TForm1::TForm1(Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prompts(prompts)
 {
     setObjectName(u"Form1"_s);
     m_status = std::make_unique<StatusPanels>(*this);
@@ -43,7 +45,10 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent) : QMainWindow(parent), m_promp
     FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(false); }
+TForm1::~TForm1()
+{
+    FormDestroy(false);
+}
 
 void TForm1::FormCreate()
 {
@@ -68,8 +73,8 @@ void TForm1::InitializeMainWindow()
     m_flags.treeSwitch = false;
     m_folders.temporary = store::withTrailingSlash(m_temporary.path());
     m_folders.start = store::withTrailingSlash(QDir::currentPath());
-    m_folders.dataFolder = store::withTrailingSlash(QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s)
-                                                        .absolutePath());
+    m_folders.dataFolder = store::withTrailingSlash(
+        QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s).absolutePath());
     m_folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
     m_folders.lastDialog = m_folders.start + u"notes1/"_s;
     m_folders.working = m_folders.start;
@@ -264,7 +269,8 @@ void TForm1::buildToolBars()
     m_ui.Categories->setEditable(false);
     m_ui.Categories->setMaxVisibleItems(22);
     m_ui.Categories->setToolTip(u"Categories"_s);
-    m_ui.Categories->setMinimumContentsLength(12);
+    m_ui.Categories->setMinimumContentsLength(10);
+    m_ui.Categories->setMaximumWidth(150);
     m_ui.Categories->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QPalette palette = m_ui.Categories->palette();
     palette.setColor(QPalette::Base, QColor(255, 255, 246));
@@ -281,6 +287,11 @@ void TForm1::buildToolBars()
     m_ui.VerticalBar->addSeparator();
     m_ui.VerticalBar->addActions({a.ShowInTableForm1, a.PasteSpecial, a.PasteSpecialUp, a.ClipBook1});
     m_ui.VerticalBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Small buttons, so both bars and the category list fit the default window width.
+    for (QToolBar *bar : {m_ui.ToolBar, m_ui.ToolBar1, m_ui.VerticalBar}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 }
 
 void TForm1::connectActions()
@@ -330,7 +341,10 @@ void TForm1::setCommandEnabled(QAction *action, bool enabled)
     action->setEnabled(enabled && !m_notBuilt.contains(action));
 }
 
-void TForm1::reportError(const QString &message) { m_prompts.error(message); }
+void TForm1::reportError(const QString &message)
+{
+    m_prompts.error(message);
+}
 
 void TForm1::OpenWorkingFolder()
 {
@@ -352,14 +366,17 @@ void TForm1::Help1Click()
     m_prompts.openWithDesktop(QUrl::fromLocalFile(m_folders.helpFile));
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click()
+{
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
-    if (!m_destroyed && !m_lifecycle->SaveCurrentNote()
-        && !m_prompts.askYesNo(u"The note could not be saved. Close anyway and lose the changes?"_s)) {
+    if (!m_destroyed && !m_lifecycle->SaveCurrentNote() &&
+        !m_prompts.askYesNo(u"The note could not be saved. Close anyway and lose the changes?"_s)) {
         event->ignore();
         return;
     }

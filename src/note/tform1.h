@@ -38,12 +38,12 @@ class SettingsBinding;
 // The folders the program works with; all end in "/".
 struct Folders
 {
-    QString start;        // the current folder at start: program-wide files are looked up here first
-    QString working;      // the open notebook
-    QString temporary;    // private to this run, removed at exit
-    QString lastDialog;   // where the next Open or Save As dialog opens
+    QString start;      // the current folder at start: program-wide files are looked up here first
+    QString working;    // the open notebook
+    QString temporary;  // private to this run, removed at exit
+    QString lastDialog; // where the next Open or Save As dialog opens
     QString helpFile;
-    QString dataFolder;   // the installed program-wide files
+    QString dataFolder; // the installed program-wide files
 };
 
 // The main window. It owns the widgets and the state of the running notebook; the behaviour lives

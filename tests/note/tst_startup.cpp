@@ -185,9 +185,9 @@ void StartupTest::tabRowMenuUsesTheMenuCaptions()
         if (!action->isSeparator())
             captions << action->text();
     QCOMPARE(captions, (QStringList{u"&<- Move Left "_s, u"Move Right -&>"_s, u"&New Tab..."_s, u"&Rename Tab..."_s,
-                                    u"&Delete Tab..."_s, u"Edit Categories..."_s, u"Create Subtab"_s,
-                                    u"&Options..."_s, u"&Stay on Top"_s, u"F&onts..."_s, u"&Font size"_s, u"&Save"_s,
-                                    u"&Help"_s, u"&About..."_s, u"&Exit"_s}));
+                                    u"&Delete Tab..."_s, u"Edit Categories..."_s, u"Create Subtab"_s, u"&Options..."_s,
+                                    u"&Stay on Top"_s, u"F&onts..."_s, u"&Font size"_s, u"&Save"_s, u"&Help"_s,
+                                    u"&About..."_s, u"&Exit"_s}));
 }
 
 void StartupTest::helpOpensTheHelpFileWithTheDesktop()

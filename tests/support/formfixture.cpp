@@ -10,7 +10,8 @@
 using namespace Qt::StringLiterals;
 
 FormFixture::FormFixture()
-    : m_previousFolder(QDir::currentPath()), m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
+    : m_previousFolder(QDir::currentPath())
+    , m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     QDir::setCurrent(m_start.path());
@@ -26,11 +27,20 @@ FormFixture::~FormFixture()
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
 }
 
-QString FormFixture::startFolder() const { return m_start.path() + u'/'; }
+QString FormFixture::startFolder() const
+{
+    return m_start.path() + u'/';
+}
 
-QString FormFixture::path(const QString &relative) const { return m_start.filePath(relative); }
+QString FormFixture::path(const QString &relative) const
+{
+    return m_start.filePath(relative);
+}
 
-QString FormFixture::settingsFile() const { return m_config.filePath(u"Orvane.ini"_s); }
+QString FormFixture::settingsFile() const
+{
+    return m_config.filePath(u"Orvane.ini"_s);
+}
 
 void FormFixture::writeFile(const QString &relative, const QByteArray &bytes) const
 {
@@ -49,7 +59,10 @@ QByteArray FormFixture::readFile(const QString &relative) const
     return file.readAll();
 }
 
-bool FormFixture::exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+bool FormFixture::exists(const QString &relative) const
+{
+    return QFileInfo::exists(path(relative));
+}
 
 void FormFixture::writeSettings(const QString &iniText) const
 {

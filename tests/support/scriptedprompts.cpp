@@ -46,7 +46,10 @@ void ScriptedPrompts::information(const QString &text, const QString &caption)
     m_asked << Asked{u"information"_s, caption, text, {}};
 }
 
-void ScriptedPrompts::error(const QString &text) { m_asked << Asked{u"error"_s, {}, text, {}}; }
+void ScriptedPrompts::error(const QString &text)
+{
+    m_asked << Asked{u"error"_s, {}, text, {}};
+}
 
 bool ScriptedPrompts::askYesCancel(const QString &text, const QString &caption)
 {

@@ -15,6 +15,6 @@ int runRegisteredTests(int argc, char **argv);
 
 } // namespace testing
 
-#define QUILLMARK_TEST(Class)                                                                                         \
-    [[maybe_unused]] static const int Class##Registered =                                                             \
+#define QUILLMARK_TEST(Class)                                                                                          \
+    [[maybe_unused]] static const int Class##Registered =                                                              \
         ::testing::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });
