@@ -38,11 +38,6 @@ QColor colorOf(std::int32_t value, const QColor &systemWindow, const QColor &sys
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-std::int32_t storedColor(const QColor &color)
-{
-    return settings::rgb(color.red(), color.green(), color.blue());
-}
-
 int pointsToPixels(int points)
 {
     return 2 * points;
