@@ -134,8 +134,7 @@ QString tidyBlankLines(const QString &text)
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
     , m_ini(std::make_unique<SimpleIniEngine>())
-{
-}
+{}
 
 IniFile::~IniFile() = default;
 

@@ -3,7 +3,6 @@
 #include "LoadVal/inifile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -138,13 +137,11 @@ QStringList readRecentFolders(const ini::IniFile &file, const QString &group, QS
     return folders;
 }
 
-template<class... Handlers>
-struct Overloaded : Handlers...
+template<class... Handlers> struct Overloaded : Handlers...
 {
     using Handlers::operator()...;
 };
-template<class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
+template<class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The value of a hexadecimal digit, or -1.
 int hexDigit(QChar c)
@@ -216,17 +213,14 @@ Settings Settings::read(const ini::IniFile &file)
     Settings s;
     for (const Field &field : Fields) {
         const QString &group = *field.group;
-        std::visit(Overloaded{
-                       [&](bool Settings::*member) {
-                           s.*member = readBoolText(file.value(group, field.name), s.*member);
-                       },
-                       [&](int Settings::*member) { s.*member = readIntText(file.value(group, field.name), s.*member); },
-                       [&](QString Settings::*member) { s.*member = file.value(group, field.name, s.*member); },
-                       [&](QStringList Settings::*member) {
-                           s.*member = readRecentFolders(file, group, field.name);
-                       },
-                   },
-                   field.member);
+        std::visit(
+            Overloaded{
+                [&](bool Settings::*member) { s.*member = readBoolText(file.value(group, field.name), s.*member); },
+                [&](int Settings::*member) { s.*member = readIntText(file.value(group, field.name), s.*member); },
+                [&](QString Settings::*member) { s.*member = file.value(group, field.name, s.*member); },
+                [&](QStringList Settings::*member) { s.*member = readRecentFolders(file, group, field.name); },
+            },
+            field.member);
     }
     s.charactersOnSubtabs = std::clamp(s.charactersOnSubtabs, 2, 20);
     return s;
@@ -255,33 +249,9 @@ QString settingsFilePath()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     // The base directory specification says a relative value is to be ignored.
-    const QString folder = !configHome.isEmpty() && QDir::isAbsolutePath(configHome)
-                               ? QDir::cleanPath(configHome)
-                               : QDir::homePath() + u"/.config"_s;
+    const QString folder = !configHome.isEmpty() && QDir::isAbsolutePath(configHome) ? QDir::cleanPath(configHome)
+                                                                                     : QDir::homePath() + u"/.config"_s;
     return folder + u"/Orvane.ini"_s;
-}
-
-Settings loadSettingsFile(const QString &path, QString *error)
-{
-    ini::IniFile file(path);
-    if (!file.load(error))
-        return Settings{};
-    return Settings::read(file);
-}
-
-bool saveSettingsFile(const Settings &settings, const QString &path, QString *error)
-{
-    ini::IniFile file(path);
-    if (!file.load(error))
-        return false;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = u"Cannot write \"%1\": the folder %2 cannot be made"_s.arg(path, folder);
-        return false;
-    }
-    settings.write(file);
-    return file.save(error);
 }
 
 } // namespace settings

@@ -14,7 +14,10 @@ namespace settings {
 // Colours are 0x00BBGGRR; a value with the top bit set names a system colour.
 inline constexpr std::int32_t SystemWindowColor = std::int32_t(0x80000005u);
 inline constexpr std::int32_t SystemWindowTextColor = std::int32_t(0x80000008u);
-inline constexpr std::int32_t rgb(int r, int g, int b) { return std::int32_t(r | (g << 8) | (b << 16)); }
+inline constexpr std::int32_t rgb(int r, int g, int b)
+{
+    return std::int32_t(r | (g << 8) | (b << 16));
+}
 
 inline const QString ViewGroup = QStringLiteral("Pennard\\View");
 inline const QString TextGroup = QStringLiteral("Pennard\\Text");
@@ -112,18 +115,11 @@ struct Settings
 };
 
 // The reading rules, one for every value.
-int readIntText(const QString &text, int defaultValue);   // "0x.." hexadecimal, else decimal, else default
+int readIntText(const QString &text, int defaultValue);    // "0x.." hexadecimal, else decimal, else default
 bool readBoolText(const QString &text, bool defaultValue); // an int that is not 0
-QString boolText(bool value);                             // "1" / "0"
+QString boolText(bool value);                              // "1" / "0"
 
 // Where the settings live: $XDG_CONFIG_HOME/Orvane.ini, or ~/.config/Orvane.ini.
 QString settingsFilePath();
-
-// The whole round at start and at exit. Reading never fails: a missing or unreadable file gives the
-// defaults (`error` says why when the file exists but cannot be read). Writing keeps whatever
-// else the file holds, creates its folder when missing, and refuses to replace a file it could not
-// read.
-Settings loadSettingsFile(const QString &path, QString *error = nullptr);
-bool saveSettingsFile(const Settings &settings, const QString &path, QString *error = nullptr);
 
 } // namespace settings

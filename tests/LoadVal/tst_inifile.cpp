@@ -68,8 +68,7 @@ void IniFileTest::readRules_data()
     QTest::newRow("key in other case") << "[A]\r\nMyKey=v\r\n"_ba << u"a"_s << u"mykey"_s << u"v"_s;
     QTest::newRow("blanks around value") << "[A]\r\nk =  \t spaced out \t \r\n"_ba << u"A"_s << u"k"_s
                                          << u"spaced out"_s;
-    QTest::newRow("double quotes keep blanks") << "[A]\r\nk=\" inside \"\r\n"_ba << u"A"_s << u"k"_s
-                                               << u" inside "_s;
+    QTest::newRow("double quotes keep blanks") << "[A]\r\nk=\" inside \"\r\n"_ba << u"A"_s << u"k"_s << u" inside "_s;
     QTest::newRow("single quotes") << "[A]\r\nk='x'\r\n"_ba << u"A"_s << u"k"_s << u"x"_s;
     QTest::newRow("only one pair removed") << "[A]\r\nk=\"\"x\"\"\r\n"_ba << u"A"_s << u"k"_s << u"\"x\""_s;
     QTest::newRow("unmatched quotes stay") << "[A]\r\nk=\"x'\r\n"_ba << u"A"_s << u"k"_s << u"\"x'"_s;
@@ -78,25 +77,24 @@ void IniFileTest::readRules_data()
     QTest::newRow("equals signs in value") << "[A]\r\nk=a=b=c\r\n"_ba << u"A"_s << u"k"_s << u"a=b=c"_s;
     QTest::newRow("semicolon and hash in value")
         << "[A]\r\nk=x ;no comment # nor this\r\n"_ba << u"A"_s << u"k"_s << u"x ;no comment # nor this"_s;
-    QTest::newRow("backslash in section") << "[Pennard\\View]\r\nWrapLines=1\r\n"_ba << u"pennard\\view"_s
-                                          << u"WrapLines"_s << u"1"_s;
-    QTest::newRow("blanks inside brackets") << "[ Pennard\\View ]\r\nWrapLines=1\r\n"_ba << u"Pennard\\View"_s
-                                            << u"WrapLines"_s << u"1"_s;
+    QTest::newRow("backslash in section")
+        << "[Pennard\\View]\r\nWrapLines=1\r\n"_ba << u"pennard\\view"_s << u"WrapLines"_s << u"1"_s;
+    QTest::newRow("blanks inside brackets")
+        << "[ Pennard\\View ]\r\nWrapLines=1\r\n"_ba << u"Pennard\\View"_s << u"WrapLines"_s << u"1"_s;
     QTest::newRow("empty value is not missing") << "[A]\r\nk=\r\n"_ba << u"A"_s << u"k"_s << QString();
     QTest::newRow("missing key") << "[A]\r\nk=1\r\n"_ba << u"A"_s << u"j"_s << missing;
     QTest::newRow("missing section") << "[A]\r\nk=1\r\n"_ba << u"B"_s << u"k"_s << missing;
     QTest::newRow("key of another section") << "[A]\r\nk=1\r\n[B]\r\nj=2\r\n"_ba << u"A"_s << u"j"_s << missing;
     QTest::newRow("comment line is no key") << "[A]\r\n; k=hidden\r\n"_ba << u"A"_s << u"k"_s << missing;
-    QTest::newRow("first of a repeated key") << "[A]\r\nk=first\r\nK=second\r\n"_ba << u"A"_s << u"k"_s
-                                             << u"first"_s;
+    QTest::newRow("first of a repeated key") << "[A]\r\nk=first\r\nK=second\r\n"_ba << u"A"_s << u"k"_s << u"first"_s;
     QTest::newRow("lone LF line ends") << "[A]\nk=lf\n[B]\nk=b\n"_ba << u"B"_s << u"k"_s << u"b"_s;
     QTest::newRow("lone CR line ends") << "[A]\rk=cr\r[B]\rk=b\r"_ba << u"A"_s << u"k"_s << u"cr"_s;
-    QTest::newRow("long value cut at 1023") << "[A]\r\nk=" + QByteArray(2000, 'a') + "\r\n" << u"A"_s << u"k"_s
-                                            << QString(1023, u'a');
-    QTest::newRow("1023 characters whole") << "[A]\r\nk=" + QByteArray(1023, 'a') + "\r\n" << u"A"_s << u"k"_s
-                                           << QString(1023, u'a');
-    QTest::newRow("quotes removed before the cut")
-        << "[A]\r\nk=\"" + QByteArray(1100, 'b') + "\"\r\n" << u"A"_s << u"k"_s << QString(1023, u'b');
+    QTest::newRow("long value cut at 1023") << "[A]\r\nk=" + QByteArray(2000, 'a') + "\r\n"
+                                            << u"A"_s << u"k"_s << QString(1023, u'a');
+    QTest::newRow("1023 characters whole") << "[A]\r\nk=" + QByteArray(1023, 'a') + "\r\n"
+                                           << u"A"_s << u"k"_s << QString(1023, u'a');
+    QTest::newRow("quotes removed before the cut") << "[A]\r\nk=\"" + QByteArray(1100, 'b') + "\"\r\n"
+                                                   << u"A"_s << u"k"_s << QString(1023, u'b');
 }
 
 void IniFileTest::readRules()
@@ -132,7 +130,6 @@ void IniFileTest::integers_data()
     QTest::newRow("full 32 bits") << u"0xFFFFFFFF"_s << -1;
     QTest::newRow("system colour pattern") << u"0x80000005"_s << -2147483643;
     QTest::newRow("blanks before the number") << u" \t42"_s << 42;
-    QTest::newRow("quoted") << u"\"42\""_s << 42;
     QTest::newRow("letters") << u"abc"_s << fallback;
     QTest::newRow("empty") << QString() << fallback;
     QTest::newRow("sign alone") << u"-"_s << fallback;
@@ -154,6 +151,11 @@ void IniFileTest::integers()
     QVERIFY(file.load());
     QCOMPARE(file.intValue(u"tabs", u"2-5", -99), expected);
     QCOMPARE(file.intValue(u"Tabs", u"2-6", -99), -99);
+
+    // The stored value passes the text rules first: quotes go before the number is read.
+    ini::IniFile quoted(writeFixture(dir, "[Tabs]\r\n2-5=\"" + text.toUtf8() + "\"\r\n"));
+    QVERIFY(quoted.load());
+    QCOMPARE(quoted.intValue(u"Tabs", u"2-5", -99), expected);
 }
 
 void IniFileTest::missingAndUnreadableFiles()
@@ -370,9 +372,8 @@ void IniFileTest::encodings_data()
     QTest::newRow("UTF-8 when a value needs it")
         << w1252 << u"\u03a9"_s << u"/home/ren\u00e9/"_s
         << QByteArrayList{"WorkingDir=/home/ren\xc3\xa9/\r\n", "New=\xce\xa9\r\n"} << QByteArrayList{};
-    QTest::newRow("byte-order mark kept")
-        << "\xef\xbb\xbf" + utf8 << u"plain"_s << u"/home/ren\u00e9/"_s
-        << QByteArrayList{"\xef\xbb\xbf[Folders]\r\n"} << QByteArrayList{};
+    QTest::newRow("byte-order mark kept") << "\xef\xbb\xbf" + utf8 << u"plain"_s << u"/home/ren\u00e9/"_s
+                                          << QByteArrayList{"\xef\xbb\xbf[Folders]\r\n"} << QByteArrayList{};
 }
 
 void IniFileTest::encodings()

@@ -3,9 +3,7 @@
 
 #include "support/testregistry.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -76,7 +74,10 @@ QVariant field(const Settings &s, const QString &name)
         {u"FontName"_s, [](const Settings &s) { return QVariant(s.FontName); }},
         {u"WorkingDir"_s, [](const Settings &s) { return QVariant(s.WorkingDir); }},
     };
-    return fields.value(name)(s);
+    const auto found = fields.constFind(name);
+    if (found == fields.constEnd())
+        qFatal("no such field in the test table: %s", qPrintable(name));
+    return (*found)(s);
 }
 
 Settings everyValueChanged()
@@ -165,8 +166,6 @@ private slots:
     void windows1252FolderKeepsItsByte();
     void settingsFilePath_data();
     void settingsFilePath();
-    void saveCreatesFolderAndKeepsOtherGroups();
-    void unreadableFileIsNotReplaced();
 };
 
 void SettingsTest::firstStartDefaults_data()
@@ -175,7 +174,10 @@ void SettingsTest::firstStartDefaults_data()
     QTest::addColumn<QVariant>("expected");
 
     QTemporaryDir dir;
-    const Settings s = settings::loadSettingsFile(dir.filePath(u"missing.ini"_s));
+    ini::IniFile missing(dir.filePath(u"missing.ini"_s));
+    if (!missing.load())
+        qFatal("a missing file must load as an empty profile");
+    const Settings s = Settings::read(missing);
     QTest::newRow("FormWidth") << QVariant(s.FormWidth) << QVariant(600);
     QTest::newRow("FormHeight") << QVariant(s.FormHeight) << QVariant(440);
     QTest::newRow("FormTop") << QVariant(s.FormTop) << QVariant(10);
@@ -276,7 +278,7 @@ void SettingsTest::readingRules_data()
     row("bool -1, default off", view, u"WrapLines", u"-1"_s, true);
     row("bool hex zero", view, u"WrapLines", u"0x0"_s, false);
     row("bool hex", view, u"WrapLines", u"0x10"_s, true);
-    row("group and name in other case", u"PENNARD\\view"_s, u"wraplines", u"1"_s, true);
+    row("group in other case", u"PENNARD\\view"_s, u"WrapLines", u"1"_s, true);
     row("RandomTips in Options", options, u"RandomTips", u"1"_s, true);
     row("RandomTips in View is not read", view, u"RandomTips", u"1"_s, false);
 
@@ -386,8 +388,7 @@ void SettingsTest::writtenInExitOrder()
     s.WorkingDir = u"/w/"_s;
     s.RecentFolders = {u"/a/"_s, u"/b/"_s};
     QTemporaryDir dir;
-    const QStringList lines =
-        QString::fromLatin1(fileBytes(writeTo(dir, s))).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromLatin1(fileBytes(writeTo(dir, s))).split(u"\r\n"_s, Qt::SkipEmptyParts);
 
     const QStringList expected = {
         u"[Pennard\\View]"_s,
@@ -554,46 +555,6 @@ void SettingsTest::settingsFilePath()
         qunsetenv("XDG_CONFIG_HOME");
     expected.replace(u"~"_s, dir.path());
     QCOMPARE(settings::settingsFilePath(), expected);
-}
-
-void SettingsTest::saveCreatesFolderAndKeepsOtherGroups()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"config/deeper/Orvane.ini"_s);
-    QString error;
-
-    QCOMPARE(settings::loadSettingsFile(path, &error), Settings{});
-    QVERIFY2(settings::saveSettingsFile(Settings{}, path, &error), qPrintable(error));
-    QVERIFY(QFile::exists(path));
-
-    // Another program's group in the same file survives, and the changed value is saved.
-    QFile extra(path);
-    QVERIFY(extra.open(QIODevice::Append));
-    extra.write("[Dialer]\r\nLine=2\r\n");
-    extra.close();
-    Settings changed;
-    changed.RandomTips = true;
-    QVERIFY2(settings::saveSettingsFile(changed, path, &error), qPrintable(error));
-    QVERIFY(settings::loadSettingsFile(path).RandomTips);
-    ini::IniFile file(path);
-    QVERIFY(file.load());
-    QCOMPARE(file.value(u"Dialer", u"Line"), u"2"_s);
-}
-
-void SettingsTest::unreadableFileIsNotReplaced()
-{
-    QTemporaryDir dir;
-    // A folder in the file's place stands for a file that cannot be read.
-    const QString path = dir.filePath(u"Orvane.ini"_s);
-    QVERIFY(QDir().mkpath(path + u"/inside"_s));
-    QString error;
-
-    QCOMPARE(settings::loadSettingsFile(path, &error), Settings{});
-    QVERIFY2(error.contains(path), qPrintable(error));
-    error.clear();
-    QVERIFY(!settings::saveSettingsFile(everyValueChanged(), path, &error));
-    QVERIFY2(error.contains(path), qPrintable(error));
-    QVERIFY(QFileInfo(path + u"/inside"_s).isDir());
 }
 
 QUILLMARK_TEST(SettingsTest)
