@@ -94,6 +94,9 @@ const Field Fields[] = {
     {&OptionsGroup, u"RememberCurs", &Settings::RememberCurs},
     {&OptionsGroup, u"ShowMessageOnMenuHide", &Settings::ShowMessageOnMenuHide},
     {&OptionsGroup, u"ShowPathInCaption", &Settings::ShowPathInCaption},
+    // The two constants of the note cipher: key material, so a setting rather than built in.
+    {&OptionsGroup, u"CipherMultiplierOffset", &Settings::CipherMultiplierOffset},
+    {&OptionsGroup, u"CipherAddendBase", &Settings::CipherAddendBase},
 };
 
 constexpr QStringView RecentFoldPrefix = u"RecentFold";

@@ -105,6 +105,9 @@ struct Settings
     bool RememberCurs = true;
     bool ShowMessageOnMenuHide = true;
     bool ShowPathInCaption = true;
+    // The note cipher's two 16-bit constants; locking and unlocking must use the same values.
+    int CipherMultiplierOffset = 52845;
+    int CipherAddendBase = 22719;
 
     // Reads every setting with the reading rules; anything missing or unreadable keeps its default.
     static Settings read(const ini::IniFile &file);

@@ -5,6 +5,7 @@
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "table/tablegrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,7 +140,7 @@ void SettingsBinding::LoadSettings()
     ui.PanelTemp->setVisible(s.TempMemoVis);
     ui.Splitter4->setSizes({qMax(1, s.FormHeight - s.TempMemoHeight), s.TempMemoHeight});
 
-    ui.TableStringGrid1->setShowGrid(s.TableVLines || s.TableHLines);
+    ui.TableStringGrid1->setCellLines(s.TableHLines, s.TableVLines);
 
     ResolveWorkingFolder();
 

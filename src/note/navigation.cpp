@@ -1,5 +1,6 @@
 #include "note/navigation.h"
 
+#include "note/cursorpositions.h"
 #include "note/notelifecycle.h"
 #include "note/prompts.h"
 #include "note/tabrow.h"
@@ -65,6 +66,8 @@ void Navigation::LoadCategories()
     NotebookPosition &pos = f.position();
     const int count = int(f.categoryList().entries.size());
     if (f.categoryList().fromFile)
+        f.cursorPositions().LoadLastCategory();
+    if (f.categoryList().fromFile)
         pos.currentCategory =
             pos.rememberedCategory >= 0 && pos.rememberedCategory < count ? pos.rememberedCategory : 0;
     else
@@ -88,6 +91,8 @@ void Navigation::LoadTabs()
     if (!store::loadTabList(f.folders().working, pos.currentCategory, &f.tabList(), &error))
         f.reportError(error);
     const int count = int(f.tabList().entries.size());
+    if (f.tabList().fromFile)
+        f.cursorPositions().LoadLastTab();
     if (f.tabList().fromFile)
         pos.currentTab = pos.rememberedTab >= 0 && pos.rememberedTab < count ? pos.rememberedTab : 0;
     else
@@ -167,8 +172,14 @@ bool Navigation::moveToTab(int tab)
 
 void Navigation::CategoriesChange(int selected)
 {
-    if (selected == m_form.position().currentCategory || selected < 0)
+    TForm1 &f = m_form;
+    if (selected == f.position().currentCategory || selected < 0)
         return;
+    if (!f.lifecycle().SaveCurrentNote()) {
+        selectComboEntry(f.position().currentCategory);
+        return;
+    }
+    f.cursorPositions().SaveLastTab();
     moveToCategory(selected);
 }
 

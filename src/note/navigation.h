@@ -39,8 +39,11 @@ public:
     QString currentCategoryEntry() const;
     QTreeWidgetItem *currentCategoryNode() const { return m_categoryNode; }
 
-private:
+    // The tree gets one top-level node per category entry; no category node is current.
     void rebuildTree();
+    void forgetCategoryNode() { m_categoryNode = nullptr; }
+
+private:
     void selectComboEntry(int index);
     bool moveToCategory(int category);
     bool moveToTab(int tab);

@@ -25,6 +25,11 @@ void NoteEditor::setNoteText(const QString &text)
     setPlainText(text);
 }
 
+int NoteEditor::topLineNumber() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
 qsizetype NoteEditor::crlfCursorPosition() const
 {
     const QTextCursor cursor = textCursor();
@@ -116,6 +121,12 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void NoteEditor::mousePressEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    emit pressed(event->modifiers());
 }
 
 void NoteEditor::keyReleaseEvent(QKeyEvent *event)

@@ -26,13 +26,18 @@ public:
     void textSize(int *lines, qsizetype *characters) const;
 
     bool insertMode() const { return !overwriteMode(); }
+    // The number of the first line in view.
+    int topLineNumber() const;
 
 signals:
     void keyReleased();
+    // A mouse button went down in the editor; the caret has already moved to the pointer.
+    void pressed(Qt::KeyboardModifiers modifiers);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int visualLinesBefore(const QTextBlock &block) const;

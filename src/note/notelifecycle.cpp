@@ -1,10 +1,15 @@
 #include "note/notelifecycle.h"
 
+#include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/statusbar.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "table/tablegrid.h"
+#include "table/tablecommands.h"
+#include "texttools/subtablist.h"
+#include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
 
 #include <QAction>
@@ -17,16 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The first line of a file's bytes, without its line break.
-QByteArray firstLineOf(const QByteArray &bytes)
-{
-    qsizetype end = 0;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-        ++end;
-    return bytes.left(end);
-}
-} // namespace
 
 NoteLifecycle::NoteLifecycle(TForm1 &form)
     : m_form(form)
@@ -55,12 +50,16 @@ bool NoteLifecycle::loadInto(const QString &path, bool *loaded)
         m_form.reportError(error);
         return false;
     }
-    store::DecodedText decoded = store::decodeText(bytes);
-    bytes = {};
-    m_form.note().encoding = decoded.encoding;
-    editor->setNoteText(store::toEditorText(decoded.text));
+    showBytes(bytes);
     *loaded = true;
     return true;
+}
+
+void NoteLifecycle::showBytes(const QByteArray &bytes)
+{
+    store::DecodedText decoded = store::decodeText(bytes);
+    m_form.note().encoding = decoded.encoding;
+    m_form.ui().memo1->setNoteText(store::toEditorText(decoded.text));
 }
 
 void NoteLifecycle::ShowCurrentNote()
@@ -68,8 +67,11 @@ void NoteLifecycle::ShowCurrentNote()
     TForm1 &f = m_form;
     ShownNote &note = f.note();
     ListFlags &flags = f.flags();
-    if (flags.treeSwitch || flags.navigating)
+    if (flags.treeSwitch || flags.navigating) {
+        note.stale = true;
         return;
+    }
+    note.stale = false;
     flags.listsReady = false;
     note.changeTracking = false;
 
@@ -83,19 +85,31 @@ void NoteLifecycle::ShowCurrentNote()
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     const QString path = resolved(note.shownFileName);
 
-    // A locked note is never shown or written without its key word.
-    QByteArray head;
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            head = firstLineOf(file.read(64));
-    }
+    // A locked note is deciphered in memory only, and never shown or written without its key.
     bool loaded = false;
-    if (head == LockedMarker.toLatin1()) {
-        f.ui().memo1->setNoteText(WrongPasswordLine);
-        note.savePermission = false;
-    } else if (!loadInto(path, &loaded)) {
-        note.savePermission = false; // never write over a file we could not read
+    if (QFileInfo::exists(path)) {
+        QByteArray bytes;
+        QString error;
+        if (!store::readFileBytes(path, &bytes, &error)) {
+            f.ui().memo1->setNoteText({});
+            f.reportError(error);
+            note.savePermission = false; // never write over a file we could not read
+        } else if (cipher::isLockedNote(bytes)) {
+            QByteArray plain;
+            if (f.lockedNotes().unlockNote(bytes, &plain)) {
+                showBytes(plain);
+                note.lockedOrigin = true;
+                loaded = true;
+            } else {
+                f.ui().memo1->setNoteText(WrongPasswordLine);
+                note.savePermission = false;
+            }
+        } else {
+            showBytes(bytes);
+            loaded = true;
+        }
+    } else {
+        f.ui().memo1->setNoteText({});
     }
 
     note.saveTarget = SaveTarget::Normal;
@@ -115,7 +129,9 @@ void NoteLifecycle::ShowCurrentNote()
     Actions &a = f.actions();
     if (f.navigation().currentTabName().endsWith(u'#')) {
         SetTableCommands(true);
+        f.subTabs().BuildSubTabList();
         f.navigation().UpdateMoveCommands();
+        f.tables().TextToGrid();
         note.kind = NoteKind::Table;
         f.setCommandEnabled(a.Copy1, true);
         f.setCommandEnabled(a.cut1, true);
@@ -123,8 +139,9 @@ void NoteLifecycle::ShowCurrentNote()
         f.setCommandEnabled(a.PasteSpecialUp, false);
     } else {
         SetTableCommands(false);
+        f.subTabs().BuildSubTabList();
         f.navigation().UpdateMoveCommands();
-        f.ui().viewingPanel->setCurrentWidget(f.ui().memo1);
+        f.tables().HideGrid();
         f.setCommandEnabled(a.PasteSpecial, true);
         f.setCommandEnabled(a.PasteSpecialUp, true);
     }
@@ -133,16 +150,20 @@ void NoteLifecycle::ShowCurrentNote()
     note.changeTracking = true;
     f.status().UpdateKindPanels();
     setSaveCommands(false);
+    f.cursorPositions().RestoreCursor();
     f.navigation().selectCurrentTabNode();
     flags.listsReady = true;
     f.ui().memo1->setFocus();
 }
 
-bool NoteLifecycle::writeNote(const QString &path)
+bool NoteLifecycle::writeNote(const QString &path, bool locked)
 {
     ShownNote &note = m_form.note();
     store::TextEncoding used = note.encoding;
-    const QByteArray bytes = store::encodeText(store::toFileText(m_form.ui().memo1->noteText()), note.encoding, &used);
+    QByteArray bytes = store::encodeText(store::toFileText(m_form.ui().memo1->noteText()), note.encoding, &used);
+    // A note shown from a locked file goes back locked; its plain text never reaches the disk.
+    if (locked)
+        bytes = m_form.lockedNotes().lockNote(bytes);
     QString error;
     if (!store::writeFileAtomically(path, bytes, &error)) {
         m_form.reportError(error);
@@ -156,16 +177,21 @@ bool NoteLifecycle::SaveCurrentNote()
 {
     TForm1 &f = m_form;
     ShownNote &note = f.note();
-    if (!note.savePermission)
+    if (!note.savePermission || note.stale)
         return true;
+    f.cursorPositions().SaveCursor();
     if (note.saveTarget == SaveTarget::Link) {
-        if (note.modified && !writeNote(resolved(note.linkTarget)))
+        if (note.modified && !writeNote(resolved(note.linkTarget), false))
             return false;
     } else {
+        // The view on screen decides, not the tab's name: a renamed tab changes its kind only
+        // when it is next shown.
+        if (tableViewOn())
+            f.tables().GridToText();
         if (!note.modified)
             return true;
         note.shownFileName = store::NoteFileName(f.position().currentCategory, f.position().currentTab);
-        if (!writeNote(resolved(note.shownFileName)))
+        if (!writeNote(resolved(note.shownFileName), note.lockedOrigin))
             return false;
     }
     note.modified = false;
@@ -208,8 +234,6 @@ void NoteLifecycle::SetTableCommands(bool on)
 
 bool NoteLifecycle::tableViewOn() const
 {
-    // The grid shows a table note once table notes are part of the build; until then a table
-    // note is shown and counted as text.
     return m_form.actions().ShowInTableForm1->isChecked() &&
            m_form.ui().viewingPanel->currentWidget() == m_form.ui().TableStringGrid1;
 }

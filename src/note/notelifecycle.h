@@ -27,12 +27,12 @@ public:
     inline static const QString WrongPasswordLine =
         QStringLiteral("Sorry. Wrong Password: you can not see this note. you can note change this note");
     inline static const QString FileLinkMarker = QStringLiteral("#FILELINK=");
-    inline static const QString LockedMarker = QStringLiteral("#locked");
 
 private:
     void setSaveCommands(bool modified);
     bool loadInto(const QString &path, bool *loaded);
-    bool writeNote(const QString &path);
+    bool writeNote(const QString &path, bool locked);
+    void showBytes(const QByteArray &bytes);
     QString resolved(const QString &path) const;
 
     TForm1 &m_form;

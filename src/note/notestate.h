@@ -30,6 +30,9 @@ struct ShownNote
     bool savePermission = true;
     bool modified = false;
     bool changeTracking = false;
+    // The editor still holds the note of a category left through the tree, already saved; the
+    // next save has nothing to write and no cursor to record.
+    bool stale = false;
     // The encoding the note's file was read in, so saving writes it back the same way.
     store::TextEncoding encoding = store::TextEncoding::Windows1252;
 };

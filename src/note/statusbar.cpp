@@ -4,6 +4,7 @@
 #include "note/notelifecycle.h"
 #include "note/statustext.h"
 #include "note/tform1.h"
+#include "table/tablegrid.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

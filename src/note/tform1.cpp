@@ -1,6 +1,16 @@
 #include "note/tform1.h"
 
 #include "LoadVal/settingsbinding.h"
+#include "dialogs/FormCat.h"
+#include "dialogs/edittab1.h"
+#include "note/cursorpositions.h"
+#include "note/tabediting.h"
+#include "output/searchcommands.h"
+#include "special/cryptFile/lockednotes.h"
+#include "table/tablecommands.h"
+#include "table/tablegrid.h"
+#include "texttools/linkcommands.h"
+#include "texttools/subtablist.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
@@ -42,7 +52,13 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     m_lifecycle = std::make_unique<NoteLifecycle>(*this);
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this);
+    m_tabEditing = std::make_unique<TabEditing>(*this);
+    m_cursorPositions = std::make_unique<CursorPositions>(*this);
+    m_lockedNotes = std::make_unique<LockedNotes>(*this);
     FormCreate();
+    // The dialogs come after the main window's start-up, which never touches them.
+    m_editForm = new TEditForm(*this, this);
+    m_moveDialog = new TFormCategories(m_prompts, this);
 }
 
 TForm1::~TForm1()
@@ -62,6 +78,10 @@ void TForm1::FormCreate()
         action->setEnabled(false);
     buildWidgets();
     buildToolBars();
+    m_subTabs = std::make_unique<SubTabList>(*this);
+    m_links = std::make_unique<LinkCommands>(*this);
+    m_tables = std::make_unique<TableCommands>(*this);
+    m_search = std::make_unique<SearchCommands>(*this);
     connectActions();
     setAcceptDrops(false); // dropped files are opened by a later part
     InitializeMainWindow();
@@ -141,7 +161,7 @@ void TForm1::buildWidgets()
     m_ui.TreeView1->setObjectName(u"TreeView1"_s);
     m_ui.TreeView1->setHeaderHidden(true);
     m_ui.TreeView1->setColumnCount(1);
-    m_ui.TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_ui.TreeView1->hide();
 
     // Everything right of the tree: the vertical bar, the tabs with the note, the SubTab list,
@@ -186,8 +206,7 @@ void TForm1::buildWidgets()
     m_ui.memo1 = new NoteEditor(m_ui.viewingPanel);
     m_ui.memo1->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_ui.viewingPanel->addWidget(m_ui.memo1);
-    m_ui.TableStringGrid1 = new QTableView(m_ui.viewingPanel);
-    m_ui.TableStringGrid1->setObjectName(u"TableStringGrid1"_s);
+    m_ui.TableStringGrid1 = new TableGrid(m_ui.viewingPanel);
     m_ui.viewingPanel->addWidget(m_ui.TableStringGrid1);
     m_ui.Panel1 = new QWidget(m_ui.viewingPanel);
     m_ui.Panel1->setObjectName(u"Panel1"_s);
@@ -311,6 +330,40 @@ void TForm1::connectActions()
     connect(a.TabsSizeInThisCategory1, &QAction::triggered, nav, &Navigation::TabsSizeInThisCategory1Click);
     connect(a.LockTabsPosition1, &QAction::triggered, nav, &Navigation::LockTabsPosition1Click);
 
+    TabEditing *tabs = m_tabEditing.get();
+    connect(a.AddNewTab2, &QAction::triggered, tabs, &TabEditing::AddNewTabClick);
+    connect(a.RenameTab2, &QAction::triggered, tabs, &TabEditing::RenameTheCurrentTabClick);
+    connect(a.DeleteTab2, &QAction::triggered, tabs, &TabEditing::DeleteTheCurrentTabClick);
+    connect(a.DuplicateNote1, &QAction::triggered, tabs, &TabEditing::DuplicateNote1Click);
+    connect(a.MoveLeft2, &QAction::triggered, tabs, &TabEditing::Moveleft1Click);
+    connect(a.MoveRight2, &QAction::triggered, tabs, &TabEditing::Moveright1Click);
+    connect(a.MoveToCategorie1, &QAction::triggered, tabs, &TabEditing::MoveToCategorie1Click);
+    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, tabs, &TabEditing::TreeView1Edited);
+    connect(a.Edit1, &QAction::triggered, this, &TForm1::EditCategories1Click);
+    SearchCommands *search = m_search.get();
+    connect(a.Search2, &QAction::triggered, search, &SearchCommands::searchstringClick);
+    connect(a.SearchthisCategory1, &QAction::triggered, search, &SearchCommands::SearchthisCategory1Click);
+    connect(a.Searchthisnote1, &QAction::triggered, search, &SearchCommands::Searchthisnote1Click);
+    connect(a.SearchNext1, &QAction::triggered, search, &SearchCommands::SearchNext1Click);
+
+    TableCommands *table = m_tables.get();
+    connect(a.AddaTable1, &QAction::triggered, table, &TableCommands::AddTableNote);
+    connect(a.ShowInTableForm1, &QAction::triggered, table, &TableCommands::ToggleTableView);
+    connect(a.AddBlankColumn1, &QAction::triggered, table, &TableCommands::AddBlankColumn2Click);
+    connect(a.AddBlankRow1, &QAction::triggered, table, &TableCommands::AddBlankRow2Click);
+    connect(a.InsertBlankColumn1, &QAction::triggered, table, &TableCommands::InsertColumn1Click);
+    connect(a.InsertBlankRow1, &QAction::triggered, table, &TableCommands::InsertRow1Click);
+    connect(a.CutColumn2, &QAction::triggered, table, &TableCommands::CutColumn1Click);
+    connect(a.CopyColumn2, &QAction::triggered, table, &TableCommands::CopyColumn1Click);
+    connect(a.PasteColumn2, &QAction::triggered, table, &TableCommands::PasteColumn1Click);
+    connect(a.CutRow2, &QAction::triggered, table, &TableCommands::CutRow1Click);
+    connect(a.CopyRow2, &QAction::triggered, table, &TableCommands::CopyRow1Click);
+    connect(a.PasteRow2, &QAction::triggered, table, &TableCommands::PasteRow1Click);
+    connect(a.SendMail, &QAction::triggered, m_links.get(), &LinkCommands::SendMailClick);
+    connect(a.OpenHTMLpage, &QAction::triggered, m_links.get(), &LinkCommands::OpenHTMLpageClick);
+    connect(m_ui.memo1, &NoteEditor::pressed, m_links.get(), &LinkCommands::memo1MouseDown);
+    connect(a.EditCategories1, &QAction::triggered, this, &TForm1::EditCategories1Click);
+
     connect(a.Undo1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::undo); });
     connect(a.cut1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::cut); });
     connect(a.Copy1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::copy); });
@@ -339,6 +392,12 @@ void TForm1::editCommand(void (QPlainTextEdit::*command)())
 void TForm1::setCommandEnabled(QAction *action, bool enabled)
 {
     action->setEnabled(enabled && !m_notBuilt.contains(action));
+}
+
+void TForm1::markNotBuilt(QAction *action)
+{
+    m_notBuilt << action;
+    action->setEnabled(false);
 }
 
 void TForm1::reportError(const QString &message)
@@ -371,6 +430,16 @@ void TForm1::Exit1Click()
     close();
 }
 
+void TForm1::EditCategories1Click()
+{
+    if (!m_lifecycle->SaveCurrentNote())
+        return;
+    m_position.rememberedTab = m_position.currentTab;
+    m_position.rememberedCategory = m_position.currentCategory;
+    m_editForm->prepare();
+    m_prompts.execDialog(*m_editForm);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Any request to close ends the program, through the orderly end. A note that cannot be
@@ -393,5 +462,7 @@ void TForm1::FormDestroy(bool noteSaved)
         m_lifecycle->SaveCurrentNote();
     m_position.rememberedTab = m_position.currentTab;
     m_position.rememberedCategory = m_position.currentCategory;
+    m_cursorPositions->SaveLastCategory();
+    m_cursorPositions->SaveLastTab();
     m_settingsBinding->SaveSettings();
 }

@@ -23,6 +23,10 @@ class QSplitter;
 class QStackedWidget;
 class QStatusBar;
 class QTableView;
+class TableGrid;
+class TableCommands;
+class LockedNotes;
+class SearchCommands;
 class QTextBrowser;
 class QToolBar;
 class QTreeWidget;
@@ -32,6 +36,12 @@ class QPushButton;
 
 class NoteLifecycle;
 class Navigation;
+class TabEditing;
+class CursorPositions;
+class TEditForm;
+class SubTabList;
+class LinkCommands;
+class TFormCategories;
 class StatusPanels;
 class SettingsBinding;
 
@@ -75,7 +85,7 @@ public:
         TabRow *tabRow = nullptr;
         QStackedWidget *viewingPanel = nullptr;
         NoteEditor *memo1 = nullptr;
-        QTableView *TableStringGrid1 = nullptr;
+        TableGrid *TableStringGrid1 = nullptr;
         QWidget *Panel1 = nullptr;
         QPlainTextEdit *memo3 = nullptr;
         QWidget *PanelHTML = nullptr;
@@ -109,9 +119,19 @@ public:
     NoteLifecycle &lifecycle() { return *m_lifecycle; }
     Navigation &navigation() { return *m_navigation; }
     StatusPanels &status() { return *m_status; }
+    TabEditing &tabEditing() { return *m_tabEditing; }
+    CursorPositions &cursorPositions() { return *m_cursorPositions; }
+    TEditForm &editForm() { return *m_editForm; }
+    SubTabList &subTabs() { return *m_subTabs; }
+    LinkCommands &linkCommands() { return *m_links; }
+    TableCommands &tables() { return *m_tables; }
+    LockedNotes &lockedNotes() { return *m_lockedNotes; }
+    SearchCommands &searches() { return *m_search; }
+    TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
 
     // A command whose part is not in this build stays disabled whatever else asks.
     void setCommandEnabled(QAction *action, bool enabled);
+    void markNotBuilt(QAction *action);
     // Reports a file error in the application's error box.
     void reportError(const QString &message);
 
@@ -119,6 +139,7 @@ public:
     void FormDestroy(bool noteSaved = false);
     void OpenWorkingFolder();
     void Help1Click();
+    void EditCategories1Click();
     void Exit1Click();
 
 protected:
@@ -152,4 +173,13 @@ private:
     std::unique_ptr<NoteLifecycle> m_lifecycle;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
+    std::unique_ptr<TabEditing> m_tabEditing;
+    std::unique_ptr<CursorPositions> m_cursorPositions;
+    std::unique_ptr<SubTabList> m_subTabs;
+    std::unique_ptr<LinkCommands> m_links;
+    std::unique_ptr<TableCommands> m_tables;
+    std::unique_ptr<LockedNotes> m_lockedNotes;
+    std::unique_ptr<SearchCommands> m_search;
+    TEditForm *m_editForm = nullptr;
+    TFormCategories *m_moveDialog = nullptr;
 };

@@ -8,7 +8,7 @@
 namespace store {
 
 inline const QString CategoryListFile = QStringLiteral("categori");
-inline const QString PositionFile = QStringLiteral("CursPos.ini");
+inline const QString PositionFileName = QStringLiteral("CursPos.ini");
 inline const QString DefaultCategory = QStringLiteral("category1");
 QStringList defaultTabNames(); // "note1", "note2", "..."
 

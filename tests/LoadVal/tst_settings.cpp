@@ -460,6 +460,8 @@ void SettingsTest::writtenInExitOrder()
         u"RememberCurs=1"_s,
         u"ShowMessageOnMenuHide=1"_s,
         u"ShowPathInCaption=1"_s,
+        u"CipherMultiplierOffset=52845"_s,
+        u"CipherAddendBase=22719"_s,
     };
     QCOMPARE(lines, expected);
 }

@@ -1,1 +1,518 @@
+// Moving between categories and tabs through the real main window: the drop-down list, the tab
+// row and the tree stay in step, and every move saves the note it leaves.
 
+#include "note/noteeditor.h"
+#include "note/tabrow.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void clickTab(TForm1 &form, int index)
+{
+    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
+}
+
+// What the user does in the drop-down list: the list changes, then reports the choice.
+void chooseCategory(TForm1 &form, int index)
+{
+    form.ui().Categories->setCurrentIndex(index);
+    emit form.ui().Categories->activated(index);
+}
+
+void typeAtEnd(TForm1 &form, const QString &text)
+{
+    form.ui().memo1->moveCursor(QTextCursor::End);
+    typeText(form.ui().memo1, text);
+}
+
+const QString TreeShown = u"[Pennard\\View]\nTreeBar=1\n"_s;
+
+// Three categories; the first two with tab lists and notes.
+void writeNotebook(FormFixture &fx)
+{
+    fx.writeFile(u"categori"_s, "Work\r\nHome\r\nMisc\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
+    fx.writeFile(u"tab1.tbs"_s, "h0\r\nh1\r\nh2\r\n");
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < 3; ++t)
+            fx.writeFile(u"%1-%2.txt"_s.arg(c).arg(t), QStringLiteral("note %1-%2").arg(c).arg(t).toLatin1());
+}
+
+QStringList childTexts(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+// The three controls and the numbers all name the same note.
+void verifyInStep(TForm1 &form, int category, int tab)
+{
+    QCOMPARE(form.position().currentCategory, category);
+    QCOMPARE(form.position().currentTab, tab);
+    QCOMPARE(form.ui().Categories->currentIndex(), category);
+    QCOMPARE(form.ui().tabRow->currentIndex(), tab);
+    QCOMPARE(form.ui().tabRow->tabs(), form.tabList().entries);
+    QTreeWidgetItem *current = form.ui().TreeView1->currentItem();
+    QVERIFY(current);
+    QVERIFY(current->parent());
+    QCOMPARE(form.ui().TreeView1->indexOfTopLevelItem(current->parent()), category);
+    QCOMPARE(current->parent()->indexOfChild(current), tab);
+    QCOMPARE(childTexts(current->parent()), form.tabList().entries);
+    QCOMPARE(form.ui().memo1->noteText(), QStringLiteral("note %1-%2").arg(category).arg(tab));
+}
+} // namespace
+
+class NavigationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyCategoryListIsDeleted();
+    void emptyTabListIsReplacedWhenItsCategoryOpens();
+    void rememberedNumbersOutsideTheListsFallBackToZero_data();
+    void rememberedNumbersOutsideTheListsFallBackToZero();
+    void dropDownTabRowAndTreeStayInStep();
+    void choosingTheCurrentCategoryDoesNothing();
+    void clickingTheCurrentCategoryNodeSelectsTheCurrentTab();
+    void clickingATabNodeOfAnotherCategoryShowsThatTab();
+    void nextAndPreviousStopAtTheEnds_data();
+    void nextAndPreviousStopAtTheEnds();
+    void nextCategoryDoesNotRecordTheTabLeft();
+    void windowTitleShowsTheEntryAndThePath_data();
+    void windowTitleShowsTheEntryAndThePath();
+    void tabWidthComesFromTheEntry_data();
+    void tabWidthComesFromTheEntry();
+    void tabsSizeFollowsTheRules_data();
+    void tabsSizeFollowsTheRules();
+    void lockTabsPositionKeepsTabCommandsDisabled();
+    void rightClickOnTheTabRowOpensItsMenu();
+};
+
+void NavigationTest::emptyCategoryListIsDeleted()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "");
+    TForm1 &form = fx.start();
+    QVERIFY(!fx.exists(u"categori"_s));
+    QCOMPARE(form.ui().Categories->count(), 1);
+    QCOMPARE(form.ui().Categories->itemText(0), u"category1"_s);
+    QCOMPARE(form.ui().TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(form.ui().TreeView1->topLevelItem(0)->text(0), u"category1"_s);
+}
+
+void NavigationTest::emptyTabListIsReplacedWhenItsCategoryOpens()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "a\r\nb\r\nc\r\nd\r\n");
+    fx.writeFile(u"tab3.tbs"_s, "");
+    TForm1 &form = fx.start();
+    QCOMPARE(fx.readFile(u"tab3.tbs"_s), QByteArray()); // not touched before category 3 opens
+    chooseCategory(form, 3);
+    QCOMPARE(form.position().currentCategory, 3);
+    QCOMPARE(fx.readFile(u"tab3.tbs"_s), QByteArray("note1\r\nnote2\r\n...\r\n"));
+    QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"note1"_s, u"note2"_s, u"..."_s}));
+    QCOMPARE(form.position().currentTab, 0);
+}
+
+void NavigationTest::rememberedNumbersOutsideTheListsFallBackToZero_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QByteArray>("positions");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("tab");
+    const QString fromSettings = u"[Pennard\\Options]\nRememberCurs=0\nLastUsedCategory=%1\nLastUsedTab=%2\n"_s;
+    QTest::newRow("settings within the lists") << fromSettings.arg(1).arg(2) << QByteArray() << 1 << 2;
+    QTest::newRow("settings beyond the lists") << fromSettings.arg(3).arg(3) << QByteArray() << 0 << 0;
+    QTest::newRow("settings negative") << fromSettings.arg(-1).arg(-1) << QByteArray() << 0 << 0;
+    QTest::newRow("tab beyond its list") << fromSettings.arg(1).arg(7) << QByteArray() << 1 << 0;
+    QTest::newRow("position file within the lists")
+        << QString() << QByteArray("[Category]\r\nCategory=1\r\n[Categories]\r\n1=2\r\n") << 1 << 2;
+    QTest::newRow("position file beyond the lists")
+        << QString() << QByteArray("[Category]\r\nCategory=9\r\n[Categories]\r\n0=5\r\n") << 0 << 0;
+}
+
+void NavigationTest::rememberedNumbersOutsideTheListsFallBackToZero()
+{
+    QFETCH(QString, settings);
+    QFETCH(QByteArray, positions);
+    QFETCH(int, category);
+    QFETCH(int, tab);
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\nHome\r\nMisc\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
+    fx.writeFile(u"tab1.tbs"_s, "h0\r\nh1\r\nh2\r\n");
+    if (!settings.isEmpty())
+        fx.writeSettings(settings);
+    if (!positions.isEmpty())
+        fx.writeFile(u"CursPos.ini"_s, positions);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.position().currentCategory, category);
+    QCOMPARE(form.position().currentTab, tab);
+    QCOMPARE(form.ui().Categories->currentIndex(), category);
+    QCOMPARE(form.ui().tabRow->currentIndex(), tab);
+    QCOMPARE(form.ui().panels[5]->text(), u"%1-%2.txt"_s.arg(category).arg(tab));
+}
+
+void NavigationTest::dropDownTabRowAndTreeStayInStep()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown);
+    TForm1 &form = fx.start();
+    QVERIFY(form.ui().TreeView1->isVisible());
+    verifyInStep(form, 0, 0);
+
+    clickTab(form, 2);
+    verifyInStep(form, 0, 2);
+
+    chooseCategory(form, 1);
+    verifyInStep(form, 1, 0);
+    QCOMPARE(form.windowTitle(), u"Quillmark  [Home]  "_s + fx.startFolder());
+
+    // A tab node of the current category moves the tab row.
+    form.ui().TreeView1->setCurrentItem(form.ui().TreeView1->topLevelItem(1)->child(1));
+    verifyInStep(form, 1, 1);
+
+    // The node of another category opens it like the drop-down list does, at the tab it was
+    // left on.
+    form.ui().TreeView1->setCurrentItem(form.ui().TreeView1->topLevelItem(0));
+    verifyInStep(form, 0, 2);
+    QCOMPARE(form.windowTitle(), u"Quillmark  [Work]  "_s + fx.startFolder());
+    QVERIFY(fx.prompts.asked().isEmpty());
+}
+
+void NavigationTest::choosingTheCurrentCategoryDoesNothing()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    TForm1 &form = fx.start();
+    clickTab(form, 1);
+    const QByteArray positionsBefore = fx.readFile(u"CursPos.ini"_s);
+    typeAtEnd(form, u" typed"_s);
+    chooseCategory(form, 0);
+    // Not even a save: the note file, the position file and the flags are as they were.
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note 0-1"));
+    QCOMPARE(fx.readFile(u"CursPos.ini"_s), positionsBefore);
+    QVERIFY(form.note().modified);
+    QCOMPARE(form.ui().memo1->noteText(), u"note 0-1 typed"_s);
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(form.ui().tabRow->currentIndex(), 1);
+}
+
+void NavigationTest::clickingTheCurrentCategoryNodeSelectsTheCurrentTab()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown);
+    TForm1 &form = fx.start();
+    clickTab(form, 2);
+    const QByteArray positionsBefore = fx.readFile(u"CursPos.ini"_s);
+    typeAtEnd(form, u" typed"_s);
+    QTreeWidget *tree = form.ui().TreeView1;
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(2));
+    // Nothing new is shown, so nothing was saved either.
+    QCOMPARE(form.ui().memo1->noteText(), u"note 0-2 typed"_s);
+    QVERIFY(form.note().modified);
+    QCOMPARE(fx.readFile(u"0-2.txt"_s), QByteArray("note 0-2"));
+    QCOMPARE(fx.readFile(u"CursPos.ini"_s), positionsBefore);
+    QCOMPARE(form.position().currentTab, 2);
+}
+
+void NavigationTest::clickingATabNodeOfAnotherCategoryShowsThatTab()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown);
+    // Category 1 remembers tab 2; a click on its tab 1 must still show tab 1.
+    fx.writeFile(u"CursPos.ini"_s, "[Categories]\r\n1=2\r\n");
+    TForm1 &form = fx.start();
+    QTreeWidget *tree = form.ui().TreeView1;
+    chooseCategory(form, 1); // the tree learns category 1's tabs
+    QCOMPARE(form.position().currentTab, 2);
+    chooseCategory(form, 0);
+    QCOMPARE(childTexts(tree->topLevelItem(1)), (QStringList{u"h0"_s, u"h1"_s, u"h2"_s}));
+
+    typeAtEnd(form, u" edited"_s);
+    tree->setCurrentItem(tree->topLevelItem(1)->child(1));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note 0-0 edited"));
+    verifyInStep(form, 1, 1);
+    QVERIFY(!form.note().modified);
+    QCOMPARE(form.ui().panels[5]->text(), u"1-1.txt"_s);
+    QCOMPARE(form.windowTitle(), u"Quillmark  [Home]  "_s + fx.startFolder());
+    // The note now shown is a live one: an edit of it is saved under its own name.
+    typeAtEnd(form, u"!"_s);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("note 1-1!"));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note 0-0 edited"));
+}
+
+void NavigationTest::nextAndPreviousStopAtTheEnds_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("actions") << false;
+    QTest::newRow("keys") << true;
+}
+
+void NavigationTest::nextAndPreviousStopAtTheEnds()
+{
+    QFETCH(bool, byKeys);
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
+    fx.writeFile(u"tab1.tbs"_s, "h0\r\nh1\r\n");
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    if (byKeys) {
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    auto go = [&](QAction *action, Qt::Key key) {
+        if (byKeys)
+            QTest::keyClick(form.ui().memo1, key, Qt::AltModifier);
+        else
+            action->trigger();
+    };
+
+    go(a.PrevTab1, Qt::Key_Left);
+    QCOMPARE(form.position().currentTab, 0);
+    go(a.DownCategory1, Qt::Key_Up);
+    QCOMPARE(form.position().currentCategory, 0);
+
+    typeText(form.ui().memo1, u"first"_s);
+    go(a.NextTab1, Qt::Key_Right);
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first"));
+    go(a.NextTab1, Qt::Key_Right);
+    QCOMPARE(form.position().currentTab, 2);
+    QCOMPARE(form.ui().tabRow->currentIndex(), 2);
+
+    // At the last tab nothing happens, not even a save.
+    typeText(form.ui().memo1, u"last"_s);
+    go(a.NextTab1, Qt::Key_Right);
+    QCOMPARE(form.position().currentTab, 2);
+    QVERIFY(form.note().modified);
+    QVERIFY(!fx.exists(u"0-2.txt"_s));
+
+    go(a.NextCategory1, Qt::Key_Down);
+    QCOMPARE(fx.readFile(u"0-2.txt"_s), QByteArray("last"));
+    QCOMPARE(form.position().currentCategory, 1);
+    QCOMPARE(form.position().currentTab, 0);
+    QCOMPARE(form.ui().Categories->currentIndex(), 1);
+    QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"h0"_s, u"h1"_s}));
+    go(a.NextCategory1, Qt::Key_Down);
+    QCOMPARE(form.position().currentCategory, 1);
+
+    go(a.NextTab1, Qt::Key_Right);
+    go(a.PrevTab1, Qt::Key_Left);
+    go(a.PrevTab1, Qt::Key_Left);
+    QCOMPARE(form.position().currentTab, 0);
+
+    go(a.DownCategory1, Qt::Key_Up);
+    QCOMPARE(form.position().currentCategory, 0);
+    QCOMPARE(form.ui().Categories->currentIndex(), 0);
+    QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"w0"_s, u"w1"_s, u"w2"_s}));
+    QVERIFY(fx.prompts.asked().isEmpty());
+}
+
+void NavigationTest::nextCategoryDoesNotRecordTheTabLeft()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
+    TForm1 &form = fx.start();
+    clickTab(form, 2);
+    form.actions().NextCategory1->trigger();
+    form.actions().DownCategory1->trigger();
+    QCOMPARE(form.position().currentTab, 0);
+    // The drop-down list does record it.
+    clickTab(form, 2);
+    chooseCategory(form, 1);
+    chooseCategory(form, 0);
+    QCOMPARE(form.position().currentTab, 2);
+}
+
+void NavigationTest::windowTitleShowsTheEntryAndThePath_data()
+{
+    QTest::addColumn<QString>("showPath");
+    QTest::addColumn<bool>("withPath");
+    QTest::newRow("default") << QString() << true;
+    QTest::newRow("on") << u"1"_s << true;
+    QTest::newRow("off") << u"0"_s << false;
+}
+
+void NavigationTest::windowTitleShowsTheEntryAndThePath()
+{
+    QFETCH(QString, showPath);
+    QFETCH(bool, withPath);
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work%80\r\nHome\r\n");
+    if (!showPath.isEmpty())
+        fx.writeSettings(u"[Pennard\\Options]\nShowPathInCaption="_s + showPath + u"\n"_s);
+    TForm1 &form = fx.start();
+    const QString path = withPath ? fx.startFolder() : QString();
+    QCOMPARE(form.windowTitle(), u"Quillmark  [Work%80]  "_s + path);
+    chooseCategory(form, 1);
+    QCOMPARE(form.windowTitle(), u"Quillmark  [Home]  "_s + path);
+}
+
+void NavigationTest::tabWidthComesFromTheEntry_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<int>("width");
+    QTest::newRow("Work%80") << QByteArray("Work%80") << 80;
+    QTest::newRow("Work%200") << QByteArray("Work%200") << 200;
+    QTest::newRow("Work%") << QByteArray("Work%") << 0;
+    QTest::newRow("Work%abc") << QByteArray("Work%abc") << 0;
+    QTest::newRow("Work%300") << QByteArray("Work%300") << 0;
+    QTest::newRow("first percent counts") << QByteArray("A%40%90") << 40;
+}
+
+void NavigationTest::tabWidthComesFromTheEntry()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, width);
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, entry + "\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "a\r\na rather long tab name\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().Categories->itemText(0), QString::fromLatin1(entry));
+    QCOMPARE(form.ui().TreeView1->topLevelItem(0)->text(0), QString::fromLatin1(entry));
+    QCOMPARE(form.ui().tabRow->fixedTabWidth(), width);
+    const TabRow *row = form.ui().tabRow;
+    if (width > 0) {
+        QCOMPARE(row->tabRect(0).width(), width);
+        QCOMPARE(row->tabRect(1).width(), width);
+    } else {
+        QVERIFY(row->tabRect(0).width() < row->tabRect(1).width());
+    }
+}
+
+void NavigationTest::tabsSizeFollowsTheRules_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("answer"); // empty: Cancel
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QByteArray>("after"); // empty: no "categori" file
+    QTest::addColumn<int>("width");
+    QTest::newRow("120") << QByteArray("Work\r\nHome\r\n") << u"120"_s << u"0"_s << QByteArray("Work%120\r\nHome\r\n")
+                         << 120;
+    QTest::newRow("replaces a width") << QByteArray("Work%80\r\nHome\r\n") << u" 150 "_s << u"80"_s
+                                      << QByteArray("Work%150\r\nHome\r\n") << 150;
+    QTest::newRow("200") << QByteArray("Work\r\n") << u"200"_s << u"0"_s << QByteArray("Work%200\r\n") << 200;
+    QTest::newRow("0 removes the suffix")
+        << QByteArray("Work%80\r\nHome\r\n") << u"0"_s << u"80"_s << QByteArray("Work\r\nHome\r\n") << 0;
+    QTest::newRow("letters are 0") << QByteArray("Work%80\r\nHome\r\n") << u"abc"_s << u"80"_s
+                                   << QByteArray("Work\r\nHome\r\n") << 0;
+    QTest::newRow("250 is ignored") << QByteArray("Work%80\r\nHome\r\n") << u"250"_s << u"80"_s
+                                    << QByteArray("Work%80\r\nHome\r\n") << 80;
+    QTest::newRow("-5 is ignored") << QByteArray("Work%80\r\nHome\r\n") << u"-5"_s << u"80"_s
+                                   << QByteArray("Work%80\r\nHome\r\n") << 80;
+    QTest::newRow("cancel") << QByteArray("Work%80\r\nHome\r\n") << QString() << u"80"_s
+                            << QByteArray("Work%80\r\nHome\r\n") << 80;
+    QTest::newRow("default list is written")
+        << QByteArray() << u"90"_s << u"0"_s << QByteArray("category1%90\r\n") << 90;
+    QTest::newRow("default list cancelled") << QByteArray() << QString() << u"0"_s << QByteArray() << 0;
+}
+
+void NavigationTest::tabsSizeFollowsTheRules()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, answer);
+    QFETCH(QString, proposed);
+    QFETCH(QByteArray, after);
+    QFETCH(int, width);
+    FormFixture fx;
+    if (!before.isEmpty())
+        fx.writeFile(u"categori"_s, before);
+    TForm1 &form = fx.start();
+    if (answer.isEmpty())
+        fx.prompts.cancelText();
+    else
+        fx.prompts.answerText(answer);
+    form.actions().TabsSizeInThisCategory1->trigger();
+
+    const auto asked = fx.prompts.askedOfKind(u"input"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].caption, u"Size of the Tabs"_s);
+    QCOMPARE(asked[0].text, u"Enter size in pixels (0 means auto sizing)"_s);
+    QCOMPARE(asked[0].value, proposed);
+    QVERIFY(fx.prompts.failures().isEmpty());
+
+    QCOMPARE(fx.exists(u"categori"_s), !after.isEmpty());
+    QCOMPARE(fx.readFile(u"categori"_s), after);
+    QCOMPARE(form.ui().tabRow->fixedTabWidth(), width);
+    if (width > 0)
+        QCOMPARE(form.ui().tabRow->tabRect(0).width(), width);
+    const QString firstEntry = after.isEmpty() ? u"category1"_s : QString::fromLatin1(after.left(after.indexOf('\r')));
+    QCOMPARE(form.ui().Categories->itemText(0), firstEntry);
+    QCOMPARE(form.ui().Categories->currentIndex(), 0);
+}
+
+void NavigationTest::lockTabsPositionKeepsTabCommandsDisabled()
+{
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "t0\r\nt1\r\nt2\r\n");
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    clickTab(form, 1);
+    QVERIFY(a.MoveLeft2->isEnabled());
+    QVERIFY(a.MoveRight2->isEnabled());
+
+    a.LockTabsPosition1->trigger();
+    QVERIFY(a.LockTabsPosition1->isChecked());
+    const QList<QAction *> locked{a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.MoveLeft2, a.MoveRight2};
+    const QList<QAction *> free{a.DuplicateNote1, a.MoveToCategorie1, a.TabsSizeInThisCategory1, a.Edit1};
+    for (QAction *action : locked)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    // Showing other notes leaves them locked.
+    clickTab(form, 2);
+    clickTab(form, 1);
+    form.actions().NextTab1->trigger();
+    for (QAction *action : locked)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    for (QAction *action : free)
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+
+    // Unlocked, the move commands follow the tab's place again: tab 2 is the last.
+    a.LockTabsPosition1->trigger();
+    QVERIFY(!a.LockTabsPosition1->isChecked());
+    QVERIFY(a.MoveLeft2->isEnabled());
+    QVERIFY(!a.MoveRight2->isEnabled());
+    for (QAction *action : {a.AddNewTab2, a.RenameTab2, a.DeleteTab2})
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+    clickTab(form, 0);
+    QVERIFY(!a.MoveLeft2->isEnabled());
+    QVERIFY(a.MoveRight2->isEnabled());
+}
+
+void NavigationTest::rightClickOnTheTabRowOpensItsMenu()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QMenu *menu = form.ui().PopupMenu1;
+    QVERIFY(!menu->isVisible());
+    const QPoint point = form.ui().tabRow->tabRect(1).center();
+    QTest::mouseClick(form.ui().tabRow, Qt::RightButton, {}, point);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), form.ui().tabRow->mapToGlobal(point) + QPoint(10, 0));
+    // A right click chooses no tab.
+    QCOMPARE(form.position().currentTab, 0);
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+QUILLMARK_TEST(NavigationTest)
+#include "tst_navigation.moc"

@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QStackedWidget>
+
+#include "table/tablegrid.h"
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +60,7 @@ private slots:
     void linkedNoteShowsAndSavesItsTarget();
     void linkedNoteWithMissingTargetCreatesIt();
     void lockedNoteIsNeverOverwritten();
-    void tableNoteIsShownAsText();
+    void tableNoteIsShownInTheGrid();
     void lockTextTakesNoTyping();
     void saveCommandWritesAndDisablesItself();
 };
@@ -249,7 +252,9 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     FormFixture fx;
     const QByteArray locked("#locked\r\n\x01\x02\xff\x80secret");
     fx.writeFile(u"0-0.txt"_s, locked);
+    fx.prompts.answerText(u"not the key"_s);
     TForm1 &form = fx.start();
+    QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
     QVERIFY(!form.note().savePermission);
     typeAtEnd(form, u"typed anyway"_s);
@@ -260,7 +265,7 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), locked);
 }
 
-void ShowNoteTest::tableNoteIsShownAsText()
+void ShowNoteTest::tableNoteIsShownInTheGrid()
 {
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
@@ -269,7 +274,8 @@ void ShowNoteTest::tableNoteIsShownAsText()
     QCOMPARE(form.note().kind, NoteKind::Table);
     QCOMPARE(form.ui().panels[4]->text(), u"TABLE NOTE"_s);
     QVERIFY(form.actions().ShowInTableForm1->isChecked());
-    QCOMPARE(form.ui().memo1->noteText(), u"a\nb\n"_s);
+    QVERIFY(form.note().lockedOrigin == false);
+    QCOMPARE(form.ui().viewingPanel->currentWidget(), static_cast<QWidget *>(form.ui().TableStringGrid1));
     clickTab(form, 1);
     QCOMPARE(form.note().kind, NoteKind::Simple);
     QVERIFY(!form.actions().ShowInTableForm1->isChecked());

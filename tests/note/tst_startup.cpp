@@ -171,8 +171,8 @@ void StartupTest::commandsNotBuiltAreDisabled()
     for (QAction *action : notBuilt)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     // Asking to enable one of them changes nothing.
-    form.setCommandEnabled(form.actions().Search2, true);
-    QVERIFY(!form.actions().Search2->isEnabled());
+    form.setCommandEnabled(form.actions().Print1, true);
+    QVERIFY(!form.actions().Print1->isEnabled());
     QVERIFY(form.actions().NextTab1->isEnabled());
 }
 

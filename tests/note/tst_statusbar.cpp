@@ -1,1 +1,235 @@
+// The six status bar panels and the commands that follow the selection, through the real main
+// window.
 
+#include "note/noteeditor.h"
+#include "note/tabrow.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString panel(TForm1 &form, int i)
+{
+    return form.ui().panels[i]->text();
+}
+
+void activate(TForm1 &form)
+{
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+} // namespace
+
+class StatusBarTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cursorAndSizePanels_data();
+    void cursorAndSizePanels();
+    void cursorPanelFollowsTheCursor();
+    void selectionSwitchesCopyAndCut();
+    void switchedOffPanelsAndCommandsStayAsTheyWere();
+    void insertKeyTogglesOverwriteOnRelease();
+    void modifiedPanelFollowsTypingAndSaving();
+    void kindPanels_data();
+    void kindPanels();
+};
+
+void StatusBarTest::cursorAndSizePanels_data()
+{
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("two lines") << QByteArray("ab\r\nc") << u"Lines:   2   Chars:   7"_s;
+    QTest::newRow("empty") << QByteArray() << u"Lines:   0   Chars:   0"_s;
+    QTest::newRow("missing file") << QByteArray("-") << u"Lines:   0   Chars:   0"_s;
+    QTest::newRow("final line break") << QByteArray("ab\r\n") << u"Lines:   1   Chars:   4"_s;
+    QTest::newRow("one line") << QByteArray("hello") << u"Lines:   1   Chars:   7"_s;
+    QTest::newRow("wide numbers are not cut") << QByteArray(1234, 'x') << u"Lines:   1   Chars: 1236"_s;
+}
+
+void StatusBarTest::cursorAndSizePanels()
+{
+    QFETCH(QByteArray, note);
+    QFETCH(QString, size);
+    FormFixture fx;
+    if (note != "-")
+        fx.writeFile(u"0-0.txt"_s, note);
+    TForm1 &form = fx.start();
+    QCOMPARE(panel(form, 0), u"    1  :   1"_s);
+    QCOMPARE(panel(form, 1), size);
+}
+
+void StatusBarTest::cursorPanelFollowsTheCursor()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "ab\r\nc\r\nlast line");
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(panel(form, 0), u"    2  :   1"_s);
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(panel(form, 0), u"    2  :   2"_s);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(panel(form, 0), u"    3  :  10"_s);
+    // Typing a line break changes both panels.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(panel(form, 0), u"    4  :   1"_s);
+    QCOMPARE(panel(form, 1), u"Lines:   3   Chars:  18"_s);
+    typeText(editor, u"z"_s);
+    QCOMPARE(panel(form, 0), u"    4  :   2"_s);
+    QCOMPARE(panel(form, 1), u"Lines:   4   Chars:  21"_s);
+}
+
+void StatusBarTest::selectionSwitchesCopyAndCut()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "some text");
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    NoteEditor *editor = form.ui().memo1;
+    QTest::keyClick(editor, Qt::Key_Right);
+    QVERIFY(!a.Copy1->isEnabled());
+    QVERIFY(!a.cut1->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(a.Copy1->isEnabled());
+    QVERIFY(a.cut1->isEnabled());
+    QCOMPARE(panel(form, 0), u"    1  :   3"_s);
+    QTest::keyClick(editor, Qt::Key_Left);
+    QVERIFY(!a.Copy1->isEnabled());
+    QVERIFY(!a.cut1->isEnabled());
+    // Selecting by mouse or by command counts the same.
+    a.SelectAll1->trigger();
+    QVERIFY(a.Copy1->isEnabled());
+    QVERIFY(a.cut1->isEnabled());
+}
+
+void StatusBarTest::switchedOffPanelsAndCommandsStayAsTheyWere()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nDisplayCursorPos=0\n"_s);
+    fx.writeFile(u"0-0.txt"_s, "ab\r\nc");
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    NoteEditor *editor = form.ui().memo1;
+    const QString cursorBefore = panel(form, 0);
+    const QString sizeBefore = panel(form, 1);
+    const bool copyBefore = a.Copy1->isEnabled();
+    const bool cutBefore = a.cut1->isEnabled();
+
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(editor->textCursor().hasSelection());
+    QCOMPARE(a.Copy1->isEnabled(), copyBefore);
+    QCOMPARE(a.cut1->isEnabled(), cutBefore);
+    QTest::keyClick(editor, Qt::Key_Left);
+    QCOMPARE(a.Copy1->isEnabled(), copyBefore);
+    QCOMPARE(a.cut1->isEnabled(), cutBefore);
+    typeText(editor, u"more"_s);
+    QCOMPARE(panel(form, 0), cursorBefore);
+    QCOMPARE(panel(form, 1), sizeBefore);
+    // The other panels still work.
+    QCOMPARE(panel(form, 2), u"Modified"_s);
+    QCOMPARE(panel(form, 4), u"SIMPLE NOTE"_s);
+}
+
+void StatusBarTest::insertKeyTogglesOverwriteOnRelease()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "abc");
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    QCOMPARE(panel(form, 3), QString()); // empty until a key is released
+
+    QTest::keyPress(editor, Qt::Key_Insert);
+    QCOMPARE(panel(form, 3), QString());
+    QTest::keyRelease(editor, Qt::Key_Insert);
+    QCOMPARE(panel(form, 3), u"Ovr"_s);
+    typeText(editor, u"X"_s);
+    QCOMPARE(editor->noteText(), u"Xbc"_s);
+
+    QTest::keyClick(editor, Qt::Key_Insert);
+    QCOMPARE(panel(form, 3), u"Ins"_s);
+    typeText(editor, u"Y"_s);
+    QCOMPARE(editor->noteText(), u"XYbc"_s);
+
+    // Any released key refreshes the panel.
+    QTest::keyClick(editor, Qt::Key_Insert);
+    form.ui().panels[3]->clear();
+    QTest::keyClick(editor, Qt::Key_Right);
+    QCOMPARE(panel(form, 3), u"Ovr"_s);
+}
+
+void StatusBarTest::modifiedPanelFollowsTypingAndSaving()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    activate(form);
+    QCOMPARE(panel(form, 2), QString());
+    QVERIFY(!form.actions().Save1->isEnabled());
+    typeText(form.ui().memo1, u"new"_s);
+    QCOMPARE(panel(form, 2), u"Modified"_s);
+    QVERIFY(form.actions().Save1->isEnabled());
+    QTest::keyClick(form.ui().memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("new"));
+    QCOMPARE(panel(form, 2), QString());
+    QVERIFY(!form.actions().Save1->isEnabled());
+    // Moving the cursor is no change.
+    QTest::keyClick(form.ui().memo1, Qt::Key_Left);
+    QCOMPARE(panel(form, 2), QString());
+}
+
+void StatusBarTest::kindPanels_data()
+{
+    QTest::addColumn<QByteArray>("tabs");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("note"); // "@" stands for the link target's absolute path
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file"); // likewise
+    QTest::newRow("simple") << QByteArray("a\r\nb\r\n") << 0 << QByteArray("text") << u"SIMPLE NOTE"_s << u"0-0.txt"_s;
+    QTest::newRow("simple second tab") << QByteArray("a\r\nb\r\n") << 1 << QByteArray() << u"SIMPLE NOTE"_s
+                                       << u"0-1.txt"_s;
+    QTest::newRow("linked") << QByteArray("a\r\nb\r\n") << 1 << QByteArray("#FILELINK=@\r\nignored") << u"LINKED NOTE"_s
+                            << u"@"_s;
+    QTest::newRow("table") << QByteArray("a\r\nPrices#\r\n") << 1 << QByteArray("x;y") << u"TABLE NOTE"_s
+                           << u"0-1.txt"_s;
+    QTest::newRow("hash inside a name") << QByteArray("a\r\nNo#1\r\n") << 1 << QByteArray() << u"SIMPLE NOTE"_s
+                                        << u"0-1.txt"_s;
+}
+
+void StatusBarTest::kindPanels()
+{
+    QFETCH(QByteArray, tabs);
+    QFETCH(int, tab);
+    QFETCH(QByteArray, note);
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    FormFixture fx;
+    const QString target = fx.path(u"outside/linked.txt"_s);
+    fx.writeFile(u"outside/linked.txt"_s, "the target\r\ntext");
+    fx.writeFile(u"tab0.tbs"_s, tabs);
+    if (!note.isEmpty())
+        fx.writeFile(u"0-%1.txt"_s.arg(tab), note.replace('@', target.toUtf8()));
+    TForm1 &form = fx.start();
+    if (tab > 0)
+        QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(tab).center());
+    QCOMPARE(form.position().currentTab, tab);
+    QCOMPARE(panel(form, 4), kind);
+    QCOMPARE(panel(form, 5), file.replace(u"@"_s, target));
+    // Going back to the simple first tab resets both.
+    if (tab > 0) {
+        QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(0).center());
+        QCOMPARE(panel(form, 4), u"SIMPLE NOTE"_s);
+        QCOMPARE(panel(form, 5), u"0-0.txt"_s);
+    }
+}
+
+QUILLMARK_TEST(StatusBarTest)
+#include "tst_statusbar.moc"

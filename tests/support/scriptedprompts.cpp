@@ -4,9 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-// GCC 12 sees the moved-from variant alternative as maybe uninitialised; it never is.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 template<typename T> std::optional<T> ScriptedPrompts::take(const QString &question)
 {
     if (m_answers.empty() || !std::holds_alternative<T>(m_answers.front())) {

@@ -1,0 +1,55 @@
+#include "dialogs/FormCat.h"
+
+#include "note/prompts.h"
+
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TFormCategories::TFormCategories(Prompts &prompts, QWidget *parent) : QDialog(parent), m_prompts(prompts)
+{
+    setObjectName(u"FormCategories"_s);
+    setWindowTitle(u"Move to Category"_s);
+    auto *layout = new QVBoxLayout(this);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    layout->addWidget(ListBox1);
+    auto *buttons = new QHBoxLayout;
+    OKButton = new QPushButton(u"OK"_s, this);
+    OKButton->setObjectName(u"OK"_s);
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(u"Cancel"_s, this);
+    CancelButton->setObjectName(u"Cancel"_s);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    connect(OKButton, &QPushButton::clicked, this, &TFormCategories::OKClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormCategories::OKClick);
+}
+
+void TFormCategories::setCategories(const QStringList &entries)
+{
+    ListBox1->clear();
+    ListBox1->addItems(entries);
+    ListBox1->setCurrentRow(-1);
+    ListBox1->clearSelection();
+}
+
+int TFormCategories::chosenRow() const
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void TFormCategories::OKClick()
+{
+    if (chosenRow() < 0) {
+        m_prompts.information(u"Select a Category first"_s);
+        return;
+    }
+    accept();
+}

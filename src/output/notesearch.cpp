@@ -1,0 +1,202 @@
+#include "output/notesearch.h"
+
+#include "store/filewrite.h"
+#include "store/notebookfiles.h"
+#include "store/textcodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace search {
+
+namespace {
+
+const QString FileLinkMarker = u"#FILELINK="_s;
+
+inline bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+// The editor's text of a file; a missing file (or a name that is no file at all) gives none.
+bool readEditorText(const QString &path, QString *text, QString *error)
+{
+    text->clear();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    QByteArray bytes;
+    QString message;
+    if (!store::readFileBytes(path, &bytes, &message)) {
+        setError(error, message);
+        return false;
+    }
+    *text = store::toEditorText(store::decodeText(bytes).text);
+    return true;
+}
+
+} // namespace
+
+qsizetype find(QStringView text, qsizetype from, const Options &options, qsizetype span)
+{
+    const qsizetype length = options.text.size();
+    from = qMax(from, qsizetype(0));
+    if (length == 0 || from >= text.size() || span < length)
+        return -1;
+    const QStringView window = text.sliced(from, qMin(span, text.size() - from));
+    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = window.indexOf(options.text, 0, cs); at >= 0; at = window.indexOf(options.text, at + 1, cs)) {
+        const qsizetype p = from + at;
+        if (!options.wholeWord)
+            return p;
+        // The neighbours count even when they lie outside the window.
+        const bool before = p > 0 && isWordChar(text[p - 1]);
+        const bool after = p + length < text.size() && isWordChar(text[p + length]);
+        if (!before && !after)
+            return p;
+    }
+    return -1;
+}
+
+QString storedNoteText(const QString &folder, int category, int tab, QString *error)
+{
+    const QString base = store::withTrailingSlash(folder);
+    QString text;
+    if (!readEditorText(base + store::NoteFileName(category, tab), &text, error))
+        return {};
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    const QStringView first = QStringView(text).first(lineEnd < 0 ? text.size() : lineEnd);
+    if (!first.contains(FileLinkMarker))
+        return text;
+    const QString target = first.sliced(qMin(first.size(), qsizetype(10))).toString();
+    if (target.isEmpty())
+        return {};
+    const QString path = QDir::isAbsolutePath(target) ? target : base + target;
+    QString linked;
+    if (!readEditorText(path, &linked, error))
+        return {};
+    return linked;
+}
+
+QStringList tabNamesOf(const QString &folder, int category, QString *error)
+{
+    store::ListFile list;
+    QString message;
+    if (!store::readListFile(store::withTrailingSlash(folder) + store::TabListFileName(category), &list, &message)) {
+        setError(error, message);
+        return {};
+    }
+    // An empty list file is replaced by the defaults whenever its category is opened, so the
+    // search counts the same three tabs the user sees.
+    return list.fromFile ? list.entries : store::defaultTabNames();
+}
+
+Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
+               int shownCategory, int shownTab, QStringView shownText)
+{
+    Result result;
+    result.category = start.category;
+    result.tab = start.tab;
+    const Result::Outcome end = mode == Mode::ThisNote       ? Result::EndOfNote
+                                : mode == Mode::ThisCategory ? Result::EndOfCategory
+                                                             : Result::EndOfNotebook;
+    // Nothing can match an empty text; no note needs to be read to know that.
+    if (options.text.isEmpty()) {
+        result.outcome = end;
+        return result;
+    }
+
+    // Only one stored note is held at a time; the shown one is searched as the editor has it.
+    QString scratch;
+    QStringView text;
+    auto load = [&](int category, int tab) {
+        result.category = category;
+        result.tab = tab;
+        if (category == shownCategory && tab == shownTab) {
+            scratch.clear();
+            text = shownText;
+            return true;
+        }
+        QString error;
+        scratch = storedNoteText(folder, category, tab, &error);
+        text = scratch;
+        if (!error.isEmpty()) {
+            result.outcome = Result::Failed;
+            result.error = error;
+            return false;
+        }
+        return true;
+    };
+    QStringList tabs;
+    auto loadTabs = [&](int category) {
+        QString error;
+        tabs = tabNamesOf(folder, category, &error);
+        if (!error.isEmpty()) {
+            result.outcome = Result::Failed;
+            result.error = error;
+            return false;
+        }
+        return true;
+    };
+
+    int category = start.category;
+    int tab = start.tab;
+    qsizetype position = start.position;
+    if (!load(category, tab) || (mode != Mode::ThisNote && !loadTabs(category)))
+        return result;
+    for (;;) {
+        const qsizetype p = find(text, position + 1, options);
+        if (p >= 0) {
+            result.outcome = Result::Found;
+            result.position = p;
+            return result;
+        }
+        if (mode == Mode::ThisNote) {
+            result.outcome = Result::EndOfNote;
+            return result;
+        }
+        position = -1;
+        if (++tab < tabs.size()) {
+            if (!load(category, tab))
+                return result;
+            continue;
+        }
+        if (mode == Mode::ThisCategory) {
+            result.outcome = Result::EndOfCategory;
+            return result;
+        }
+        if (++category >= categoryCount) {
+            result.outcome = Result::EndOfNotebook;
+            return result;
+        }
+        tab = 0;
+        if (!load(category, tab) || !loadTabs(category))
+            return result;
+    }
+}
+
+QString endMessage(Result::Outcome outcome, const QString &text)
+{
+    const QString head = u"End of search for \""_s + text + u'"';
+    switch (outcome) {
+    case Result::EndOfNote:
+        return head + u"\nin this Note"_s;
+    case Result::EndOfCategory:
+        return head + u" \nin this category"_s;
+    case Result::EndOfNotebook:
+        return head;
+    case Result::Found:
+    case Result::Failed:
+        break;
+    }
+    return {};
+}
+
+} // namespace search

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace search {
+
+struct Options
+{
+    QString text;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+
+// The first match of the search text in text at or after `from`, looking at most `span`
+// characters past `from` (a match must lie wholly inside); -1 when there is none. Whole word: the
+// match is not touched by a letter, digit or underscore on either side. Without match case,
+// letters compare regardless of case.
+qsizetype find(QStringView text, qsizetype from, const Options &options, qsizetype span = 100000);
+
+// The stored text of a note that is not shown, in the editor's form (line breaks as "\n"): its
+// file, or the file its "#FILELINK=" first line names; empty when the file is missing. A locked
+// note is searched as it is stored.
+// A file that exists but cannot be read gives no text and the message in *error (when given).
+QString storedNoteText(const QString &folder, int category, int tab, QString *error = nullptr);
+// The tab names of a category: its tab list file, or "note1", "note2", "..." when there is none or
+// it is empty (the names it gets when the category is opened). Nothing is written. A file that
+// cannot be read gives no names and the message in *error.
+QStringList tabNamesOf(const QString &folder, int category, QString *error = nullptr);
+
+enum class Mode { AllCategories = 0, ThisCategory = 1, ThisNote = 2 };
+
+// Where a search step begins: the note (category, tab) and the position after which to look.
+struct Start
+{
+    int category = 0;
+    int tab = 0;
+    qsizetype position = -1; // the match is looked for from position + 1
+};
+
+struct Result
+{
+    // Failed: a note or tab list file could not be read; the search stops there with the message.
+    enum Outcome { Found, EndOfNote, EndOfCategory, EndOfNotebook, Failed } outcome = EndOfNotebook;
+    int category = 0; // the note found, or the last one searched
+    int tab = 0;
+    qsizetype position = -1;
+    QString error;
+};
+
+// One search step: from the starting note to its end, then the later tabs of its category from
+// their beginning, then (all categories) every tab of every later category. The shown note is
+// searched in shownText (with its unsaved changes); every other note is read from its file only
+// when the search reaches it, one at a time. An empty search text ends the step at once.
+Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
+               int shownCategory, int shownTab, QStringView shownText);
+
+// The message at the end of a search: "End of search for "text"" with "\nin this Note" (mode 2),
+// " \nin this category" (mode 1) or nothing more (mode 0).
+QString endMessage(Result::Outcome outcome, const QString &text);
+
+} // namespace search

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+class PositionFile;
+
+// The renumbering of a notebook's files when tabs or categories change place, so that tab t of
+// category c always keeps its note in <c>-<t>.txt. Each step tests for existence first; a missing
+// file simply has nothing to move. The position values move with their tabs in the given
+// position file (in memory; the caller saves it once).
+//
+// All functions take the working folder and return false with a message when a
+// step the system should have allowed fails; the steps before it stay done.
+
+// Before any renumbering: the folder can take new files and, when the position file is used, it
+// can be written too. False with a clear message naming what cannot be written.
+bool checkNotebookWritable(const QString &folder, const PositionFile &positions, QString *error);
+
+// Tab d of category c (of n tabs) goes: its note is deleted, the notes of the later tabs move down
+// one number, and their cursor values with them ("Tabs" c-(k-1) := c-k, rising).
+bool removeTabFiles(const QString &folder, int category, int tab, int tabCount, PositionFile &positions,
+                    QString *error);
+
+// Tabs a and b of category c exchange their notes through the scratch name "27121968.987", and
+// their cursor values.
+bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFile &positions, QString *error);
+
+// Category d of n goes: its tab list and its notes are deleted; the tab lists and notes of the
+// later categories move down one number, with their position values.
+bool deleteCategoryFiles(const QString &folder, int category, int categoryCount, PositionFile &positions,
+                         QString *error);
+
+inline const QString SwapScratchFile = QStringLiteral("27121968.987");
+inline const QString MoveScratchFile = QStringLiteral("98786726.945");
+
+} // namespace store

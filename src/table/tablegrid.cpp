@@ -1,0 +1,109 @@
+#include "table/tablegrid.h"
+
+#include "table/tablemodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+TableGrid::TableGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new TableModel(this))
+{
+    setObjectName(u"TableStringGrid1"_s);
+    setModel(m_model);
+    setItemDelegate(new GridLinesDelegate(this));
+    setShowGrid(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setStyleSheet(u"QHeaderView::section { background-color: white; }"_s);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+}
+
+void TableGrid::setCellLines(bool horizontal, bool vertical)
+{
+    m_horizontal = horizontal;
+    m_vertical = vertical;
+    viewport()->update();
+}
+
+void TableGrid::fitColumns()
+{
+    const table::Grid &grid = m_model->grid();
+    const QFontMetrics metrics(font());
+    const int widest = qMax(1, metrics.maxWidth());
+    QHeaderView *header = horizontalHeader();
+    const QFontMetrics headerMetrics(header->font());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        int width = 64;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QString &text = grid.cell(c, r);
+            // A text cannot be wider than its length times the widest character: skip the rest.
+            if (text.size() * widest + 5 <= width)
+                continue;
+            const int measured = (r == 0 ? headerMetrics : metrics).horizontalAdvance(text);
+            if (measured > width)
+                width = measured + 5;
+        }
+        header->resizeSection(c, width);
+    }
+}
+
+int TableGrid::focusedGridRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+int TableGrid::focusedColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+void TableGrid::focusCell(int gridRow, int column)
+{
+    setCurrentIndex(m_model->index(gridRow - 1, qBound(0, column, m_model->columnCount() - 1)));
+}
+
+void TableGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        emit escapeReleased();
+}
+
+GridLinesDelegate::GridLinesDelegate(TableGrid *grid)
+    : QStyledItemDelegate(grid)
+    , m_grid(grid)
+{}
+
+void GridLinesDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    if (m_grid->m_horizontal)
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    if (m_grid->m_vertical)
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+}
+
+QWidget *GridLinesDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        connect(line, &QLineEdit::textEdited, m_grid, &TableGrid::cellTextEdited);
+    return editor;
+}

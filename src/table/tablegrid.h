@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TableModel;
+
+// The grid of a table note: the table's header row as the column headers (shown, never selected
+// or edited), rows 1 and up as cells edited in place. Draws the horizontal and vertical cell
+// lines as chosen, and reports the first keystroke of an edit, not only its end.
+class TableGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TableGrid(QWidget *parent = nullptr);
+
+    TableModel *tableModel() const { return m_model; }
+    void setCellLines(bool horizontal, bool vertical);
+    bool horizontalLines() const { return m_horizontal; }
+    bool verticalLines() const { return m_vertical; }
+
+    // Column widths after a fill: each column 64 pixels, widened to its widest text plus 5.
+    // Only texts long enough to pass the width are measured.
+    void fitColumns();
+    // The focused cell in the table's own numbering (header row 0).
+    int focusedGridRow() const;
+    int focusedColumn() const;
+    void focusCell(int gridRow, int column);
+
+signals:
+    // The text of the focused cell is being edited (each keystroke).
+    void cellTextEdited();
+    void escapeReleased();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    friend class GridLinesDelegate;
+    TableModel *m_model = nullptr;
+    bool m_horizontal = true;
+    bool m_vertical = false;
+};
+
+// Draws the chosen cell lines and hands out editors that report each keystroke.
+class GridLinesDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit GridLinesDelegate(TableGrid *grid);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    TableGrid *m_grid;
+};

@@ -1,0 +1,163 @@
+#include "texttools/linkcommands.h"
+
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/prompts.h"
+#include "note/tform1.h"
+#include "table/tablegrid.h"
+#include "texttools/linkrules.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QTableView>
+#include <QTextBlock>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+LinkCommands::LinkCommands(TForm1 &form) : m_form(form) {}
+
+void LinkCommands::SelectWordAtCaret()
+{
+    NoteEditor *editor = m_form.ui().memo1;
+    QTextCursor cursor = editor->textCursor();
+    const QTextBlock block = cursor.block();
+    const links::Span word = links::wordAt(block.text(), cursor.positionInBlock());
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+bool LinkCommands::OpenLinkInSelection()
+{
+    NoteEditor *editor = m_form.ui().memo1;
+    QTextCursor cursor = editor->textCursor();
+    const QString selected = cursor.selectedText();
+    const QTextBlock line = editor->document()->findBlock(cursor.selectionStart());
+    const QTextBlock next = line.next();
+    const QTextBlock second = next.isValid() ? next.next() : QTextBlock();
+    const links::LinkTarget target = links::targetOfSelection(selected, next.isValid() ? next.text() : QString(),
+                                                              second.isValid() ? second.text() : QString());
+    switch (target.kind) {
+    case links::LinkTarget::None:
+        return false;
+    case links::LinkTarget::Web:
+        ShellOpen(selected);
+        return true;
+    case links::LinkTarget::Mail:
+        if (target.bracketsRemoved) {
+            const int start = cursor.selectionStart() + 1;
+            const int end = cursor.selectionEnd() - 1;
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+        }
+        openMail(target.address, target.subject);
+        return true;
+    }
+    return false;
+}
+
+void LinkCommands::openUrl(const QUrl &url, int length)
+{
+    if (length > links::MaxTargetLength) {
+        m_form.prompts().information(
+            u"This address is too long to open: it has %1 characters, at most %2 can be handed on."_s.arg(length).arg(
+                links::MaxTargetLength));
+        return;
+    }
+    if (url.isValid())
+        m_form.prompts().openWithDesktop(url);
+}
+
+void LinkCommands::openMail(const QString &address, const std::optional<QString> &subject)
+{
+    // The length limit counts the target as written, before any percent-encoding.
+    const QString plain = u"mailto:"_s + address + (subject ? u"?Subject=Re: "_s + *subject : QString());
+    openUrl(links::mailUrl(address, subject), int(plain.size()));
+}
+
+void LinkCommands::ShellOpen(const QString &target)
+{
+    const QString text = target.trimmed();
+    if (text.isEmpty())
+        return; // an empty target opens nothing
+    if (text.startsWith(u"mailto:"_s, Qt::CaseInsensitive)) {
+        const QString rest = text.mid(7);
+        const qsizetype query = rest.indexOf(u"?Subject=Re: "_s);
+        if (query >= 0)
+            openMail(rest.left(query), rest.mid(query + 13));
+        else
+            openMail(rest, std::nullopt);
+        return;
+    }
+    // A file or folder the note names, relative to the notebook or absolute, opens as a file.
+    const QString local = QDir::isAbsolutePath(text) ? text : m_form.folders().working + text;
+    if (!text.contains(u"://"_s) && QFileInfo::exists(local)) {
+        openUrl(QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath()), int(text.size()));
+        return;
+    }
+    // A web address: from its scheme on when it carries one, else as the desktop would read it.
+    qsizetype scheme = text.indexOf(u"://"_s);
+    QString address = text;
+    if (scheme > 0) {
+        qsizetype begin = scheme;
+        while (begin > 0 && text[begin - 1].isLetter())
+            --begin;
+        address = text.mid(begin);
+    }
+    const QUrl url = scheme > 0 ? QUrl(address, QUrl::TolerantMode) : QUrl::fromUserInput(address);
+    openUrl(url, int(text.size()));
+}
+
+void LinkCommands::memo1MouseDown(Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::AltModifier))
+        return;
+    SelectWordAtCaret();
+    if (m_form.held().DblClkMail)
+        OpenLinkInSelection();
+    else
+        QGuiApplication::clipboard()->setText(m_form.ui().memo1->textCursor().selectedText());
+}
+
+QString LinkCommands::focusedCellText() const
+{
+    const QTableView *grid = m_form.ui().TableStringGrid1;
+    return grid->model() ? grid->currentIndex().data(Qt::EditRole).toString() : QString();
+}
+
+void LinkCommands::SendMailClick()
+{
+    if (m_form.lifecycle().tableViewOn()) {
+        ShellOpen(u"mailto:"_s + focusedCellText());
+        return;
+    }
+    const QString selected = m_form.ui().memo1->textCursor().selectedText();
+    if (selected.size() < 3) {
+        SelectWordAtCaret();
+        if (!OpenLinkInSelection())
+            m_form.prompts().openWithDesktop(QUrl(u"mailto:"_s));
+        return;
+    }
+    openMail(selected, std::nullopt);
+}
+
+void LinkCommands::OpenHTMLpageClick()
+{
+    if (m_form.lifecycle().tableViewOn()) {
+        ShellOpen(focusedCellText());
+        return;
+    }
+    const QString selected = m_form.ui().memo1->textCursor().selectedText();
+    if (selected.size() < 3) {
+        SelectWordAtCaret();
+        if (!OpenLinkInSelection())
+            ShellOpen(QString());
+        return;
+    }
+    ShellOpen(selected);
+}

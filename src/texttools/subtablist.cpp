@@ -1,0 +1,212 @@
+#include "texttools/subtablist.h"
+
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/statusbar.h"
+#include "note/tform1.h"
+#include "table/tablegrid.h"
+#include "table/tablemodel.h"
+#include "texttools/linkrules.h"
+#include "texttools/subtabrules.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QColor colorOf(std::int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+} // namespace
+
+SubTabList::SubTabList(TForm1 &form) : m_form(form)
+{
+    QListWidget *list = form.ui().ListBoxSubTabs;
+    m_menu = new QMenu(list);
+    m_menu->setObjectName(u"PopupMenuSubTabs"_s);
+    auto add = [&](const QString &caption, const char *name) {
+        QAction *action = m_menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    SelectSubTab = add(u"Select the SubTab text"_s, "SelectSubTab");
+    CutSubTab = add(u"Cut SubTab text"_s, "CutSubTab");
+    CopySubTab = add(u"Copy SubTab text"_s, "CopySubTab");
+    PasteBeforeSubTab = add(u"Paste Text before Subtab"_s, "PasteBeforeSubTab");
+    // Editing SubTabs as units is not part of this build; the commands show, disabled.
+    for (QAction *action : m_menu->actions())
+        form.markNotBuilt(action);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListWidget::customContextMenuRequested, this,
+            [this, list](QPoint pos) { m_menu->popup(list->viewport()->mapToGlobal(pos)); });
+    connect(list, &QListWidget::itemClicked, this,
+            [this, list](QListWidgetItem *item) { ListBoxSubTabsClick(list->row(item)); });
+}
+
+int SubTabList::lineCount() const
+{
+    const QTextDocument *doc = m_form.ui().memo1->document();
+    int lines = doc->blockCount();
+    if (doc->lastBlock().length() <= 1) // empty last block: a break at the very end
+        --lines;
+    return lines;
+}
+
+void SubTabList::BuildSubTabList()
+{
+    TForm1 &f = m_form;
+    const settings::Settings &s = f.held();
+    QListWidget *list = f.ui().ListBoxSubTabs;
+    const bool tableView = f.actions().ShowInTableForm1->isChecked();
+    const bool wanted = tableView ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
+    if (!wanted) {
+        list->hide();
+        return;
+    }
+    list->show();
+    NoteEditor *editor = f.ui().memo1;
+    editor->setFocus();
+
+    const int lines = lineCount();
+    const int n = s.charactersOnSubtabs;
+    const bool markTitles = !tableView && (s.ColorSubTabs || s.BoldWordsOnSubTabs);
+    const bool markLinks = !tableView && (s.UnderlURLs || s.UnderlMails);
+
+    QTextCharFormat titleFormat;
+    if (s.ColorSubTabs)
+        titleFormat.setForeground(colorOf(s.ColorOnWordsOnSubtabs));
+    if (s.BoldWordsOnSubTabs)
+        titleFormat.setFontWeight(QFont::Bold);
+    QTextCharFormat urlFormat;
+    urlFormat.setFontUnderline(true);
+    urlFormat.setForeground(QColor(0, 0, 255));
+    QTextCharFormat mailFormat;
+    mailFormat.setFontUnderline(true);
+    mailFormat.setForeground(QColor(0, 128, 0));
+
+    QStringList entries{subtabs::TopEntry};
+    QTextDocument *doc = editor->document();
+    // Marks are display formats: one edit block with the undo history off, so they never reach
+    // the undo history, the note file or the modified flag.
+    const bool marking = markTitles || markLinks;
+    const bool undo = doc->isUndoRedoEnabled();
+    QTextCursor cursor(doc);
+    if (marking) {
+        doc->setUndoRedoEnabled(false);
+        cursor.beginEditBlock();
+    }
+    auto mark = [&cursor](int start, int length, const QTextCharFormat &format, bool replace) {
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        if (replace)
+            cursor.setCharFormat(format);
+        else
+            cursor.mergeCharFormat(format);
+    };
+
+    QTextBlock block = doc->firstBlock();
+    for (int i = 0; i < lines && block.isValid(); ++i, block = block.next()) {
+        const QString text = block.text();
+        if (i <= lines - 2 && subtabs::isSeparatorLine(text)) {
+            const QTextBlock title = block.next();
+            const QString titleText = title.text();
+            QString entry;
+            if (subtabs::entryForTitle(titleText, s.SubtabsSelectedOption, n, &entry))
+                entries << entry;
+            if (markTitles) {
+                const int length = subtabs::titleMarkLength(titleText, n);
+                if (length > 0)
+                    mark(title.position(), length, titleFormat, false);
+            }
+        }
+        if (markLinks) {
+            // Setting a link's style replaces the span's whole style.
+            if (s.UnderlURLs)
+                if (const auto url = links::urlSpan(text))
+                    mark(block.position() + url->start, url->length, urlFormat, true);
+            if (s.UnderlMails)
+                if (const auto mail = links::mailSpan(text))
+                    mark(block.position() + mail->start, mail->length, mailFormat, true);
+        }
+    }
+    if (marking) {
+        cursor.endEditBlock();
+        doc->setUndoRedoEnabled(undo);
+    }
+    entries << subtabs::BottomEntry;
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentRow(-1);
+    QTextCursor start(doc);
+    editor->setTextCursor(start);
+}
+
+void SubTabList::ShowLineAtTop(int line)
+{
+    NoteEditor *editor = m_form.ui().memo1;
+    editor->moveCursor(QTextCursor::End);
+    const QTextBlock block = editor->document()->findBlockByNumber(line);
+    QTextCursor cursor(editor->document());
+    if (block.isValid())
+        cursor.setPosition(block.position());
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+    editor->setFocus();
+}
+
+int SubTabList::GoToSubTab(int k)
+{
+    NoteEditor *editor = m_form.ui().memo1;
+    editor->setFocus();
+    const int last = m_form.ui().ListBoxSubTabs->count() - 1;
+    if (k == 0) {
+        ShowLineAtTop(0);
+        return 0;
+    }
+    const int lines = lineCount();
+    if (k == last) {
+        editor->moveCursor(QTextCursor::End);
+        return lines;
+    }
+    int found = 0;
+    QTextBlock block = editor->document()->firstBlock();
+    for (int i = 0; i <= lines - 2 && block.isValid(); ++i, block = block.next()) {
+        if (subtabs::isSeparatorLine(block.text()) && ++found == k) {
+            ShowLineAtTop(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SubTabList::ListBoxSubTabsClick(int k)
+{
+    TForm1 &f = m_form;
+    const bool tracking = f.note().changeTracking;
+    f.note().changeTracking = false;
+    const int line = GoToSubTab(k);
+    Q_UNUSED(line) // the picture of an image SubTab is looked up from this line
+    const int last = f.ui().ListBoxSubTabs->count() - 1;
+    const bool inner = k != 0 && k != last;
+    f.setCommandEnabled(SelectSubTab, inner);
+    f.setCommandEnabled(CutSubTab, inner);
+    f.setCommandEnabled(CopySubTab, inner);
+    f.setCommandEnabled(PasteBeforeSubTab, k != 0);
+    if (f.lifecycle().tableViewOn()) {
+        // Entry k stands for grid row k; the header row 0 cannot take the focus.
+        TableGrid *grid = f.ui().TableStringGrid1;
+        const int rows = grid->tableModel()->grid().rowCount();
+        const int column = grid->focusedColumn();
+        if (k >= 1 && k <= rows - 1)
+            grid->focusCell(k, column);
+        else if (k == 0)
+            grid->focusCell(1, column);
+        else if (k == rows)
+            grid->focusCell(rows - 1, column);
+    }
+    f.note().changeTracking = tracking;
+    f.status().UpdateCursorPanels();
+}

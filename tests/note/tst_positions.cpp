@@ -1,0 +1,158 @@
+// The position file through the real main window: cursor, last tab, last category.
+
+#include "LoadVal/inifile.h"
+#include "note/noteeditor.h"
+#include "note/tabrow.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString positionValue(const FormFixture &fx, const QString &section, const QString &key)
+{
+    ini::IniFile file(fx.path(u"CursPos.ini"_s));
+    file.load();
+    return file.value(section, key, u"<none>"_s);
+}
+
+void goToTab(TForm1 &form, int tab)
+{
+    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(tab).center());
+}
+
+// Lines of ten characters: "line 000\r\n" counts ten with its break.
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i).rightJustified(3, '0') + "\r\n";
+    return text;
+}
+} // namespace
+
+class PositionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cursorIsRecordedAndRestored();
+    void farCursorScrollsOneLine();
+    void cursorBeyondTheTextGoesToTheEnd();
+    void hexadecimalValuesAreRead();
+    void categoriesReopenAtTheirLastTab();
+    void nextStartOpensTheLastCategoryAndTab();
+    void switchedOffNeverCreatesTheFile();
+};
+
+void PositionsTest::cursorIsRecordedAndRestored()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-2.txt"_s, numberedLines(10));
+    TForm1 &form = fx.start();
+    goToTab(form, 2);
+    form.ui().memo1->setCrlfCursorPosition(57);
+    goToTab(form, 0);
+    QCOMPARE(positionValue(fx, u"Tabs"_s, u"0-2"_s), u"57"_s);
+    QCOMPARE(fx.readFile(u"0-2.txt"_s), numberedLines(10)); // recorded, not written
+    goToTab(form, 2);
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), 57);
+    QCOMPARE(form.ui().memo1->textCursor().blockNumber(), 5);
+    QCOMPARE(form.ui().memo1->textCursor().positionInBlock(), 7);
+    QCOMPARE(form.ui().memo1->verticalScrollBar()->value(), 0);
+}
+
+void PositionsTest::farCursorScrollsOneLine()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, numberedLines(400));
+    fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=301\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), 301);
+    const int scrolled = form.ui().memo1->verticalScrollBar()->value();
+    // The same place without the extra line: scroll as far as showing the cursor needs.
+    form.ui().memo1->verticalScrollBar()->setValue(0);
+    form.ui().memo1->ensureCursorVisible();
+    QCOMPARE(scrolled, form.ui().memo1->verticalScrollBar()->value() + 1);
+}
+
+void PositionsTest::cursorBeyondTheTextGoesToTheEnd()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "short\r\nnote");
+    fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=9999\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), 11);
+    QVERIFY(form.ui().memo1->textCursor().atEnd());
+}
+
+void PositionsTest::hexadecimalValuesAreRead()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, numberedLines(5));
+    fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=0x1F\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), 31);
+}
+
+void PositionsTest::categoriesReopenAtTheirLastTab()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "A\r\nB\r\n");
+    TForm1 &form = fx.start();
+    goToTab(form, 2);
+    form.ui().Categories->setCurrentIndex(1);
+    emit form.ui().Categories->activated(1);
+    QCOMPARE(positionValue(fx, u"Categories"_s, u"0"_s), u"2"_s);
+    QCOMPARE(form.position().currentTab, 0);
+    goToTab(form, 1);
+    form.ui().Categories->setCurrentIndex(0);
+    emit form.ui().Categories->activated(0);
+    QCOMPARE(form.position().currentTab, 2);
+    // Next and previous category do not record the tab of the category being left.
+    form.actions().NextCategory1->trigger();
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(positionValue(fx, u"Categories"_s, u"0"_s), u"2"_s);
+}
+
+void PositionsTest::nextStartOpensTheLastCategoryAndTab()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "A\r\nB\r\nC\r\n");
+    TForm1 &form = fx.start();
+    form.ui().Categories->setCurrentIndex(2);
+    emit form.ui().Categories->activated(2);
+    goToTab(form, 1);
+    fx.close();
+    QCOMPARE(positionValue(fx, u"Category"_s, u"Category"_s), u"2"_s);
+    QCOMPARE(positionValue(fx, u"Categories"_s, u"2"_s), u"1"_s);
+    // The position file wins over the settings' last category and tab.
+    fx.writeSettings(u"[Pennard\\Options]\nLastUsedCategory=0\nLastUsedTab=0\n"_s);
+    TForm1 &again = fx.start();
+    QCOMPARE(again.position().currentCategory, 2);
+    QCOMPARE(again.position().currentTab, 1);
+}
+
+void PositionsTest::switchedOffNeverCreatesTheFile()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "A\r\nB\r\n");
+    fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
+    TForm1 &form = fx.start();
+    goToTab(form, 2);
+    form.ui().memo1->setCrlfCursorPosition(3);
+    form.actions().NextCategory1->trigger();
+    form.ui().Categories->setCurrentIndex(0);
+    emit form.ui().Categories->activated(0);
+    QCOMPARE(form.position().currentTab, 0); // every category opens at its first tab
+    fx.close();
+    QVERIFY(!fx.exists(u"CursPos.ini"_s));
+}
+
+QUILLMARK_TEST(PositionsTest)
+#include "tst_positions.moc"

@@ -1,0 +1,127 @@
+#include "support/testregistry.h"
+#include "texttools/subtabrules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class SubTabRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void separatorLine_data();
+    void separatorLine();
+    void entry_data();
+    void entry();
+    void unknownModeListsNothing_data();
+    void unknownModeListsNothing();
+    void titleMark_data();
+    void titleMark();
+};
+
+void SubTabRulesTest::separatorLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("separator");
+
+    const QString ten(10, u'_');
+    QTest::newRow("ten underscores") << ten << true;
+    QTest::newRow("thirteen underscores") << QString(13, u'_') << true;
+    QTest::newRow("nine underscores") << QString(9, u'_') << false;
+    QTest::newRow("one space before, text after") << u" __________ old notes"_s << true;
+    QTest::newRow("other character before") << u"#__________"_s << true;
+    QTest::newRow("tab before") << u"\t__________"_s << true;
+    QTest::newRow("two spaces before") << u"  __________"_s << false;
+    QTest::newRow("two letters before") << u"ab__________"_s << false;
+    QTest::newRow("text after") << u"__________Notes"_s << true;
+    // Nine underscores, a break, then ten: the first run of ten begins far into the line.
+    QTest::newRow("nine then ten later") << u"_________ __________"_s << false;
+    QTest::newRow("nine at second character") << u"x_________"_s << false;
+    QTest::newRow("dashes") << QString(10, u'-') << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("single underscore") << u"_"_s << false;
+}
+
+void SubTabRulesTest::separatorLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, separator);
+    QCOMPARE(subtabs::isSeparatorLine(line), separator);
+}
+
+void SubTabRulesTest::entry_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("fixed size") << u"Shopping list"_s << 1 << 8 << u"Shopping"_s;
+    QTest::newRow("first word keeps its space") << u"Shopping list"_s << 2 << 8 << u"Shopping "_s;
+    QTest::newRow("whole line") << u"Shopping list"_s << 3 << 8 << u"Shopping list"_s;
+    QTest::newRow("fixed size, shorter title") << u"Milk"_s << 1 << 8 << u"Milk"_s;
+    QTest::newRow("fixed size, exact length") << u"Shopping"_s << 1 << 8 << u"Shopping"_s;
+    QTest::newRow("fixed size, largest") << u"A title of twenty-five ch"_s << 1 << 20 << u"A title of twenty-fi"_s;
+    QTest::newRow("first word, no space") << u"Milk"_s << 2 << 8 << u"Milk"_s;
+    QTest::newRow("first word, longer than size") << u"Extraordinary things"_s << 2 << 8 << u"Extraordinary "_s;
+    QTest::newRow("first word, leading space") << u" indented"_s << 2 << 8 << u" "_s;
+    QTest::newRow("first word, a tab is no space") << u"a\tb c"_s << 2 << 8 << u"a\tb "_s;
+    QTest::newRow("whole line, longer than size")
+        << u"A rather long title line"_s << 3 << 2 << u"A rather long title line"_s;
+    QTest::newRow("empty title, fixed size") << QString() << 1 << 8 << QString();
+    QTest::newRow("empty title, first word") << QString() << 2 << 8 << QString();
+    QTest::newRow("underscores as title") << QString(10, u'_') << 1 << 8 << QString(8, u'_');
+}
+
+void SubTabRulesTest::entry()
+{
+    QFETCH(QString, title);
+    QFETCH(int, mode);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+
+    QString entry = u"stale"_s;
+    QVERIFY(subtabs::entryForTitle(title, mode, size, &entry));
+    QCOMPARE(entry, expected);
+}
+
+void SubTabRulesTest::unknownModeListsNothing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0") << 0;
+    QTest::newRow("4") << 4;
+    QTest::newRow("7") << 7;
+    QTest::newRow("-1") << -1;
+}
+
+void SubTabRulesTest::unknownModeListsNothing()
+{
+    QFETCH(int, mode);
+    QString entry = u"untouched"_s;
+    QVERIFY(!subtabs::entryForTitle(u"Shopping list"_s, mode, 8, &entry));
+    QCOMPARE(entry, u"untouched"_s);
+}
+
+void SubTabRulesTest::titleMark_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("long title is cut") << u"Shopping list"_s << 8 << 8;
+    QTest::newRow("short title whole") << u"Milk!"_s << 8 << 5;
+    QTest::newRow("empty title") << QString() << 8 << 0;
+}
+
+void SubTabRulesTest::titleMark()
+{
+    QFETCH(QString, title);
+    QFETCH(int, size);
+    QFETCH(int, length);
+    QCOMPARE(subtabs::titleMarkLength(title, size), length);
+}
+
+QUILLMARK_TEST(SubTabRulesTest)
+
+#include "tst_subtabrules.moc"
