@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -364,11 +365,11 @@ void TForm1::connectActions()
     connect(m_ui.memo1, &NoteEditor::pressed, m_links.get(), &LinkCommands::memo1MouseDown);
     connect(a.EditCategories1, &QAction::triggered, this, &TForm1::EditCategories1Click);
 
-    connect(a.Undo1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::undo); });
-    connect(a.cut1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::cut); });
-    connect(a.Copy1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::copy); });
-    connect(a.Paste1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::paste); });
-    connect(a.SelectAll1, &QAction::triggered, this, [this] { editCommand(&QPlainTextEdit::selectAll); });
+    connect(a.Undo1, &QAction::triggered, this, [this] { editCommand(EditCommand::Undo); });
+    connect(a.cut1, &QAction::triggered, this, [this] { editCommand(EditCommand::Cut); });
+    connect(a.Copy1, &QAction::triggered, this, [this] { editCommand(EditCommand::Copy); });
+    connect(a.Paste1, &QAction::triggered, this, [this] { editCommand(EditCommand::Paste); });
+    connect(a.SelectAll1, &QAction::triggered, this, [this] { editCommand(EditCommand::SelectAll); });
 
     connect(m_ui.Categories, &QComboBox::activated, nav, &Navigation::CategoriesChange);
     connect(m_ui.tabRow, &TabRow::tabSelected, nav, &Navigation::TabControl1Change);
@@ -382,11 +383,52 @@ void TForm1::connectActions()
     connect(m_ui.memo1, &NoteEditor::keyReleased, m_status.get(), &StatusPanels::memo1KeyUp);
 }
 
-void TForm1::editCommand(void (QPlainTextEdit::*command)())
+void TForm1::editCommand(EditCommand command)
 {
-    // The temporary window takes the edit commands while it has the focus; otherwise the note.
+    // In table view the commands act on the cell being edited; the editor behind the grid is
+    // never changed by them, or the change would be lost when the grid is written back.
+    if (m_lifecycle->tableViewOn()) {
+        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!cell || !m_ui.TableStringGrid1->isAncestorOf(cell))
+            return;
+        switch (command) {
+        case EditCommand::Undo:
+            cell->undo();
+            break;
+        case EditCommand::Cut:
+            cell->cut();
+            break;
+        case EditCommand::Copy:
+            cell->copy();
+            break;
+        case EditCommand::Paste:
+            cell->paste();
+            break;
+        case EditCommand::SelectAll:
+            cell->selectAll();
+            break;
+        }
+        return;
+    }
+    // The temporary window takes the commands while it has the focus; otherwise the note.
     QPlainTextEdit *target = m_ui.MemoTemporary->hasFocus() ? m_ui.MemoTemporary : m_ui.memo1;
-    (target->*command)();
+    switch (command) {
+    case EditCommand::Undo:
+        target->undo();
+        break;
+    case EditCommand::Cut:
+        target->cut();
+        break;
+    case EditCommand::Copy:
+        target->copy();
+        break;
+    case EditCommand::Paste:
+        target->paste();
+        break;
+    case EditCommand::SelectAll:
+        target->selectAll();
+        break;
+    }
 }
 
 void TForm1::setCommandEnabled(QAction *action, bool enabled)

@@ -151,7 +151,8 @@ private:
     void buildWidgets();
     void buildToolBars();
     void connectActions();
-    void editCommand(void (QPlainTextEdit::*command)());
+    enum class EditCommand { Undo, Cut, Copy, Paste, SelectAll };
+    void editCommand(EditCommand command);
     QString findProgramFile(const QString &name) const;
 
     Prompts &m_prompts;

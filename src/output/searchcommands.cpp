@@ -53,6 +53,10 @@ void SearchCommands::searchStep()
     const search::Result result =
         search::runStep(f.folders().working, int(f.categoryList().entries.size()), m_mode, m_start, options,
                         pos.currentCategory, pos.currentTab, f.ui().memo1->noteText());
+    if (result.outcome == search::Result::Failed) {
+        f.reportError(result.error);
+        return;
+    }
     if (result.outcome != search::Result::Found) {
         f.prompts().information(search::endMessage(result.outcome, options.text));
         return;

@@ -108,7 +108,7 @@ bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFil
     const QString noteB = dir + NoteFileName(category, b);
 
     // A leftover of an interrupted exchange would block the scratch name.
-    if (!renameIfExists(noteB, scratch, error))
+    if (!removeIfExists(scratch, error) || !renameIfExists(noteB, scratch, error))
         return false;
     if (!renameIfExists(noteA, noteB, error)) {
         // Put b's note back so that both notes stay under their own numbers.

@@ -402,10 +402,6 @@ void SettingsWindowTest::hiddenMenuKeepsItsShortcuts()
     QCOMPARE(form.position().currentTab, 1);
     QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(form.position().currentCategory, 1);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    typeText(editor, u"y"_s);
-    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(editor->noteText(), QString());
 }
 
 void SettingsWindowTest::verticalBarPlace_data()

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,7 @@ private slots:
     void cursorAndSizePanels_data();
     void cursorAndSizePanels();
     void cursorPanelFollowsTheCursor();
+    void wrappedPiecesCountAsLines();
     void selectionSwitchesCopyAndCut();
     void switchedOffPanelsAndCommandsStayAsTheyWere();
     void insertKeyTogglesOverwriteOnRelease();
@@ -86,6 +89,26 @@ void StatusBarTest::cursorPanelFollowsTheCursor()
     typeText(editor, u"z"_s);
     QCOMPARE(panel(form, 0), u"    4  :   2"_s);
     QCOMPARE(panel(form, 1), u"Lines:   4   Chars:  21"_s);
+}
+
+void StatusBarTest::wrappedPiecesCountAsLines()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\View]\nWrapLines=1\n"_s);
+    QByteArray line;
+    for (int i = 0; i < 200; ++i)
+        line += "word ";
+    fx.writeFile(u"0-0.txt"_s, "first\r\n" + line);
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    const QTextLayout *layout = editor->document()->lastBlock().layout();
+    const int pieces = layout->lineCount();
+    QVERIFY(pieces > 2);
+    QVERIFY(panel(form, 1).startsWith(u"Lines: %1 "_s.arg(1 + pieces, 3)));
+    // At the end of the long line the cursor is on its last piece, counted from that piece's start.
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    const int lastStart = layout->lineAt(pieces - 1).textStart();
+    QCOMPARE(panel(form, 0), u" %1  : %2"_s.arg(1 + pieces, 4).arg(int(line.size()) - lastStart + 1, 3));
 }
 
 void StatusBarTest::selectionSwitchesCopyAndCut()

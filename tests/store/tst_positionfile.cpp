@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,6 +63,7 @@ private slots:
     void saveWritesOnlyChanges();
     void refusedWrite_data();
     void refusedWrite();
+    void unreadableFileIsNotReplaced();
 };
 
 void PositionFileTest::roundTripThroughFreshFile()
@@ -305,6 +308,27 @@ void PositionFileTest::refusedWrite()
     QVERIFY(file.hasUnsavedChanges());
     if (blocker == u"ini-folder"_s)
         QVERIFY(QFileInfo(base.path() + u"CursPos.ini/inside"_s).isDir());
+}
+
+void PositionFileTest::unreadableFileIsNotReplaced()
+{
+    if (::geteuid() == 0)
+        QSKIP("permission bits do not stop root");
+    PositionFolder folder;
+    const QByteArray stored("[Tabs]\r\n0-0=44\r\n");
+    folder.putIni(stored);
+    QFile::setPermissions(folder.iniPath(), QFile::WriteOwner);
+    store::PositionFile file(folder.path(), true);
+    file.load();
+    const int read = file.cursor(0, 0);
+    file.setCursor(0, 1, 5);
+    QString error;
+    const bool saved = file.save(&error);
+    QFile::setPermissions(folder.iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(read, 0);
+    QVERIFY(!saved);
+    QCOMPARE(error, u"Unable to write to "_s + folder.iniPath());
+    QCOMPARE(folder.ini(), stored);
 }
 
 QUILLMARK_TEST(PositionFileTest)

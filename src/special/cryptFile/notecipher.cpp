@@ -120,7 +120,7 @@ bool unlock(QByteArrayView locked, const Key &key, QByteArray *plain)
     for (qsizetype i = 0; i < n; ++i) {
         const std::uint32_t c = byteAt(locked, 8 + i);
         const std::uint32_t p = (c ^ (r >> 8)) & 0xFF;
-        r = (r + p) * key.multiplier + key.addend;
+        r = (r + c) * key.multiplier + key.addend;
         sum += p;
         out[i] = char(p);
     }
