@@ -79,6 +79,8 @@ void TForm1::FormCreate()
         action->setEnabled(false);
     buildWidgets();
     buildToolBars();
+    // The window itself carries every command, so its keys work while the menu bar is hidden.
+    addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
     m_subTabs = std::make_unique<SubTabList>(*this);
     m_links = std::make_unique<LinkCommands>(*this);
     m_tables = std::make_unique<TableCommands>(*this);
