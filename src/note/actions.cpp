@@ -263,7 +263,6 @@ QList<QAction *> Actions::notBuiltYet() const
                           MakethenoteHTMLpage1,
                           testHTMLpages1,
                           ClipBook1,
-                          about2,
                           InsertPageBreak1,
                           HTMLview,
                           PrevWorkNote,

@@ -2,6 +2,7 @@
 
 #include "LoadVal/settingsbinding.h"
 #include "dialogs/FormCat.h"
+#include "dialogs/about.h"
 #include "dialogs/edittab1.h"
 #include "note/cursorpositions.h"
 #include "note/tabediting.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     m_lockedNotes = std::make_unique<LockedNotes>(*this);
     FormCreate();
     // The dialogs come after the main window's start-up, which never touches them.
+    m_aboutBox = new TAboutBox(this);
     m_editForm = new TEditForm(*this, this);
     m_moveDialog = new TFormCategories(m_prompts, this);
 }
@@ -325,6 +327,7 @@ void TForm1::connectActions()
     connect(a.LockText1, &QAction::triggered, note, &NoteLifecycle::LockText1Click);
     connect(a.Exit2, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(a.Help3, &QAction::triggered, this, &TForm1::Help1Click);
+    connect(a.about2, &QAction::triggered, this, [this] { m_aboutBox->showOver(this); });
 
     connect(a.NextTab1, &QAction::triggered, nav, &Navigation::NextTab1Click);
     connect(a.PrevTab1, &QAction::triggered, nav, &Navigation::PrevTab1Click);

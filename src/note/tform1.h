@@ -42,6 +42,7 @@ class TEditForm;
 class SubTabList;
 class LinkCommands;
 class TFormCategories;
+class TAboutBox;
 class StatusPanels;
 class SettingsBinding;
 
@@ -128,6 +129,7 @@ public:
     LockedNotes &lockedNotes() { return *m_lockedNotes; }
     SearchCommands &searches() { return *m_search; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
+    TAboutBox &aboutBox() { return *m_aboutBox; }
 
     // A command whose part is not in this build stays disabled whatever else asks.
     void setCommandEnabled(QAction *action, bool enabled);
@@ -183,4 +185,5 @@ private:
     std::unique_ptr<SearchCommands> m_search;
     TEditForm *m_editForm = nullptr;
     TFormCategories *m_moveDialog = nullptr;
+    TAboutBox *m_aboutBox = nullptr;
 };

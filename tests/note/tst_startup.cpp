@@ -1,6 +1,7 @@
 // Start-up and the orderly end of the program, through the real main window.
 
 #include "LoadVal/inifile.h"
+#include "dialogs/about.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -31,6 +33,7 @@ private slots:
     void tabRowMenuUsesTheMenuCaptions();
     void helpOpensTheHelpFileWithTheDesktop();
     void exitEndsThroughTheOrderlyEnd();
+    void aboutBoxShowsTheVersionAndClosesOnAClick();
 };
 
 void StartupTest::firstStartInEmptyFolder()
@@ -208,6 +211,21 @@ void StartupTest::exitEndsThroughTheOrderlyEnd()
     form.actions().Exit2->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("bye"));
     QVERIFY(QFile::exists(fx.settingsFile()));
+}
+
+void StartupTest::aboutBoxShowsTheVersionAndClosesOnAClick()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QVERIFY(form.actions().about2->isEnabled());
+    form.actions().about2->trigger();
+    TAboutBox &about = form.aboutBox();
+    QVERIFY(about.isVisible());
+    auto *version = about.findChild<QLabel *>(u"VersionLine"_s);
+    QVERIFY(version);
+    QCOMPARE(version->text(), u"Version 5.0"_s);
+    QTest::mouseClick(&about, Qt::LeftButton, {}, about.rect().center());
+    QVERIFY(!about.isVisible());
 }
 
 QUILLMARK_TEST(StartupTest)

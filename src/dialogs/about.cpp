@@ -1,0 +1,71 @@
+#include "dialogs/about.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setObjectName(u"AboutBox"_s);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 22, 28, 22);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *name = new QLabel(u"<b style='font-size:18pt'>Quillmark</b>"_s, this);
+    name->setAlignment(Qt::AlignCenter);
+    auto *version = new QLabel(u"Version 5.0"_s, this);
+    version->setObjectName(u"VersionLine"_s);
+    version->setAlignment(Qt::AlignCenter);
+    auto *line = new QLabel(u"Notes in plain text files, by category and tab."_s, this);
+    line->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : {icon, name, version, line})
+        layout->addWidget(label);
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TAboutBox::showOver(QWidget *window)
+{
+    adjustSize();
+    const QRect area = window->frameGeometry();
+    move(area.center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void TAboutBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    painter.fillPath(path, QColor(255, 255, 225));
+    painter.setPen(QColor(190, 170, 90));
+    painter.drawPath(path);
+}
+
+void TAboutBox::mousePressEvent(QMouseEvent *) { hide(); }
+
+void TAboutBox::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    hide();
+}
+
+void TAboutBox::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        hide();
+}
