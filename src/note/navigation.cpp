@@ -113,16 +113,29 @@ void Navigation::LoadTabs()
         const QIcon icon = tree->style()->standardIcon(QStyle::SP_FileIcon);
         QList<QTreeWidgetItem *> children;
         children.reserve(count);
-        for (const QString &name : std::as_const(f.tabList().entries)) {
-            auto *child = new QTreeWidgetItem(QStringList{name});
-            child->setIcon(0, icon);
-            child->setFlags(child->flags() | Qt::ItemIsEditable);
-            children << child;
-        }
+        for (const QString &name : std::as_const(f.tabList().entries))
+            children << makeTabNode(name, icon);
         m_categoryNode->addChildren(children);
         m_categoryNode->setExpanded(true);
     }
     f.flags().listsReady = true;
+}
+
+QTreeWidgetItem *Navigation::makeTabNode(const QString &name, const QIcon &icon)
+{
+    auto *child = new QTreeWidgetItem(QStringList{name});
+    child->setIcon(0, icon);
+    child->setFlags(child->flags() | Qt::ItemIsEditable); // a tab is renamed by editing its label
+    return child;
+}
+
+void Navigation::appendTabNode(const QString &name)
+{
+    if (!m_categoryNode)
+        return;
+    QTreeWidget *tree = m_form.ui().TreeView1;
+    const QSignalBlocker blocker(tree);
+    m_categoryNode->addChild(makeTabNode(name, tree->style()->standardIcon(QStyle::SP_FileIcon)));
 }
 
 void Navigation::updateTitle()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QIcon>
 #include <QPoint>
 
 class TForm1;
@@ -42,6 +43,9 @@ public:
     // The tree gets one top-level node per category entry; no category node is current.
     void rebuildTree();
     void forgetCategoryNode() { m_categoryNode = nullptr; }
+    // Adds a tab's node at the end of the current category's node (without selecting it).
+    void appendTabNode(const QString &name);
+    static QTreeWidgetItem *makeTabNode(const QString &name, const QIcon &icon);
 
 private:
     void selectComboEntry(int index);

@@ -79,13 +79,7 @@ void TabEditing::AppendTab(const QString &name)
     }
     f.ui().tabRow->addTab(name);
     f.position().currentTab = int(f.tabList().entries.size()) - 1;
-    if (QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode()) {
-        const QSignalBlocker blocker(f.ui().TreeView1);
-        auto *child = new QTreeWidgetItem(QStringList{name});
-        child->setIcon(0, f.ui().TreeView1->style()->standardIcon(QStyle::SP_FileIcon));
-        child->setFlags(child->flags() | Qt::ItemIsEditable);
-        categoryNode->addChild(child);
-    }
+    f.navigation().appendTabNode(name);
     f.lifecycle().ShowCurrentNote();
 }
 
@@ -330,12 +324,6 @@ void TabEditing::MoveTabToCategory(int target)
         f.reportError(error);
     if (!store::renameIfExists(scratch, destination, &error))
         f.reportError(error);
-    if (QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode()) {
-        const QSignalBlocker blocker(f.ui().TreeView1);
-        auto *child = new QTreeWidgetItem(QStringList{name});
-        child->setIcon(0, f.ui().TreeView1->style()->standardIcon(QStyle::SP_FileIcon));
-        child->setFlags(child->flags() | Qt::ItemIsEditable);
-        categoryNode->addChild(child);
-    }
+    f.navigation().appendTabNode(name);
     f.lifecycle().ShowCurrentNote();
 }

@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace store {
 
-namespace {
-
 void setError(QString *error, const QString &message)
 {
     if (error)
@@ -22,6 +20,8 @@ bool nameIsTaken(const QString &path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+namespace {
 
 } // namespace
 

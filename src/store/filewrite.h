@@ -19,6 +19,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 // is taken it fails with a message naming both paths and leaves both files as they are. Otherwise
 // false with a message only when the system refuses a step that should have worked.
 bool removeIfExists(const QString &path, QString *error);
+// A name is taken by a file, a folder, or a dangling symbolic link.
+bool nameIsTaken(const QString &path);
+// Sets *error when the caller asked for it.
+void setError(QString *error, const QString &message);
 bool renameIfExists(const QString &from, const QString &to, QString *error);
 bool copyReplacing(const QString &from, const QString &to, QString *error);
 

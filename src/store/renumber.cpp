@@ -13,19 +13,6 @@ namespace store {
 
 namespace {
 
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
-
-// A dangling symbolic link holds the name too.
-bool nameIsTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // Reads a category's tab list when the file is there. `exists` tells whether it was.
 bool readTabNames(const QString &path, bool *exists, QStringList *names, QString *error)
 {
