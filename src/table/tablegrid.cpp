@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -43,14 +44,17 @@ void TableGrid::fitColumns()
     const int widest = qMax(1, metrics.maxWidth());
     QHeaderView *header = horizontalHeader();
     const QFontMetrics headerMetrics(header->font());
+    // A cell draws its text inside a margin on both sides; the widened column leaves the text
+    // its 5 pixels beyond that, so it is shown whole.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     for (int c = 0; c < grid.columnCount(); ++c) {
         int width = 64;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString &text = grid.cell(c, r);
             // A text cannot be wider than its length times the widest character: skip the rest.
-            if (text.size() * widest + 5 <= width)
+            if (text.size() * widest + 5 + margin <= width)
                 continue;
-            const int measured = (r == 0 ? headerMetrics : metrics).horizontalAdvance(text);
+            const int measured = (r == 0 ? headerMetrics : metrics).horizontalAdvance(text) + margin;
             if (measured > width)
                 width = measured + 5;
         }

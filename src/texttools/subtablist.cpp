@@ -188,7 +188,6 @@ void SubTabList::ListBoxSubTabsClick(int k)
     const bool tracking = f.note().changeTracking;
     f.note().changeTracking = false;
     const int line = GoToSubTab(k);
-    Q_UNUSED(line) // the picture of an image SubTab is looked up from this line
     const int last = f.ui().ListBoxSubTabs->count() - 1;
     const bool inner = k != 0 && k != last;
     f.setCommandEnabled(SelectSubTab, inner);
@@ -207,6 +206,14 @@ void SubTabList::ListBoxSubTabsClick(int k)
         else if (k == rows)
             grid->focusCell(rows - 1, column);
     }
+    showPictureOfSubTab(line);
     f.note().changeTracking = tracking;
     f.status().UpdateCursorPanels();
+}
+
+void SubTabList::showPictureOfSubTab(int separatorLine)
+{
+    // The picture of an image SubTab is found from its separator line; pictures are not part of
+    // this build, so there is nothing to show or hide yet.
+    Q_UNUSED(separatorLine)
 }

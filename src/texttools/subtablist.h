@@ -29,6 +29,7 @@ public:
     QAction *PasteBeforeSubTab = nullptr;
 
 private:
+    void showPictureOfSubTab(int separatorLine);
     // Lines of the note: a break at the very end adds no line.
     int lineCount() const;
 
