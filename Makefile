@@ -38,5 +38,9 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks print one table of medians, each against its floor; a full run takes minutes.
+bench: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/quillmark_bench
+
 clean:
 	rm -rf $(BUILD)

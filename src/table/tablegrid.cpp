@@ -23,7 +23,12 @@ TableGrid::TableGrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultSectionSize(64);
-    horizontalHeader()->setStyleSheet(u"QHeaderView::section { background-color: white; }"_s);
+    // The header row is drawn on white; a palette keeps it following the grid's font, which a
+    // style sheet would not.
+    QPalette headerColors = horizontalHeader()->palette();
+    headerColors.setColor(QPalette::Button, Qt::white);
+    headerColors.setColor(QPalette::Window, Qt::white);
+    horizontalHeader()->setPalette(headerColors);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -79,6 +84,15 @@ void TableGrid::focusCell(int gridRow, int column)
     setCurrentIndex(m_model->index(gridRow - 1, qBound(0, column, m_model->columnCount() - 1)));
 }
 
+void TableGrid::finishEditing()
+{
+    if (m_editor && state() == QAbstractItemView::EditingState) {
+        QWidget *editor = m_editor;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TableGrid::keyReleaseEvent(QKeyEvent *event)
 {
     QTableView::keyReleaseEvent(event);
@@ -109,5 +123,6 @@ QWidget *GridLinesDelegate::createEditor(QWidget *parent, const QStyleOptionView
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         connect(line, &QLineEdit::textEdited, m_grid, &TableGrid::cellTextEdited);
+    m_grid->m_editor = editor;
     return editor;
 }

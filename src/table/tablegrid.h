@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <QPointer>
 #include <QTableView>
 
 class TableModel;
@@ -26,6 +27,8 @@ public:
     int focusedGridRow() const;
     int focusedColumn() const;
     void focusCell(int gridRow, int column);
+    // Hands the text of a cell still being edited to the table, so that saving never misses it.
+    void finishEditing();
 
 signals:
     // The text of the focused cell is being edited (each keystroke).
@@ -40,6 +43,7 @@ private:
     TableModel *m_model = nullptr;
     bool m_horizontal = true;
     bool m_vertical = false;
+    QPointer<QWidget> m_editor;
 };
 
 // Draws the chosen cell lines and hands out editors that report each keystroke.
