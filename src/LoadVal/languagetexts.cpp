@@ -40,7 +40,10 @@ const QList<LanguageTexts::Entry> &LanguageTexts::builtIn()
     return entries;
 }
 
-LanguageTexts::LanguageTexts() { resetToEnglish(); }
+LanguageTexts::LanguageTexts()
+{
+    resetToEnglish();
+}
 
 void LanguageTexts::resetToEnglish()
 {
@@ -49,8 +52,14 @@ void LanguageTexts::resetToEnglish()
         m_texts.insert(QString::fromLatin1(e.key), QString::fromLatin1(e.english));
 }
 
-QString LanguageTexts::text(const QString &key) const { return m_texts.value(key); }
+QString LanguageTexts::text(const QString &key) const
+{
+    return m_texts.value(key);
+}
 
-void LanguageTexts::setText(const QString &key, const QString &value) { m_texts.insert(key, value); }
+void LanguageTexts::setText(const QString &key, const QString &value)
+{
+    m_texts.insert(key, value);
+}
 
 } // namespace lang

@@ -8,7 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFormCategories::TFormCategories(Prompts &prompts, QWidget *parent) : QDialog(parent), m_prompts(prompts)
+TFormCategories::TFormCategories(Prompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_prompts(prompts)
 {
     setObjectName(u"FormCategories"_s);
     setWindowTitle(u"Move to Category"_s);

@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-TAboutBox::TAboutBox(QWidget *parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+TAboutBox::TAboutBox(QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(u"AboutBox"_s);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -55,7 +56,10 @@ void TAboutBox::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent *) { hide(); }
+void TAboutBox::mousePressEvent(QMouseEvent *)
+{
+    hide();
+}
 
 void TAboutBox::focusOutEvent(QFocusEvent *event)
 {

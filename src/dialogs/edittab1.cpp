@@ -17,7 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-TEditForm::TEditForm(TForm1 &form, QWidget *parent) : QDialog(parent), m_form(form)
+TEditForm::TEditForm(TForm1 &form, QWidget *parent)
+    : QDialog(parent)
+    , m_form(form)
 {
     setObjectName(u"EditForm"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -81,8 +83,8 @@ void TEditForm::EditTabNameClick()
         m_form.prompts().information(t.text(u"SelCatFirstMes"_s));
         return;
     }
-    const std::optional<QString> name = m_form.prompts().inputBox(
-        t.text(u"RenameCatMes"_s), t.text(u"NewNameCatMes"_s), ListBox1->item(row)->text());
+    const std::optional<QString> name =
+        m_form.prompts().inputBox(t.text(u"RenameCatMes"_s), t.text(u"NewNameCatMes"_s), ListBox1->item(row)->text());
     if (name)
         ListBox1->item(row)->setText(*name);
 }
@@ -146,7 +148,10 @@ void TEditForm::CloseChangesClick()
     done(QDialog::Accepted);
 }
 
-void TEditForm::reject() { CloseChangesClick(); }
+void TEditForm::reject()
+{
+    CloseChangesClick();
+}
 
 void TEditForm::ApplyCategoryEdits()
 {

@@ -8,7 +8,9 @@ class TForm1;
 class CursorPositions
 {
 public:
-    explicit CursorPositions(TForm1 &form) : m_form(form) {}
+    explicit CursorPositions(TForm1 &form)
+        : m_form(form)
+    {}
 
     void SaveCursor();
     void RestoreCursor();

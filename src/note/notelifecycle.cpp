@@ -6,11 +6,11 @@
 #include "note/statusbar.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
-#include "table/tablegrid.h"
-#include "table/tablecommands.h"
-#include "texttools/subtablist.h"
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
+#include "table/tablecommands.h"
+#include "table/tablegrid.h"
+#include "texttools/subtablist.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,7 +21,6 @@
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
-
 
 NoteLifecycle::NoteLifecycle(TForm1 &form)
     : m_form(form)

@@ -19,7 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
-TabEditing::TabEditing(TForm1 &form) : m_form(form) {}
+TabEditing::TabEditing(TForm1 &form)
+    : m_form(form)
+{}
 
 bool TabEditing::writeTabList()
 {
@@ -58,8 +60,8 @@ bool TabEditing::AskTabName()
 {
     if (defaultName.isEmpty())
         defaultName = u"tab"_s + QString::number(m_form.tabList().entries.size() + 1);
-    const std::optional<QString> answer = m_form.prompts().inputBox(
-        m_form.texts().text(u"AddNewTab"_s), m_form.texts().text(u"NameOfTab"_s), defaultName);
+    const std::optional<QString> answer = m_form.prompts().inputBox(m_form.texts().text(u"AddNewTab"_s),
+                                                                    m_form.texts().text(u"NameOfTab"_s), defaultName);
     if (!answer)
         return false;
     defaultName = *answer;
@@ -253,8 +255,8 @@ void TabEditing::DuplicateNote1Click()
     TForm1 &f = m_form;
     if (!f.lifecycle().SaveCurrentNote())
         return;
-    const QString source = f.folders().working + store::NoteFileName(f.position().currentCategory,
-                                                                      f.position().currentTab);
+    const QString source =
+        f.folders().working + store::NoteFileName(f.position().currentCategory, f.position().currentTab);
     defaultName = f.navigation().currentTabName();
     if (!AskTabName())
         return;
@@ -285,20 +287,20 @@ void TabEditing::MoveTabToCategory(int target)
     if (!f.lifecycle().SaveCurrentNote())
         return;
     const QString folder = f.folders().working;
-    const QString scratch = folder + store::MoveScratchFile;
     store::PositionFile positions(folder, f.held().RememberCurs);
     if (!readyToRenumber(positions))
         return;
     QString error;
-    const QString current = folder + store::NoteFileName(f.position().currentCategory, f.position().currentTab);
-    if (!store::removeIfExists(scratch, &error) || !store::renameIfExists(current, scratch, &error)) {
+    const int fromCategory = f.position().currentCategory;
+    const int fromTab = f.position().currentTab;
+    if (!store::setNoteAside(folder, fromCategory, fromTab, &error)) {
         f.reportError(error);
         return;
     }
     const QString name = f.navigation().currentTabName();
     if (!DeleteCurrentTab()) {
         // Nothing was renumbered: the note goes back where it was.
-        store::renameIfExists(scratch, current, &error);
+        store::takeNoteBack(folder, fromCategory, fromTab, &error);
         return;
     }
     if (target != f.position().currentCategory) {
@@ -316,13 +318,7 @@ void TabEditing::MoveTabToCategory(int target)
     writeTabList();
     f.ui().tabRow->addTab(name);
     f.position().currentTab = int(f.tabList().entries.size()) - 1;
-    const QString destination = folder + store::NoteFileName(f.position().currentCategory, f.position().currentTab);
-    // A stray file under the new number (beyond the old list) is kept aside, never overwritten.
-    if (QFileInfo::exists(scratch) && QFileInfo::exists(destination)
-        && (!store::removeIfExists(destination + u"~"_s, &error)
-            || !store::renameIfExists(destination, destination + u"~"_s, &error)))
-        f.reportError(error);
-    if (!store::renameIfExists(scratch, destination, &error))
+    if (!store::takeNoteBack(folder, f.position().currentCategory, f.position().currentTab, &error))
         f.reportError(error);
     f.navigation().appendTabNode(name);
     f.lifecycle().ShowCurrentNote();

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
+FindDialog::FindDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(u"FindDialog1"_s);
     setWindowTitle(u"Find"_s);
@@ -42,6 +43,15 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     });
 }
 
-QString FindDialog::findText() const { return TextEdit->text(); }
-bool FindDialog::matchCase() const { return MatchCase->isChecked(); }
-bool FindDialog::wholeWord() const { return WholeWord->isChecked(); }
+QString FindDialog::findText() const
+{
+    return TextEdit->text();
+}
+bool FindDialog::matchCase() const
+{
+    return MatchCase->isChecked();
+}
+bool FindDialog::wholeWord() const
+{
+    return WholeWord->isChecked();
+}

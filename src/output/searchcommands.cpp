@@ -11,7 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-SearchCommands::SearchCommands(TForm1 &form) : m_form(form), m_dialog(new FindDialog(&form))
+SearchCommands::SearchCommands(TForm1 &form)
+    : m_form(form)
+    , m_dialog(new FindDialog(&form))
 {
     connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
 }
@@ -29,9 +31,18 @@ void SearchCommands::startSearch(search::Mode mode)
     m_dialog->TextEdit->selectAll();
 }
 
-void SearchCommands::searchstringClick() { startSearch(search::Mode::AllCategories); }
-void SearchCommands::SearchthisCategory1Click() { startSearch(search::Mode::ThisCategory); }
-void SearchCommands::Searchthisnote1Click() { startSearch(search::Mode::ThisNote); }
+void SearchCommands::searchstringClick()
+{
+    startSearch(search::Mode::AllCategories);
+}
+void SearchCommands::SearchthisCategory1Click()
+{
+    startSearch(search::Mode::ThisCategory);
+}
+void SearchCommands::Searchthisnote1Click()
+{
+    startSearch(search::Mode::ThisNote);
+}
 
 void SearchCommands::SearchNext1Click()
 {
@@ -41,7 +52,10 @@ void SearchCommands::SearchNext1Click()
     searchStep();
 }
 
-void SearchCommands::FindDialog1Find() { searchStep(); }
+void SearchCommands::FindDialog1Find()
+{
+    searchStep();
+}
 
 void SearchCommands::searchStep()
 {

@@ -21,9 +21,7 @@ bool nameIsTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
 {

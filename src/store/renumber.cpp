@@ -151,4 +151,24 @@ bool deleteCategoryFiles(const QString &folder, int category, int categoryCount,
     return true;
 }
 
+bool setNoteAside(const QString &folder, int category, int tab, QString *error)
+{
+    const QString scratch = folder + MoveScratchFile;
+    return removeIfExists(scratch, error) && renameIfExists(folder + NoteFileName(category, tab), scratch, error);
+}
+
+bool takeNoteBack(const QString &folder, int category, int tab, QString *error)
+{
+    const QString scratch = folder + MoveScratchFile;
+    if (!nameIsTaken(scratch))
+        return true;
+    const QString destination = folder + NoteFileName(category, tab);
+    if (nameIsTaken(destination)) {
+        const QString aside = destination + u"~"_s;
+        if (!removeIfExists(aside, error) || !renameIfExists(destination, aside, error))
+            return false;
+    }
+    return renameIfExists(scratch, destination, error);
+}
+
 } // namespace store

@@ -33,6 +33,13 @@ bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFil
 bool deleteCategoryFiles(const QString &folder, int category, int categoryCount, PositionFile &positions,
                          QString *error);
 
+// Moving a tab to another category: its note waits under the scratch name "98786726.945" (a
+// leftover one is removed first) while the tab leaves its category, then takes the number of
+// its new place. A stray file already under that number is kept aside as "<name>~" rather than
+// overwritten.
+bool setNoteAside(const QString &folder, int category, int tab, QString *error);
+bool takeNoteBack(const QString &folder, int category, int tab, QString *error);
+
 inline const QString SwapScratchFile = QStringLiteral("27121968.987");
 inline const QString MoveScratchFile = QStringLiteral("98786726.945");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStyledItemDelegate>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 class TableModel;

@@ -18,7 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
-LinkCommands::LinkCommands(TForm1 &form) : m_form(form) {}
+LinkCommands::LinkCommands(TForm1 &form)
+    : m_form(form)
+{}
 
 void LinkCommands::SelectWordAtCaret()
 {

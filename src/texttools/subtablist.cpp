@@ -19,10 +19,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor colorOf(std::int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+QColor colorOf(std::int32_t value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 } // namespace
 
-SubTabList::SubTabList(TForm1 &form) : m_form(form)
+SubTabList::SubTabList(TForm1 &form)
+    : m_form(form)
 {
     QListWidget *list = form.ui().ListBoxSubTabs;
     m_menu = new QMenu(list);

@@ -112,6 +112,8 @@ private slots:
     void deleteCategoryWithPositionsOff();
     void checkWritable_data();
     void checkWritable();
+    void moveNoteThroughScratch_data();
+    void moveNoteThroughScratch();
 };
 
 void RenumberTest::removeTab_data()
@@ -509,6 +511,33 @@ void RenumberTest::checkWritable()
         QVERIFY2(error.contains(book.path() + named), qPrintable(error));
     // The probe leaves nothing behind.
     QCOMPARE(QDir(book.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+void RenumberTest::moveNoteThroughScratch_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    // Note 0-1 is set aside, then takes the number 2-3 of its new place.
+    QTest::newRow("plain move") << QStringList{u"0-1.txt:moved"_s} << QStringList{u"2-3.txt:moved"_s};
+    QTest::newRow("leftover scratch removed first")
+        << QStringList{u"0-1.txt:moved"_s, u"98786726.945:stale"_s} << QStringList{u"2-3.txt:moved"_s};
+    QTest::newRow("stray file under the new number kept aside")
+        << QStringList{u"0-1.txt:moved"_s, u"2-3.txt:stray"_s, u"2-3.txt~:older"_s}
+        << QStringList{u"2-3.txt:moved"_s, u"2-3.txt~:stray"_s};
+    QTest::newRow("no note to move") << QStringList{u"2-3.txt:kept"_s} << QStringList{u"2-3.txt:kept"_s};
+}
+
+void RenumberTest::moveNoteThroughScratch()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    Notebook book;
+    book.putAll(before);
+    QString error;
+    QVERIFY2(store::setNoteAside(book.path(), 0, 1, &error), qPrintable(error));
+    QVERIFY(!book.has(u"0-1.txt"_s));
+    QVERIFY2(store::takeNoteBack(book.path(), 2, 3, &error), qPrintable(error));
+    QCOMPARE(book.snapshot(), sorted(after));
 }
 
 QUILLMARK_TEST(RenumberTest)

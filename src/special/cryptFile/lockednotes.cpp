@@ -36,7 +36,10 @@ bool LockedNotes::unlockNote(const QByteArray &locked, QByteArray *plain)
     return cipher::unlock(locked, m_key, plain);
 }
 
-QByteArray LockedNotes::lockNote(const QByteArray &plain) const { return cipher::lock(plain, m_key); }
+QByteArray LockedNotes::lockNote(const QByteArray &plain) const
+{
+    return cipher::lock(plain, m_key);
+}
 
 void LockedNotes::checkOpenedFile()
 {

@@ -13,7 +13,9 @@ class TForm1;
 class LockedNotes
 {
 public:
-    explicit LockedNotes(TForm1 &form) : m_form(form) {}
+    explicit LockedNotes(TForm1 &form)
+        : m_form(form)
+    {}
 
     // True when a key word is in use, or one was just entered; Cancel or an empty entry: false.
     bool AskKeyWord();
