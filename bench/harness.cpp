@@ -89,15 +89,18 @@ QString formatBytes(qlonglong bytes)
     return QString::number(bytes) + u" B"_s;
 }
 
-QString resultTable(const QList<Row> &rows)
+QString resultTable(const QList<Row> &rows, bool judge)
 {
     QString out = u"| Work | Median | Runs | Floor | Median | Ratio | Target | Met |\n"
                   "|---|---:|---:|---|---:|---:|---:|:---:|\n"_s;
     for (const Row &row : rows) {
-        out += u"| %1 | %2 | %3 | %4 | %5 | %6× | ≤ %7× | %8 |\n"_s.arg(
-            row.work, formatDuration(row.measured.median()), QString::number(row.measured.ns.size()), row.floor,
-            formatDuration(row.floorMeasured.median()), QString::number(row.ratio(), 'f', 2),
-            QString::number(row.target, 'g', 3), row.met() ? u"yes"_s : u"**no**"_s);
+        // A work that stopped before it ran (its check says why) has no figures to show.
+        const bool ran = !row.measured.ns.isEmpty() && !row.floorMeasured.ns.isEmpty();
+        const QString met = !judge || !ran ? u"–"_s : row.met() ? u"yes"_s : u"**no**"_s;
+        out += u"| %1 | %2 | %3 | %4 | %5 | %6 | ≤ %7× | %8 |\n"_s.arg(
+            row.work, ran ? formatDuration(row.measured.median()) : u"–"_s, QString::number(row.measured.ns.size()),
+            row.floor, ran ? formatDuration(row.floorMeasured.median()) : u"–"_s,
+            ran ? QString::number(row.ratio(), 'f', 2) + u'×' : u"–"_s, QString::number(row.target, 'g', 3), met);
     }
     return out;
 }

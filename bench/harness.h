@@ -49,8 +49,9 @@ QString formatCount(qlonglong n);
 // "20 MB", "512 KB", "300 B" in powers of 1024.
 QString formatBytes(qlonglong bytes);
 
-// The table of all rows, in Markdown so that it can go into the documentation as printed.
-QString resultTable(const QList<Row> &rows);
+// The table of all rows, in Markdown so that it can go into the documentation as printed. A quick
+// run's sizes say nothing about the targets, so it leaves the last column empty.
+QString resultTable(const QList<Row> &rows, bool judge);
 
 // VmHWM and VmRSS of this process, in KiB; 0 when /proc cannot tell.
 qlonglong peakResidentKiB();

@@ -35,9 +35,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <functional>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace bench;
@@ -175,7 +172,7 @@ Row startUp(const Run &run)
         once(small.path(), 3);
         once(large.path(), z.startupTabs);
     }
-    for (int i = 0; i < run.repsOf(9); ++i) {
+    for (int i = 0; i < run.repsOf(21); ++i) {
         row.measured.add(once(large.path(), z.startupTabs));
         row.floorMeasured.add(once(small.path(), 3));
     }
@@ -218,7 +215,7 @@ QList<Row> showAndSave(const Run &run)
     settle();
 
     f.position().currentTab = tab;
-    for (int i = 0; i < run.repsOf(5); ++i) {
+    for (int i = 0; i < run.repsOf(7); ++i) {
         show.measured.add(timed([&] {
             f.lifecycle().ShowCurrentNote();
             settle();
@@ -233,7 +230,7 @@ QList<Row> showAndSave(const Run &run)
     bare.clear();
 
     const QString floorPath = dir.filePath(u"floor.txt"_s);
-    for (int i = 0; i < run.repsOf(5); ++i) {
+    for (int i = 0; i < run.repsOf(9); ++i) {
         QTextCursor cursor(editor->document());
         cursor.insertText(u"x"_s);
         if (!check(f.note().modified, u"an edit marks the large note modified"_s))
@@ -329,7 +326,7 @@ Row tabSwitch(const Run &run)
     };
     once(fl, 2);
     once(fs, 2);
-    for (int i = 0; i < run.repsOf(31); ++i) {
+    for (int i = 0; i < run.repsOf(101); ++i) {
         const int tab = 1 + i % 2;
         row.measured.add(once(fl, tab));
         row.floorMeasured.add(once(fs, tab));
@@ -352,7 +349,7 @@ Row deleteTab(const Run &run)
             u"%1 bare renames"_s.arg(formatCount(tabs - 1)),
             {},
             2.0};
-    for (int i = 0; i < run.repsOf(5); ++i) {
+    for (int i = 0; i < run.repsOf(9); ++i) {
         {
             QTemporaryDir dir;
             if (!makeNotebook(dir.path(), 1, tabs, run.sizes.renumberNoteBytes, true))
@@ -395,7 +392,7 @@ Row deleteCategory(const Run &run)
             u"%1 bare renames"_s.arg(formatCount(renames)),
             {},
             2.0};
-    for (int i = 0; i < run.repsOf(3); ++i) {
+    for (int i = 0; i < run.repsOf(5); ++i) {
         {
             QTemporaryDir dir;
             if (!makeNotebook(dir.path(), z.deleteCategories, z.deleteCategoryTabs, z.renumberNoteBytes, true))
@@ -470,7 +467,7 @@ Row subTabGrowth(const Run &run)
         f.position().currentTab = tab;
         f.lifecycle().ShowCurrentNote();
         settle();
-        for (int i = 0; i < run.repsOf(7); ++i) {
+        for (int i = 0; i < run.repsOf(15); ++i) {
             samples.add(timed([&] {
                 f.subTabs().BuildSubTabList();
                 settle();
@@ -548,7 +545,7 @@ Row searchAll(const Run &run)
     settle();
     FindDialog &dialog = f.searches().dialog();
     const QString expected = u"End of search for \""_s + AbsentWord + u'"';
-    for (int i = 0; i < run.repsOf(7); ++i) {
+    for (int i = 0; i < run.repsOf(15); ++i) {
         const qsizetype told = bf.prompts.messages().size();
         row.measured.add(timed([&] {
             f.actions().Search2->trigger();
@@ -570,11 +567,13 @@ Row searchAll(const Run &run)
     return row;
 }
 
-// The offscreen platform warns about window hints it cannot honour; that says nothing about us.
+// The offscreen platform warns about window hints and raising windows, which it cannot do; that
+// says nothing about us.
 QtMessageHandler defaultHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && message.contains(QLatin1String("propagateSizeHints")))
+    if (type == QtWarningMsg && (message.contains(QLatin1String("propagateSizeHints")) ||
+                                 message.contains(QLatin1String("This plugin does not support"))))
         return;
     defaultHandler(type, context, message);
 }
@@ -638,7 +637,7 @@ int main(int argc, char **argv)
     QString out;
     if (run.quick)
         out += u"Quick run: tiny sizes, one run each. It shows that every work runs; its figures mean nothing.\n\n"_s;
-    out += resultTable(rows);
+    out += resultTable(rows, !run.quick);
     if (!memory.isEmpty())
         out += u'\n' + memory + u'\n';
     std::fputs(out.toUtf8().constData(), stdout);
