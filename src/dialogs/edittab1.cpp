@@ -1,5 +1,6 @@
 #include "dialogs/edittab1.h"
 
+#include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/notelifecycle.h"
 #include "note/prompts.h"
@@ -108,8 +109,7 @@ void TEditForm::DeleteCategory(int d)
     TForm1 &f = m_form;
     const int n = ListBox1->count();
     const QString folder = f.folders().working;
-    store::PositionFile positions(folder, f.held().RememberCurs);
-    positions.load();
+    store::PositionFile &positions = f.cursorPositions().file();
     QString error;
     if (!store::checkNotebookWritable(folder, positions, &error)) {
         f.reportError(error);
@@ -118,8 +118,7 @@ void TEditForm::DeleteCategory(int d)
     const bool done = store::deleteCategoryFiles(folder, d, n, positions, &error);
     if (!done)
         f.reportError(error);
-    if (!positions.save(&error))
-        f.reportError(error);
+    f.cursorPositions().save();
 
     // The category list on disk follows at once, so the notebook stays whole even if the program
     // ends before the dialog is closed.

@@ -4,37 +4,73 @@
 #include "note/tform1.h"
 #include "store/positionfile.h"
 
+#include <QFileInfo>
 #include <QScrollBar>
 
-namespace {
-void saveOrReport(TForm1 &form, store::PositionFile &file)
+CursorPositions::CursorPositions(TForm1 &form) : m_form(form) {}
+
+CursorPositions::~CursorPositions() = default;
+
+CursorPositions::Stamp CursorPositions::stampOnDisk() const
 {
-    QString error;
-    if (!file.save(&error))
-        form.reportError(error);
+    const QFileInfo info(m_folder + store::PositionFileName);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
 }
-} // namespace
+
+store::PositionFile &CursorPositions::file()
+{
+    const QString &folder = m_form.folders().working;
+    const bool enabled = m_form.held().RememberCurs;
+    if (!m_file || folder != m_folder || enabled != m_enabled) {
+        m_folder = folder;
+        m_enabled = enabled;
+        m_file = std::make_unique<store::PositionFile>(folder, enabled);
+        m_file->load();
+        m_stamp = stampOnDisk();
+        return *m_file;
+    }
+    // Reading the file costs far more than looking at it: read it again only when it changed.
+    if (m_enabled && !m_file->hasUnsavedChanges()) {
+        const Stamp now = stampOnDisk();
+        if (!(now == m_stamp)) {
+            m_file->load();
+            m_stamp = now;
+        }
+    }
+    return *m_file;
+}
+
+bool CursorPositions::save()
+{
+    store::PositionFile &positions = file();
+    QString error;
+    const bool saved = positions.save(&error);
+    m_stamp = stampOnDisk();
+    if (!saved)
+        m_form.reportError(error);
+    return saved;
+}
 
 void CursorPositions::SaveCursor()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
+    store::PositionFile &positions = file();
+    if (!positions.enabled())
         return;
-    file.load();
     const NotebookPosition &pos = m_form.position();
-    file.setCursor(pos.currentCategory, pos.currentTab, int(m_form.ui().memo1->crlfCursorPosition()));
-    saveOrReport(m_form, file);
+    positions.setCursor(pos.currentCategory, pos.currentTab, int(m_form.ui().memo1->crlfCursorPosition()));
+    save();
 }
 
 void CursorPositions::RestoreCursor()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
+    store::PositionFile &positions = file();
+    if (!positions.enabled())
         return;
-    file.load();
     const NotebookPosition &pos = m_form.position();
     NoteEditor *editor = m_form.ui().memo1;
-    editor->setCrlfCursorPosition(file.cursor(pos.currentCategory, pos.currentTab));
+    editor->setCrlfCursorPosition(positions.cursor(pos.currentCategory, pos.currentTab));
     if (editor->crlfCursorPosition() > 300) {
         QScrollBar *bar = editor->verticalScrollBar();
         bar->setValue(bar->value() + 1);
@@ -43,38 +79,32 @@ void CursorPositions::RestoreCursor()
 
 void CursorPositions::SaveLastTab()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
+    store::PositionFile &positions = file();
+    if (!positions.enabled())
         return;
-    file.load();
-    file.setLastTab(m_form.position().currentCategory, m_form.position().currentTab);
-    saveOrReport(m_form, file);
+    positions.setLastTab(m_form.position().currentCategory, m_form.position().currentTab);
+    save();
 }
 
 void CursorPositions::LoadLastTab()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
-        return;
-    file.load();
-    m_form.position().rememberedTab = file.lastTab(m_form.position().currentCategory);
+    store::PositionFile &positions = file();
+    if (positions.enabled())
+        m_form.position().rememberedTab = positions.lastTab(m_form.position().currentCategory);
 }
 
 void CursorPositions::SaveLastCategory()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
+    store::PositionFile &positions = file();
+    if (!positions.enabled())
         return;
-    file.load();
-    file.setLastCategory(m_form.position().currentCategory);
-    saveOrReport(m_form, file);
+    positions.setLastCategory(m_form.position().currentCategory);
+    save();
 }
 
 void CursorPositions::LoadLastCategory()
 {
-    store::PositionFile file(m_form.folders().working, m_form.held().RememberCurs);
-    if (!file.enabled())
-        return;
-    file.load();
-    m_form.position().rememberedCategory = file.lastCategory();
+    store::PositionFile &positions = file();
+    if (positions.enabled())
+        m_form.position().rememberedCategory = positions.lastCategory();
 }

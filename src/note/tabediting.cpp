@@ -1,6 +1,7 @@
 #include "note/tabediting.h"
 
 #include "dialogs/FormCat.h"
+#include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
@@ -37,7 +38,6 @@ bool TabEditing::writeTabList()
 
 bool TabEditing::readyToRenumber(store::PositionFile &positions)
 {
-    positions.load();
     QString error;
     if (!store::checkNotebookWritable(m_form.folders().working, positions, &error)) {
         m_form.reportError(error);
@@ -46,14 +46,9 @@ bool TabEditing::readyToRenumber(store::PositionFile &positions)
     return true;
 }
 
-bool TabEditing::savePositions(store::PositionFile &positions)
+bool TabEditing::savePositions(store::PositionFile &)
 {
-    QString error;
-    if (!positions.save(&error)) {
-        m_form.reportError(error);
-        return false;
-    }
-    return true;
+    return m_form.cursorPositions().save();
 }
 
 bool TabEditing::AskTabName()
@@ -176,7 +171,7 @@ bool TabEditing::RemoveCurrentTab()
     const int c = f.position().currentCategory;
     const int d = f.position().currentTab;
     const int n = int(f.tabList().entries.size());
-    store::PositionFile positions(f.folders().working, f.held().RememberCurs);
+    store::PositionFile &positions = f.cursorPositions().file();
     if (!readyToRenumber(positions))
         return false;
     QString error;
@@ -202,7 +197,7 @@ void TabEditing::SwapTabs(int a, int b)
     const int c = f.position().currentCategory;
     if (a < 0 || b < 0 || a >= tabs.size() || b >= tabs.size())
         return;
-    store::PositionFile positions(f.folders().working, f.held().RememberCurs);
+    store::PositionFile &positions = f.cursorPositions().file();
     if (!readyToRenumber(positions))
         return;
     QString error;
@@ -287,7 +282,7 @@ void TabEditing::MoveTabToCategory(int target)
     if (!f.lifecycle().SaveCurrentNote())
         return;
     const QString folder = f.folders().working;
-    store::PositionFile positions(folder, f.held().RememberCurs);
+    store::PositionFile &positions = f.cursorPositions().file();
     if (!readyToRenumber(positions))
         return;
     QString error;

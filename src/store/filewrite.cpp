@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace store {
@@ -59,34 +66,33 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
+// Renumbering a large notebook is thousands of these steps: each is one system call, whose
+// answer tells whether there was anything to do, rather than a look first and a call after.
 bool removeIfExists(const QString &path, QString *error)
 {
-    if (!nameIsTaken(path))
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
         return true;
-    QFile file(path);
-    if (!file.remove()) {
-        setError(error, u"Cannot delete \"%1\": %2"_s.arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const int reason = errno; // a folder under a note's name is refused, never removed
+    setError(error, u"Cannot delete \"%1\": %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(reason))));
+    return false;
 }
 
 bool renameIfExists(const QString &from, const QString &to, QString *error)
 {
-    if (!nameIsTaken(from))
-        return true;
     // Never overwrite: a taken target means a step of the caller went wrong, and going on would
     // put one note's text under another note's number.
-    if (nameIsTaken(to)) {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    const int reason = errno;
+    if (reason == ENOENT && !nameIsTaken(from))
+        return true;
+    if (reason == EEXIST) {
         setError(error, u"Cannot rename \"%1\" to \"%2\": the name is taken"_s.arg(from, to));
         return false;
     }
-    QFile file(from);
-    if (!file.rename(to)) {
-        setError(error, u"Cannot rename \"%1\" to \"%2\": %3"_s.arg(from, to, file.errorString()));
-        return false;
-    }
-    return true;
+    setError(error, u"Cannot rename \"%1\" to \"%2\": %3"_s.arg(from, to, QString::fromLocal8Bit(std::strerror(reason))));
+    return false;
 }
 
 bool copyReplacing(const QString &from, const QString &to, QString *error)
