@@ -20,6 +20,12 @@ QString NoteEditor::noteText() const
     return text;
 }
 
+QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const
+{
+    // Blocks are separated by paragraph separators in the raw text.
+    return store::encodeFileText(document()->toRawText(), QChar::ParagraphSeparator, preferred, used);
+}
+
 void NoteEditor::setNoteText(const QString &text)
 {
     setPlainText(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/textcodec.h"
+
 #include <QPlainTextEdit>
 
 // The note editor. It holds the note's text with single "\n" line breaks; positions that count a
@@ -12,6 +14,8 @@ public:
 
     // The whole text exactly as typed: unlike toPlainText() it keeps non-breaking spaces.
     QString noteText() const;
+    // The bytes of the note file for the text, in one pass over the editor's own text.
+    QByteArray fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const;
     // Replaces the text; the undo history starts afresh.
     void setNoteText(const QString &text);
 

@@ -159,7 +159,7 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
 {
     ShownNote &note = m_form.note();
     store::TextEncoding used = note.encoding;
-    QByteArray bytes = store::encodeText(store::toFileText(m_form.ui().memo1->noteText()), note.encoding, &used);
+    QByteArray bytes = m_form.ui().memo1->fileBytes(note.encoding, &used);
     // A note shown from a locked file goes back locked; its plain text never reaches the disk.
     if (locked)
         bytes = m_form.lockedNotes().lockNote(bytes);

@@ -243,6 +243,44 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
     return text.toUtf8();
 }
 
+QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used)
+{
+    // One pass: each break becomes CR LF as the characters are encoded.
+    if (preferred == TextEncoding::Windows1252) {
+        const qsizetype breaks = editorText.count(QChar(lineBreak));
+        QByteArray bytes(editorText.size() + breaks, Qt::Uninitialized);
+        char *out = bytes.data();
+        const char16_t *in = editorText.utf16();
+        bool fits = true;
+        for (qsizetype i = 0, n = editorText.size(); i < n; ++i) {
+            const char16_t c = in[i];
+            if (c == lineBreak) {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else if (c < 0x80) {
+                *out++ = char(c);
+            } else {
+                const int b = windows1252Byte(c);
+                if (b < 0) {
+                    fits = false;
+                    break;
+                }
+                *out++ = char(b);
+            }
+        }
+        if (fits && !readsBackAsUtf8(bytes)) {
+            if (used)
+                *used = TextEncoding::Windows1252;
+            return bytes;
+        }
+    }
+    QString text = editorText.toString();
+    text.replace(QChar(lineBreak), QStringLiteral("\r\n"));
+    if (used)
+        *used = TextEncoding::Utf8;
+    return text.toUtf8();
+}
+
 bool fitsWindows1252(QStringView text)
 {
     for (const QChar c : text) {

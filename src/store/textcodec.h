@@ -34,6 +34,11 @@ DecodedText decodeText(QByteArrayView bytes);
 QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used = nullptr);
 
 // True when every character of the text has a Windows-1252 byte.
+// The file form of an editor's text in one pass: every lineBreak character becomes CR LF and the
+// text is encoded as encodeText does it.
+QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred,
+                          TextEncoding *used = nullptr);
+
 bool fitsWindows1252(QStringView text);
 
 // Splits at CR LF, a lone CR or a lone LF. A break at the very end adds no entry, an empty text

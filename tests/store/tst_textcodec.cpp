@@ -42,6 +42,8 @@ private slots:
     void encode_data();
     void encode();
     void editedUtf8NoteStaysUtf8();
+    void fileTextInOnePass_data();
+    void fileTextInOnePass();
     void fitsWindows1252_data();
     void fitsWindows1252();
 };
@@ -241,6 +243,41 @@ void TextCodecTest::fitsWindows1252()
     QFETCH(QString, text);
     QFETCH(bool, fits);
     QCOMPARE(store::fitsWindows1252(text), fits);
+}
+
+void TextCodecTest::fileTextInOnePass_data()
+{
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<int>("preferred");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("used");
+    const int w = int(store::TextEncoding::Windows1252);
+    const int u = int(store::TextEncoding::Utf8);
+    const QChar sep = QChar::ParagraphSeparator;
+    QTest::newRow("empty") << QString() << w << QByteArray() << w;
+    QTest::newRow("breaks become CR LF") << (u"a"_s + sep + sep + u"b"_s + sep) << w << QByteArray("a\r\n\r\nb\r\n") << w;
+    QTest::newRow("windows-1252 bytes") << (u"caf\u00e9"_s + sep + u"\u20ac"_s) << w << QByteArray("caf\xe9\r\n\x80") << w;
+    QTest::newRow("a character outside it") << (u"\u4e2d"_s + sep) << w << QByteArray("\xe4\xb8\xad\r\n") << u;
+    QTest::newRow("bytes that would read back as utf-8") << u"\u00c3\u00a9"_s << w << QByteArray("\xc3\x83\xc2\xa9") << u;
+    QTest::newRow("utf-8 stays") << (u"caf\u00e9"_s + sep) << u << QByteArray("caf\xc3\xa9\r\n") << u;
+    QTest::newRow("plain newline is not a break") << u"a\nb"_s << w << QByteArray("a\nb") << w;
+}
+
+void TextCodecTest::fileTextInOnePass()
+{
+    QFETCH(QString, editorText);
+    QFETCH(int, preferred);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, used);
+    store::TextEncoding actual = store::TextEncoding(1 - used);
+    QCOMPARE(store::encodeFileText(editorText, QChar::ParagraphSeparator, store::TextEncoding(preferred), &actual), bytes);
+    QCOMPARE(int(actual), used);
+    // The same bytes as the conversion in two steps, wherever the text holds no plain newline.
+    if (!editorText.contains(u'\n')) {
+        QString lf = editorText;
+        lf.replace(QChar::ParagraphSeparator, u'\n');
+        QCOMPARE(store::encodeText(store::toFileText(lf), store::TextEncoding(preferred)), bytes);
+    }
 }
 
 QUILLMARK_TEST(TextCodecTest)
