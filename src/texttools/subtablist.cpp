@@ -44,6 +44,8 @@ SubTabList::SubTabList(TForm1 &form)
     for (QAction *action : m_menu->actions())
         form.markNotBuilt(action);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every entry is one line of text: the list need not measure ten thousand of them one by one.
+    list->setUniformItemSizes(true);
     connect(list, &QListWidget::customContextMenuRequested, this,
             [this, list](QPoint pos) { m_menu->popup(list->viewport()->mapToGlobal(pos)); });
     connect(list, &QListWidget::itemClicked, this,
@@ -111,30 +113,41 @@ void SubTabList::BuildSubTabList()
             cursor.mergeCharFormat(format);
     };
 
-    QTextBlock block = doc->firstBlock();
-    for (int i = 0; i < lines && block.isValid(); ++i, block = block.next()) {
-        const QString text = block.text();
+    // One pass over the text itself: lines are views into it, no line is copied.
+    const QString raw = doc->toRawText();
+    const QStringView all(raw);
+    auto lineEnd = [&all](qsizetype start) {
+        const qsizetype end = all.indexOf(QChar::ParagraphSeparator, start);
+        return end < 0 ? all.size() : end;
+    };
+    qsizetype start = 0;
+    qsizetype end = lineEnd(0);
+    for (int i = 0; i < lines; ++i) {
+        const QStringView text = all.sliced(start, end - start);
+        const qsizetype nextStart = end + 1;
+        const qsizetype nextEnd = nextStart <= all.size() ? lineEnd(nextStart) : nextStart;
         if (i <= lines - 2 && subtabs::isSeparatorLine(text)) {
-            const QTextBlock title = block.next();
-            const QString titleText = title.text();
+            const QStringView titleText = all.sliced(nextStart, nextEnd - nextStart);
             QString entry;
             if (subtabs::entryForTitle(titleText, s.SubtabsSelectedOption, n, &entry))
                 entries << entry;
             if (markTitles) {
                 const int length = subtabs::titleMarkLength(titleText, n);
                 if (length > 0)
-                    mark(title.position(), length, titleFormat, false);
+                    mark(int(nextStart), length, titleFormat, false);
             }
         }
         if (markLinks) {
             // Setting a link's style replaces the span's whole style.
             if (s.UnderlURLs)
                 if (const auto url = links::urlSpan(text))
-                    mark(block.position() + url->start, url->length, urlFormat, true);
+                    mark(int(start) + url->start, url->length, urlFormat, true);
             if (s.UnderlMails)
                 if (const auto mail = links::mailSpan(text))
-                    mark(block.position() + mail->start, mail->length, mailFormat, true);
+                    mark(int(start) + mail->start, mail->length, mailFormat, true);
         }
+        start = nextStart;
+        end = nextEnd;
     }
     if (marking) {
         cursor.endEditBlock();
@@ -144,8 +157,7 @@ void SubTabList::BuildSubTabList()
     list->clear();
     list->addItems(entries);
     list->setCurrentRow(-1);
-    QTextCursor start(doc);
-    editor->setTextCursor(start);
+    editor->setTextCursor(QTextCursor(doc));
 }
 
 void SubTabList::ShowLineAtTop(int line)
