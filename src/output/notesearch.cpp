@@ -5,6 +5,7 @@
 #include "store/textcodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -30,12 +31,19 @@ void setError(QString *error, const QString &message)
 bool readEditorText(const QString &path, QString *text, QString *error)
 {
     text->clear();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return true;
-    QByteArray bytes;
-    QString message;
-    if (!store::readFileBytes(path, &bytes, &message)) {
-        setError(error, message);
+    // Open first and ask whether the file is there only when that fails: most notes exist.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path))
+            return true;
+        setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
         return false;
     }
     *text = store::toEditorText(store::decodeText(bytes).text);
