@@ -56,9 +56,9 @@ bool NoteLifecycle::loadInto(const QString &path, bool *loaded)
 
 void NoteLifecycle::showBytes(const QByteArray &bytes)
 {
-    store::DecodedText decoded = store::decodeText(bytes);
+    store::DecodedText decoded = store::decodeEditorText(bytes);
     m_form.note().encoding = decoded.encoding;
-    m_form.ui().memo1->setNoteText(store::toEditorText(decoded.text));
+    m_form.ui().memo1->setNoteText(decoded.text);
 }
 
 void NoteLifecycle::ShowCurrentNote()

@@ -46,7 +46,7 @@ bool readEditorText(const QString &path, QString *text, QString *error)
         setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
         return false;
     }
-    *text = store::toEditorText(store::decodeText(bytes).text);
+    *text = store::decodeEditorText(bytes).text;
     return true;
 }
 

@@ -227,6 +227,34 @@ DecodedText decodeText(QByteArrayView bytes)
     return {decoder.decode(bytes), TextEncoding::Utf8};
 }
 
+DecodedText decodeEditorText(QByteArrayView bytes)
+{
+    const Utf8Check check = checkUtf8(bytes);
+    if (check.valid && check.hasHighByte) {
+        DecodedText decoded = decodeText(bytes);
+        decoded.text = toEditorText(decoded.text);
+        return decoded;
+    }
+    // One pass: each byte through the table, every line break as one "\n".
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        if (b == '\r') {
+            out[written++] = u'\n';
+            if (i + 1 < n && in[i + 1] == '\n')
+                ++i;
+        } else {
+            out[written++] = DecodeTable[b];
+        }
+    }
+    text.truncate(written);
+    return {text, TextEncoding::Windows1252};
+}
+
 QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used)
 {
     if (preferred == TextEncoding::Windows1252) {
@@ -252,6 +280,7 @@ QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncodi
         char *out = bytes.data();
         const char16_t *in = editorText.utf16();
         bool fits = true;
+        qsizetype firstHigh = -1;
         for (qsizetype i = 0, n = editorText.size(); i < n; ++i) {
             const char16_t c = in[i];
             if (c == lineBreak) {
@@ -265,10 +294,14 @@ QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncodi
                     fits = false;
                     break;
                 }
+                if (firstHigh < 0)
+                    firstHigh = out - bytes.constData();
                 *out++ = char(b);
             }
         }
-        if (fits && !readsBackAsUtf8(bytes)) {
+        // Plain ASCII cannot read back as anything else; otherwise only the part from the first
+        // high byte on needs the look.
+        if (fits && (firstHigh < 0 || !readsBackAsUtf8(QByteArrayView(bytes).sliced(firstHigh)))) {
             if (used)
                 *used = TextEncoding::Windows1252;
             return bytes;

@@ -26,6 +26,9 @@ struct DecodedText
 // same code. A byte-order mark is kept as a character, never dropped.
 DecodedText decodeText(QByteArrayView bytes);
 
+// decodeText and toEditorText in one: the editor's form of a file's bytes.
+DecodedText decodeEditorText(QByteArrayView bytes);
+
 // Encodes in the preferred encoding; text that Windows-1252 cannot hold is written as UTF-8 so no
 // character is lost. So is text whose Windows-1252 bytes would read back as UTF-8 (typed "Ã©" would
 // otherwise come back as "é"): decodeText(encodeText(t)) gives t again for any text of whole

@@ -42,6 +42,8 @@ private slots:
     void encode_data();
     void encode();
     void editedUtf8NoteStaysUtf8();
+    void editorTextInOnePass_data();
+    void editorTextInOnePass();
     void fileTextInOnePass_data();
     void fileTextInOnePass();
     void fitsWindows1252_data();
@@ -243,6 +245,25 @@ void TextCodecTest::fitsWindows1252()
     QFETCH(QString, text);
     QFETCH(bool, fits);
     QCOMPARE(store::fitsWindows1252(text), fits);
+}
+
+void TextCodecTest::editorTextInOnePass_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("every break") << QByteArray("a\r\nb\rc\nd\r\r\n\n\r");
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\x80\x81\xff\r");
+    QTest::newRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f\r\ne\r");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx\r\n");
+}
+
+void TextCodecTest::editorTextInOnePass()
+{
+    QFETCH(QByteArray, bytes);
+    const store::DecodedText twoSteps = store::decodeText(bytes);
+    const store::DecodedText oneStep = store::decodeEditorText(bytes);
+    QCOMPARE(oneStep.text, store::toEditorText(twoSteps.text));
+    QCOMPARE(oneStep.encoding, twoSteps.encoding);
 }
 
 void TextCodecTest::fileTextInOnePass_data()
