@@ -42,22 +42,56 @@ void TableGrid::setCellLines(bool horizontal, bool vertical)
     viewport()->update();
 }
 
+namespace {
+// Widths of the first 256 characters in one font, to tell cheaply which texts cannot widen a
+// column: a text's width is close to the sum of its characters' advances.
+class AdvanceTable
+{
+public:
+    explicit AdvanceTable(const QFontMetrics &metrics)
+    {
+        for (int c = 0; c < 256; ++c)
+            m_advance[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    // The summed advances, or -1 when the text holds a character outside the table.
+    int estimate(const QString &text) const
+    {
+        int width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() > 255)
+                return -1;
+            width += m_advance[c.unicode()];
+        }
+        return width;
+    }
+
+private:
+    int m_advance[256] = {};
+};
+} // namespace
+
 void TableGrid::fitColumns()
 {
     const table::Grid &grid = m_model->grid();
     const QFontMetrics metrics(font());
-    const int widest = qMax(1, metrics.maxWidth());
     QHeaderView *header = horizontalHeader();
     const QFontMetrics headerMetrics(header->font());
+    const AdvanceTable cellAdvances(metrics);
+    const AdvanceTable headerAdvances(headerMetrics);
     // A cell draws its text inside a margin on both sides; the widened column leaves the text
     // its 5 pixels beyond that, so it is shown whole.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // Shaping can make a text a little wider than its summed advances; only texts that come
+    // this close to the column's width are measured exactly.
+    constexpr int Slack = 4;
     for (int c = 0; c < grid.columnCount(); ++c) {
         int width = 64;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString &text = grid.cell(c, r);
-            // A text cannot be wider than its length times the widest character: skip the rest.
-            if (text.size() * widest + 5 + margin <= width)
+            if (text.isEmpty())
+                continue;
+            const int estimate = (r == 0 ? headerAdvances : cellAdvances).estimate(text);
+            if (estimate >= 0 && estimate + Slack + margin + 5 <= width)
                 continue;
             const int measured = (r == 0 ? headerMetrics : metrics).horizontalAdvance(text) + margin;
             if (measured > width)
