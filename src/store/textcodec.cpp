@@ -281,8 +281,23 @@ QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncodi
         const char16_t *in = editorText.utf16();
         bool fits = true;
         qsizetype firstHigh = -1;
-        for (qsizetype i = 0, n = editorText.size(); i < n; ++i) {
-            const char16_t c = in[i];
+        const qsizetype n = editorText.size();
+        qsizetype i = 0;
+        while (i < n) {
+            // Runs of plain ASCII go sixteen at a time, in a loop the compiler can vectorise.
+            if (n - i >= 16) {
+                char16_t any = 0;
+                for (int k = 0; k < 16; ++k)
+                    any |= in[i + k];
+                if (any < 0x80) {
+                    for (int k = 0; k < 16; ++k)
+                        out[k] = char(in[i + k]);
+                    out += 16;
+                    i += 16;
+                    continue;
+                }
+            }
+            const char16_t c = in[i++];
             if (c == lineBreak) {
                 *out++ = '\r';
                 *out++ = '\n';
