@@ -251,7 +251,7 @@ void Settings::write(ini::IniFile &file) const
 QString settingsFilePath()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification says a relative value is to be ignored.
+    // The XDG base directory rules say a relative value is to be ignored.
     const QString folder = !configHome.isEmpty() && QDir::isAbsolutePath(configHome) ? QDir::cleanPath(configHome)
                                                                                      : QDir::homePath() + u"/.config"_s;
     return folder + u"/Orvane.ini"_s;

@@ -139,7 +139,7 @@ void TableTextTest::textToGrid_data()
     QTest::newRow("two lines, no separator") << QStringList{u"a"_s, u"b"_s} << u"a|b|/||/||"_s;
     QTest::newRow("long header") << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << u"1|2|3|4|/||||/||||"_s;
     QTest::newRow("header, separator, one cell") << QStringList{u"a"_s, Sep, u"b"_s} << u"a|/b|"_s;
-    QTest::newRow("spec example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
+    QTest::newRow("worked example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
                                                  QString(), u"x"_s,     Sep, QString()}
                                   << u"Name|Phone|/Ann||x/||"_s;
     QTest::newRow("two separators in a row") << QStringList{u"h"_s, Sep, Sep, u"z"_s} << u"h|/|/z|"_s;
@@ -173,7 +173,7 @@ void TableTextTest::gridToText_data()
     QTest::addColumn<QString>("grid"); // picture
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("spec example") << u"Name|Phone|/Ann||x/||"_s << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
+    QTest::newRow("worked example") << u"Name|Phone|/Ann||x/||"_s << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
                                                                                QString(), u"x"_s,     Sep, QString()};
     QTest::newRow("trailing empty cells not written") << u"h||/x||"_s << QStringList{u"h"_s, Sep, u"x"_s};
     QTest::newRow("leading empty cell written") << u"h|/|y"_s << QStringList{u"h"_s, Sep, QString(), u"y"_s};
@@ -199,7 +199,7 @@ void TableTextTest::writtenFormRoundTrips_data()
     // an empty line unless the row is that single empty line.
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("spec example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
+    QTest::newRow("worked example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
                                                  QString(), u"x"_s,     Sep, QString()};
     QTest::newRow("one cell each") << QStringList{u"h"_s, Sep, u"a"_s};
     QTest::newRow("empty header") << QStringList{QString(), Sep, u"a"_s, u"b"_s};
