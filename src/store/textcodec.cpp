@@ -1,5 +1,9 @@
 #include "store/textcodec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -271,49 +275,72 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
     return text.toUtf8();
 }
 
+namespace {
+// Narrows sixteen characters at `in` into `out` when all are plain ASCII; false otherwise.
+inline bool narrowAscii16(const char16_t *in, char *out)
+{
+#if defined(__SSE2__)
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
+    const __m128i wide = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+    return true;
+#else
+    char16_t any = 0;
+    for (int k = 0; k < 16; ++k)
+        any |= in[k];
+    if (any >= 0x80)
+        return false;
+    for (int k = 0; k < 16; ++k)
+        out[k] = char(in[k]);
+    return true;
+#endif
+}
+} // namespace
+
 QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used)
 {
-    // One pass: each break becomes CR LF as the characters are encoded.
+    // One pass: each break becomes CR LF as the characters are encoded; runs of plain ASCII go
+    // sixteen at a time.
     if (preferred == TextEncoding::Windows1252) {
-        const qsizetype breaks = editorText.count(QChar(lineBreak));
-        QByteArray bytes(editorText.size() + breaks, Qt::Uninitialized);
-        char *out = bytes.data();
+        const qsizetype n = editorText.size();
+        // Room for every character being a break; the unused end is cut off afterwards.
+        QByteArray bytes(2 * n, Qt::Uninitialized);
+        char *const begin = bytes.data();
+        char *out = begin;
         const char16_t *in = editorText.utf16();
         bool fits = true;
         qsizetype firstHigh = -1;
-        const qsizetype n = editorText.size();
         qsizetype i = 0;
-        while (i < n) {
-            // Runs of plain ASCII go sixteen at a time, in a loop the compiler can vectorise.
-            if (n - i >= 16) {
-                char16_t any = 0;
-                for (int k = 0; k < 16; ++k)
-                    any |= in[i + k];
-                if (any < 0x80) {
-                    for (int k = 0; k < 16; ++k)
-                        out[k] = char(in[i + k]);
-                    out += 16;
-                    i += 16;
-                    continue;
-                }
+        while (i < n && fits) {
+            if (n - i >= 16 && narrowAscii16(in + i, out)) {
+                out += 16;
+                i += 16;
+                continue;
             }
-            const char16_t c = in[i++];
-            if (c == lineBreak) {
-                *out++ = '\r';
-                *out++ = '\n';
-            } else if (c < 0x80) {
-                *out++ = char(c);
-            } else {
-                const int b = windows1252Byte(c);
-                if (b < 0) {
-                    fits = false;
-                    break;
+            // Up to sixteen characters one by one, then the fast way again.
+            for (const qsizetype stop = qMin(n, i + 16); i < stop; ++i) {
+                const char16_t c = in[i];
+                if (c == lineBreak) {
+                    *out++ = '\r';
+                    *out++ = '\n';
+                } else if (c < 0x80) {
+                    *out++ = char(c);
+                } else {
+                    const int b = windows1252Byte(c);
+                    if (b < 0) {
+                        fits = false;
+                        break;
+                    }
+                    if (firstHigh < 0)
+                        firstHigh = out - begin;
+                    *out++ = char(b);
                 }
-                if (firstHigh < 0)
-                    firstHigh = out - bytes.constData();
-                *out++ = char(b);
             }
         }
+        bytes.truncate(out - begin);
         // Plain ASCII cannot read back as anything else; otherwise only the part from the first
         // high byte on needs the look.
         if (fits && (firstHigh < 0 || !readsBackAsUtf8(QByteArrayView(bytes).sliced(firstHigh)))) {

@@ -282,6 +282,16 @@ void TextCodecTest::fileTextInOnePass_data()
     QTest::newRow("bytes that would read back as utf-8") << u"\u00c3\u00a9"_s << w << QByteArray("\xc3\x83\xc2\xa9") << u;
     QTest::newRow("utf-8 stays") << (u"caf\u00e9"_s + sep) << u << QByteArray("caf\xc3\xa9\r\n") << u;
     QTest::newRow("plain newline is not a break") << u"a\nb"_s << w << QByteArray("a\nb") << w;
+    // Long enough for runs of plain ASCII to be taken sixteen at a time.
+    const QString run = u"0123456789abcdefghijklmnopqrstuvwxyz"_s;
+    QTest::newRow("long ascii with breaks") << (run + sep + run + run + sep) << w
+                                             << (run.toLatin1() + "\r\n" + run.toLatin1() + run.toLatin1() + "\r\n")
+                                             << w;
+    QTest::newRow("long, a high character late") << (run + run + u"\u00e9"_s + run) << w
+                                                  << (run.toLatin1() + run.toLatin1() + "\xe9" + run.toLatin1()) << w;
+    QTest::newRow("long, an unrepresentable character late")
+        << (run + run + u"\u4e2d"_s + sep + run) << w
+        << (run.toUtf8() + run.toUtf8() + "\xe4\xb8\xad\r\n" + run.toUtf8()) << u;
 }
 
 void TextCodecTest::fileTextInOnePass()
