@@ -60,7 +60,26 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
         return -1;
     const QStringView window = text.sliced(from, qMin(span, text.size() - from));
     const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype at = window.indexOf(options.text, 0, cs); at >= 0; at = window.indexOf(options.text, at + 1, cs)) {
+    const QStringView pattern(options.text);
+    const auto next = [&](qsizetype start) -> qsizetype {
+        const char16_t first = pattern[0].unicode();
+        if (cs == Qt::CaseSensitive || first >= 0x80)
+            return window.indexOf(pattern, start, cs);
+        // Qt's case-blind search folds every character it passes; looking first for the
+        // pattern's first character in either case (or any non-ASCII character, which might fold
+        // to it) and comparing only there finds the same matches several times faster.
+        const char16_t lower = QChar::toLower(first);
+        const char16_t upper = QChar::toUpper(first);
+        const char16_t *chars = window.utf16();
+        for (qsizetype at = start, last = window.size() - pattern.size(); at <= last; ++at) {
+            const char16_t c = chars[at];
+            if ((c == lower || c == upper || c >= 0x80)
+                && window.sliced(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
+                return at;
+        }
+        return -1;
+    };
+    for (qsizetype at = next(0); at >= 0; at = next(at + 1)) {
         const qsizetype p = from + at;
         if (!options.wholeWord)
             return p;

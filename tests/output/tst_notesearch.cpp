@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,7 @@ private slots:
     void find();
     void spanLimit_data();
     void spanLimit();
+    void caseBlindFindAgreesWithQt();
 };
 
 void SearchFindTest::find_data()
@@ -132,6 +134,33 @@ void SearchFindTest::spanLimit()
     QString text(200000, u'.');
     text.replace(matchAt, 4, u"find"_s);
     QCOMPARE(search::find(text, from, options(u"find"_s)), qsizetype(found));
+}
+
+void SearchFindTest::caseBlindFindAgreesWithQt()
+{
+    // Texts drawn from letters in both cases and characters that fold to ASCII letters (the
+    // Kelvin sign, the long s), must give every match Qt's own case-blind search gives.
+    const QString alphabet = u"aAbBkKsS \u212A\u017F\u00DF\u0436\u0416x."_s;
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        for (int i = 0, n = random.bounded(1, 60); i < n; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        QString needle;
+        for (int i = 0, n = random.bounded(1, 4); i < n; ++i)
+            needle += alphabet[random.bounded(int(alphabet.size()))];
+        const search::Options options{needle, false, false};
+        qsizetype expected = QStringView(text).indexOf(needle, 0, Qt::CaseInsensitive);
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype found = search::find(text, from, options);
+            QVERIFY2(found == expected, qPrintable(u"%1 in %2"_s.arg(needle, text)));
+            if (found < 0)
+                break;
+            from = found + 1;
+            expected = QStringView(text).indexOf(needle, from, Qt::CaseInsensitive);
+        }
+    }
 }
 
 QUILLMARK_TEST(SearchFindTest)
