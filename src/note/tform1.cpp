@@ -88,7 +88,7 @@ void TForm1::FormCreate()
     m_tables = std::make_unique<TableCommands>(*this);
     m_search = std::make_unique<SearchCommands>(*this);
     connectActions();
-    setAcceptDrops(false); // dropped files are opened by a later part
+    setAcceptDrops(false); // opening dropped files is not built yet
     InitializeMainWindow();
     OpenWorkingFolder();
 }

@@ -131,7 +131,7 @@ public:
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
 
-    // A command whose part is not in this build stays disabled whatever else asks.
+    // A command that is not built yet stays disabled whatever else asks.
     void setCommandEnabled(QAction *action, bool enabled);
     void markNotBuilt(QAction *action);
     // Reports a file error in the application's error box.
