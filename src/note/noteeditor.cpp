@@ -68,20 +68,11 @@ void NoteEditor::setCrlfCursorPosition(qsizetype position)
     setTextCursor(cursor);
 }
 
-int NoteEditor::visualLineCount(const QTextBlock &block) const
-{
-    const int count = block.layout() ? block.layout()->lineCount() : 0;
-    return count > 0 ? count : 1;
-}
-
 int NoteEditor::visualLinesBefore(const QTextBlock &block) const
 {
-    if (lineWrapMode() == NoWrap)
-        return block.blockNumber();
-    int lines = 0;
-    for (QTextBlock b = document()->firstBlock(); b.isValid() && b != block; b = b.next())
-        lines += visualLineCount(b);
-    return lines;
+    // The document keeps the line count of every block in its block map, so this is a lookup,
+    // not a walk over the blocks before; a block not laid out yet counts one line.
+    return lineWrapMode() == NoWrap ? block.blockNumber() : block.firstLineNumber();
 }
 
 void NoteEditor::cursorLine(int *line, qsizetype *lineStart) const
@@ -104,13 +95,7 @@ void NoteEditor::cursorLine(int *line, qsizetype *lineStart) const
 void NoteEditor::textSize(int *lines, qsizetype *characters) const
 {
     const QTextDocument *doc = document();
-    int count = 0;
-    if (lineWrapMode() == NoWrap) {
-        count = doc->blockCount();
-    } else {
-        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
-            count += visualLineCount(b);
-    }
+    int count = lineWrapMode() == NoWrap ? doc->blockCount() : doc->lineCount();
     if (doc->lastBlock().length() <= 1) // an empty last line is not counted
         --count;
     const qsizetype text = doc->characterCount() - doc->blockCount(); // without the separators

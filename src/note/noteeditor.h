@@ -45,5 +45,4 @@ protected:
 
 private:
     int visualLinesBefore(const QTextBlock &block) const;
-    int visualLineCount(const QTextBlock &block) const;
 };
