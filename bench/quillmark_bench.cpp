@@ -125,7 +125,14 @@ bool makeNotebook(const QString &folder, int categories, int tabs, qsizetype not
 
 bool noProblems(const BenchForm &bf, const QString &work)
 {
-    const QStringList &problems = bf.prompts.problems();
+    // Unscripted questions, error boxes and anything handed to the desktop are all problems.
+    QStringList problems = bf.prompts.failures();
+    for (const ScriptedPrompts::Asked &asked : bf.prompts.askedOfKind(u"error"_s))
+        problems << u"error: "_s + asked.text;
+    for (const QUrl &target : bf.prompts.openedTargets())
+        problems << u"unexpected desktop target: "_s + target.toString();
+    for (const QStringList &program : bf.prompts.startedPrograms())
+        problems << u"unexpected program start: "_s + program.join(u' ');
     return check(problems.isEmpty(), work + u": "_s + problems.join(u"; "_s));
 }
 
@@ -546,14 +553,15 @@ Row searchAll(const Run &run)
     FindDialog &dialog = f.searches().dialog();
     const QString expected = u"End of search for \""_s + AbsentWord + u'"';
     for (int i = 0; i < run.repsOf(15); ++i) {
-        const qsizetype told = bf.prompts.messages().size();
+        const qsizetype told = bf.prompts.askedOfKind(u"information"_s).size();
         row.measured.add(timed([&] {
             f.actions().Search2->trigger();
             dialog.TextEdit->setText(AbsentWord);
             dialog.FindButton->click();
             settle();
         }));
-        check(bf.prompts.messages().size() == told + 1 && bf.prompts.messages().last() == expected,
+        const auto messages = bf.prompts.askedOfKind(u"information"_s);
+        check(messages.size() == told + 1 && messages.last().text == expected,
               u"the search ends at the end of the notebook"_s);
         QProcess process;
         row.floorMeasured.add(timed([&] {
