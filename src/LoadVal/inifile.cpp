@@ -3,12 +3,14 @@
 #include "store/filewrite.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 // The Debian package puts the template bodies behind SI_IMPLEMENTATION; instantiating them here
 // keeps the engine private to this file and needs no library of its own.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <cstring>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,7 @@ QString fileForm(const QString &value)
 {
     QString text = value;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
+    text.remove(QChar(0)); // the engine's strings end at a NUL
     if (text.isEmpty())
         return text;
     const QChar first = text.front();
@@ -102,6 +105,15 @@ QString fileForm(const QString &value)
     if (losesBlanks || losesQuotes)
         return u'"' + text + u'"';
     return text;
+}
+
+// The engine's UTF-8 as text. QString::fromUtf8 would drop a byte-order mark at the start of a
+// value, so a value that begins with U+FEFF would not read back as it was set.
+QString fromEngine(const char *utf8, qsizetype size = -1)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8, size < 0 ? qsizetype(std::strlen(utf8)) : size));
 }
 
 const char *rawValue(const SimpleIniEngine &engine, QStringView section, QStringView key)
@@ -150,6 +162,10 @@ bool IniFile::load(QString *error)
         return false;
     store::DecodedText decoded = store::decodeText(bytes);
     m_encoding = decoded.encoding;
+    // The engine reads C strings: a NUL would end the file there. It is dropped from its line,
+    // and every later line is read and kept.
+    if (decoded.text.contains(QChar(0)))
+        decoded.text.remove(QChar(0));
     QStringList lines = store::splitLines(decoded.text);
     if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF))) {
         m_ini->byteOrderMark = true;
@@ -192,7 +208,7 @@ bool IniFile::save(QString *error) const
     std::string engineText;
     if (m_ini->Save(engineText, false) < 0) {
         if (error)
-            *error = u"Cannot write \"%1\": out of memory"_s.arg(m_path);
+            *error = u"Unable to write to %1: out of memory"_s.arg(m_path);
         return false;
     }
 
@@ -203,7 +219,7 @@ bool IniFile::save(QString *error) const
         text.append(m_ini->leadingComments.join(u'\n'));
         text.append(engineText.empty() ? u"\n"_s : u"\n\n"_s);
     }
-    text.append(tidyBlankLines(QString::fromUtf8(engineText.data(), qsizetype(engineText.size()))));
+    text.append(tidyBlankLines(fromEngine(engineText.data(), qsizetype(engineText.size()))));
     if (!m_ini->trailingComments.isEmpty()) {
         text.append(u'\n');
         text.append(m_ini->trailingComments.join(u'\n'));
@@ -225,7 +241,7 @@ QStringList IniFile::keys(QStringView section) const
     QStringList result;
     result.reserve(qsizetype(names.size()));
     for (const CSimpleIniA::Entry &entry : names)
-        result.append(QString::fromUtf8(entry.pItem));
+        result.append(fromEngine(entry.pItem));
     return result;
 }
 
@@ -234,7 +250,7 @@ QString IniFile::value(QStringView section, QStringView key, const QString &defa
     const char *raw = rawValue(*m_ini, section, key);
     if (!raw)
         return defaultValue;
-    return readForm(QString::fromUtf8(raw));
+    return readForm(fromEngine(raw));
 }
 
 int IniFile::intValue(QStringView section, QStringView key, int defaultValue) const
@@ -242,7 +258,7 @@ int IniFile::intValue(QStringView section, QStringView key, int defaultValue) co
     const char *raw = rawValue(*m_ini, section, key);
     if (!raw)
         return defaultValue;
-    return profileInt(readForm(QString::fromUtf8(raw)), defaultValue);
+    return profileInt(readForm(fromEngine(raw)), defaultValue);
 }
 
 void IniFile::setValue(QStringView section, QStringView key, const QString &value)

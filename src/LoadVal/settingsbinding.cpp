@@ -147,7 +147,7 @@ void SettingsBinding::LoadSettings()
     a.LockTabsPosition1->setChecked(s.LockTabs);
     f.navigation().ApplyTabLock();
     a.LockText1->setChecked(s.LockText);
-    ui.memo1->setReadOnly(s.LockText);
+    ui.memo1->setReadOnly(s.LockText || !f.note().savePermission);
 
     f.position().rememberedCategory = s.LastUsedCategory;
     f.position().rememberedTab = s.LastUsedTab;

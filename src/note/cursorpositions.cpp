@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
-CursorPositions::CursorPositions(TForm1 &form) : m_form(form) {}
+CursorPositions::CursorPositions(TForm1 &form)
+    : m_form(form)
+{}
 
 CursorPositions::~CursorPositions() = default;
 

@@ -47,6 +47,7 @@ bool NoteLifecycle::loadInto(const QString &path, bool *loaded)
     if (!store::readFileBytes(path, &bytes, &error)) {
         editor->setNoteText({});
         m_form.reportError(error);
+        m_form.note().readOnlyReason = error;
         return false;
     }
     showBytes(bytes);
@@ -77,6 +78,7 @@ void NoteLifecycle::ShowCurrentNote()
     if (f.ui().viewingPanel->currentWidget() == f.ui().Panel1)
         f.ui().viewingPanel->setCurrentWidget(f.ui().memo1);
     note.savePermission = true;
+    note.readOnlyReason.clear();
     note.lockedOrigin = false;
     note.encoding = store::TextEncoding::Windows1252;
 
@@ -93,6 +95,7 @@ void NoteLifecycle::ShowCurrentNote()
             f.ui().memo1->setNoteText({});
             f.reportError(error);
             note.savePermission = false; // never write over a file we could not read
+            note.readOnlyReason = error;
         } else if (cipher::isLockedNote(bytes)) {
             QByteArray plain;
             if (f.lockedNotes().unlockNote(bytes, &plain)) {
@@ -102,6 +105,7 @@ void NoteLifecycle::ShowCurrentNote()
             } else {
                 f.ui().memo1->setNoteText(WrongPasswordLine);
                 note.savePermission = false;
+                note.readOnlyReason = u"locked, and the key word does not open it"_s;
             }
         } else {
             showBytes(bytes);
@@ -147,6 +151,7 @@ void NoteLifecycle::ShowCurrentNote()
 
     note.modified = false;
     note.changeTracking = true;
+    applyEditable();
     f.status().UpdateKindPanels();
     setSaveCommands(false);
     f.cursorPositions().RestoreCursor();
@@ -220,7 +225,16 @@ void NoteLifecycle::SaveClick()
 
 void NoteLifecycle::LockText1Click()
 {
-    m_form.ui().memo1->setReadOnly(m_form.actions().LockText1->isChecked());
+    applyEditable();
+}
+
+void NoteLifecycle::applyEditable()
+{
+    // Typing into a note that cannot be saved would be thrown away when it is left.
+    const bool readOnly = m_form.actions().LockText1->isChecked() || !m_form.note().savePermission;
+    m_form.ui().memo1->setReadOnly(readOnly);
+    m_form.ui().TableStringGrid1->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                                           : TableGrid::EditTriggersWhenWritable);
 }
 
 void NoteLifecycle::SetTableCommands(bool on)

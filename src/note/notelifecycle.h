@@ -30,6 +30,7 @@ public:
 
 private:
     void setSaveCommands(bool modified);
+    void applyEditable();
     bool loadInto(const QString &path, bool *loaded);
     bool writeNote(const QString &path, bool locked);
     void showBytes(const QByteArray &bytes);

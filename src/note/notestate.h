@@ -27,7 +27,11 @@ struct ShownNote
     QString linkTarget;
     NoteKind kind = NoteKind::Simple;
     bool lockedOrigin = false;
+    // False when the note's text cannot be written back (its file or link target could not be
+    // read, or a locked note stayed closed). The editor then takes no typing, and the reason is
+    // shown in the status bar.
     bool savePermission = true;
+    QString readOnlyReason;
     bool modified = false;
     bool changeTracking = false;
     // The editor still holds the note of a category left through the tree, already saved; the

@@ -49,7 +49,9 @@ void StatusPanels::UpdateKindPanels()
     TForm1 &f = m_form;
     const ShownNote &note = f.note();
     f.ui().panels[4]->setText(status::kindPanel(note.kind));
-    f.ui().panels[5]->setText(note.kind == NoteKind::Linked ? note.linkTarget : note.shownFileName);
+    const QString file = note.kind == NoteKind::Linked ? note.linkTarget : note.shownFileName;
+    f.ui().panels[5]->setText(status::filePanel(file, note.readOnlyReason));
+    setModifiedPanel(note.modified);
     UpdateCursorPanels();
 }
 
@@ -60,5 +62,5 @@ void StatusPanels::memo1KeyUp()
 
 void StatusPanels::setModifiedPanel(bool modified)
 {
-    m_form.ui().panels[2]->setText(status::modifiedPanel(modified));
+    m_form.ui().panels[2]->setText(status::modifiedPanel(modified, !m_form.note().readOnlyReason.isEmpty()));
 }

@@ -44,9 +44,16 @@ QString kindPanel(NoteKind kind)
     return u"SIMPLE NOTE"_s;
 }
 
-QString modifiedPanel(bool modified)
+QString modifiedPanel(bool modified, bool readOnly)
 {
-    return modified ? u"Modified"_s : QString();
+    if (modified)
+        return u"Modified"_s;
+    return readOnly ? u"Read-only"_s : QString();
+}
+
+QString filePanel(const QString &file, const QString &readOnlyReason)
+{
+    return readOnlyReason.isEmpty() ? file : file + u"  (read-only: "_s + readOnlyReason + u')';
 }
 
 } // namespace status

@@ -2,13 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -28,8 +29,6 @@ bool nameIsTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-namespace {} // namespace
-
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile file(path);
@@ -46,22 +45,109 @@ bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
+namespace {
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString writeError(const QString &path, int code)
+{
+    return u"Unable to write to %1: %2"_s.arg(QFileInfo(path).absoluteFilePath(), systemReason(code));
+}
+
+// Writes every byte; false with errno set when the system takes fewer than all of them.
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(qMin<qsizetype>(size, qsizetype(1) << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The file a write lands in: a symbolic link is followed, so the file it names is replaced and
+// the link stays a link.
+QString writtenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+mode_t creationMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, u"Cannot write \"%1\": %2"_s.arg(path, file.errorString()));
+    // Written by hand, not through QSaveFile: its buffered write and commit report success on a
+    // full disk and leave an empty note behind. Here every byte is checked and synced before the
+    // rename, and the folder after it, so a reported save survives a power cut.
+    const QString target = writtenPath(path);
+    const QByteArray finalName = QFile::encodeName(target);
+    const qsizetype slash = finalName.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : finalName.left(slash);
+    // The temporary name must fit a file name of 255 bytes whatever the note is called.
+    QByteArray temporary = folder + "/." + finalName.mid(slash + 1).left(200) + ".XXXXXX";
+
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, writeError(path, errno));
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        setError(error, u"Cannot write \"%1\": %2"_s.arg(path, reason));
+    struct stat old
+    {
+    };
+    const bool replacing = ::stat(finalName.constData(), &old) == 0;
+    // The new file keeps the old one's permissions and owner, and a new note gets the usual
+    // permissions; neither is a reason to refuse the write.
+    [[maybe_unused]] const int modeSet = ::fchmod(fd, replacing ? (old.st_mode & 07777) : creationMode());
+    if (replacing && ::geteuid() == 0) {
+        [[maybe_unused]] const int ownerSet = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+
+    int failure = 0;
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), finalName.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        setError(error, writeError(path, failure));
         return false;
     }
-    if (!file.commit()) {
-        setError(error, u"Cannot write \"%1\": %2"_s.arg(path, file.errorString()));
-        return false;
+
+    // The rename itself reaches the disk only with its folder.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP;
+        const int reason = errno;
+        ::close(dirFd);
+        if (!synced) {
+            setError(error, writeError(path, reason));
+            return false;
+        }
     }
     return true;
 }
@@ -73,7 +159,7 @@ bool removeIfExists(const QString &path, QString *error)
     if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
         return true;
     const int reason = errno; // a folder under a note's name is refused, never removed
-    setError(error, u"Cannot delete \"%1\": %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(reason))));
+    setError(error, u"Cannot delete \"%1\": %2"_s.arg(path, systemReason(reason)));
     return false;
 }
 
@@ -91,7 +177,7 @@ bool renameIfExists(const QString &from, const QString &to, QString *error)
         setError(error, u"Cannot rename \"%1\" to \"%2\": the name is taken"_s.arg(from, to));
         return false;
     }
-    setError(error, u"Cannot rename \"%1\" to \"%2\": %3"_s.arg(from, to, QString::fromLocal8Bit(std::strerror(reason))));
+    setError(error, u"Cannot rename \"%1\" to \"%2\": %3"_s.arg(from, to, systemReason(reason)));
     return false;
 }
 

@@ -111,12 +111,9 @@ int tabWidthOfEntry(const QString &entry)
     const qsizetype percent = entry.indexOf(u'%');
     if (percent < 0)
         return 0;
-    // The number runs to the next "%" if there is one ("a%20%30" is 20); only plain decimal digits
-    // count, as the program itself never writes anything else there.
-    QStringView digits = QStringView(entry).sliced(percent + 1);
-    const qsizetype next = digits.indexOf(u'%');
-    if (next >= 0)
-        digits.truncate(next);
+    // All the text after the first "%" is the number ("a%20%30" is no number, so 0); only plain
+    // decimal digits count, as the program itself never writes anything else there.
+    const QStringView digits = QStringView(entry).sliced(percent + 1);
     if (digits.isEmpty())
         return 0;
     int width = 0;

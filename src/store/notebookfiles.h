@@ -39,9 +39,9 @@ bool loadCategoryList(const QString &folder, ListFile *list, QString *error);
 // When that write fails the list still holds the defaults and the result is false with the message.
 bool loadTabList(const QString &folder, int category, ListFile *list, QString *error);
 
-// The tab width a category entry carries after its first "%", up to a second "%" if any: 0
-// (automatic) when there is no "%", nothing after it, no plain decimal number, or a number outside
-// 0..200.
+// The tab width a category entry carries: the whole text after its first "%" read as a decimal
+// number; 0 (automatic) when there is no "%", nothing after it, no plain decimal number (a second
+// "%" included), or a number outside 0..200.
 int tabWidthOfEntry(const QString &entry);
 // The entry cut before its first "%", with "%n" appended when n > 0.
 QString entryWithTabWidth(const QString &entry, int width);

@@ -1,6 +1,7 @@
 #include "store/positionfile.h"
 
 #include "LoadVal/inifile.h"
+#include "store/filewrite.h"
 #include "store/notebookfiles.h"
 
 #include <QFileInfo>
@@ -56,11 +57,14 @@ bool PositionFile::save(QString *error)
 {
     if (!m_enabled || !m_changed)
         return true;
-    if (m_loadFailed || !m_file->save()) {
-        if (error)
-            *error = u"Unable to write to %1"_s.arg(QFileInfo(path()).absoluteFilePath());
+    if (m_loadFailed) {
+        setError(error,
+                 u"Unable to write to %1: it could not be read, and writing it now would lose what it holds"_s.arg(
+                     QFileInfo(path()).absoluteFilePath()));
         return false;
     }
+    if (!m_file->save(error))
+        return false;
     m_changed = false;
     return true;
 }

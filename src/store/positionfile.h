@@ -32,7 +32,7 @@ public:
     // one. The first read or change loads it when this was not called.
     void load();
     // Writes the file when a value changed since loading; false with "Unable to write to <path>"
-    // when the system refuses. A file that exists but could not be read is never written over,
+    // and the reason when the system refuses. A file that exists but could not be read is never written over,
     // so the values it holds are not lost.
     bool save(QString *error);
     bool hasUnsavedChanges() const { return m_changed; }

@@ -276,8 +276,9 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
 }
 
 namespace {
-// Narrows sixteen characters at `in` into `out` when all are plain ASCII; false otherwise.
-inline bool narrowAscii16(const char16_t *in, char *out)
+// Narrows sixteen characters at `in` into `out` when all are plain ASCII and none is the line
+// break; false otherwise.
+inline bool narrowAscii16(const char16_t *in, char *out, char16_t lineBreak)
 {
 #if defined(__SSE2__)
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
@@ -285,14 +286,17 @@ inline bool narrowAscii16(const char16_t *in, char *out)
     const __m128i wide = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) != 0xFFFF)
         return false;
+    if (lineBreak < 0x80) {
+        const __m128i brk = _mm_set1_epi16(short(lineBreak));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(low, brk), _mm_cmpeq_epi16(high, brk))) != 0)
+            return false;
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
     return true;
 #else
-    char16_t any = 0;
     for (int k = 0; k < 16; ++k)
-        any |= in[k];
-    if (any >= 0x80)
-        return false;
+        if (in[k] >= 0x80 || in[k] == lineBreak)
+            return false;
     for (int k = 0; k < 16; ++k)
         out[k] = char(in[k]);
     return true;
@@ -315,7 +319,7 @@ QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncodi
         qsizetype firstHigh = -1;
         qsizetype i = 0;
         while (i < n && fits) {
-            if (n - i >= 16 && narrowAscii16(in + i, out)) {
+            if (n - i >= 16 && narrowAscii16(in + i, out, lineBreak)) {
                 out += 16;
                 i += 16;
                 continue;

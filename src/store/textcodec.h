@@ -32,16 +32,15 @@ DecodedText decodeEditorText(QByteArrayView bytes);
 // Encodes in the preferred encoding; text that Windows-1252 cannot hold is written as UTF-8 so no
 // character is lost. So is text whose Windows-1252 bytes would read back as UTF-8 (typed "Ã©" would
 // otherwise come back as "é"): decodeText(encodeText(t)) gives t again for any text of whole
-// characters. `used` receives the
-// encoding actually written.
+// characters. `used` receives the encoding actually written.
 QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used = nullptr);
 
-// True when every character of the text has a Windows-1252 byte.
 // The file form of an editor's text in one pass: every lineBreak character becomes CR LF and the
-// text is encoded as encodeText does it.
+// text is encoded as encodeText does it. Any character can be the break, plain ASCII ones too.
 QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred,
                           TextEncoding *used = nullptr);
 
+// True when every character of the text has a Windows-1252 byte.
 bool fitsWindows1252(QStringView text);
 
 // Splits at CR LF, a lone CR or a lone LF. A break at the very end adds no entry, an empty text

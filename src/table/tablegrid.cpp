@@ -30,8 +30,7 @@ TableGrid::TableGrid(QWidget *parent)
     headerColors.setColor(QPalette::Window, Qt::white);
     horizontalHeader()->setPalette(headerColors);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(EditTriggersWhenWritable);
     setTabKeyNavigation(true);
 }
 

@@ -15,6 +15,10 @@ class TableGrid : public QTableView
 public:
     explicit TableGrid(QWidget *parent = nullptr);
 
+    // How a cell of a note that can be saved starts an edit.
+    static constexpr EditTriggers EditTriggersWhenWritable =
+        AnyKeyPressed | DoubleClicked | EditKeyPressed | SelectedClicked;
+
     TableModel *tableModel() const { return m_model; }
     void setCellLines(bool horizontal, bool vertical);
     bool horizontalLines() const { return m_horizontal; }

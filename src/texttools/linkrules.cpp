@@ -63,7 +63,11 @@ std::optional<QString> subjectOfLine(QStringView line)
 {
     if (!line.startsWith(SubjectMark))
         return std::nullopt;
-    return line.size() > SubjectSkip ? line.sliced(SubjectSkip).toString() : QString(u""_s);
+    // The character after "Subject:" is skipped whole: a pair of surrogates is one character.
+    qsizetype skip = SubjectSkip;
+    if (line.size() > skip && line[skip - 1].isHighSurrogate() && line[skip].isLowSurrogate())
+        ++skip;
+    return line.size() > skip ? line.sliced(skip).toString() : QString(u""_s);
 }
 
 LinkTarget targetOfSelection(QStringView selected, QStringView nextLine, QStringView secondLine)

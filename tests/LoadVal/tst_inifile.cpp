@@ -54,6 +54,8 @@ private slots:
     void valuesReadBackAsSet();
     void encodings_data();
     void encodings();
+    void nulBytesEndNothingButThemselves_data();
+    void nulBytesEndNothingButThemselves();
 };
 
 void IniFileTest::readRules_data()
@@ -327,6 +329,7 @@ void IniFileTest::valuesReadBackAsSet_data()
     same("Windows-1252 letter", u"ren\u00e9"_s);
     same("letter beyond Windows-1252", u"\u03a9mega"_s);
     same("1023 characters", QString(1023, u'z'));
+    same("byte-order mark first", QChar(0xFEFF) + u"after the mark"_s);
     QTest::newRow("line breaks become blanks") << u"a\r\nb\nc"_s << u"a  b c"_s;
     QTest::newRow("no section smuggled in") << u"x\n[Evil]\nk=1"_s << u"x [Evil] k=1"_s;
 }
@@ -402,6 +405,39 @@ void IniFileTest::encodings()
     QVERIFY(reread.load());
     QCOMPARE(reread.value(u"Folders", u"WorkingDir"), expected);
     QCOMPARE(reread.value(u"Folders", u"New"), newValue);
+}
+
+void IniFileTest::nulBytesEndNothingButThemselves_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // A NUL in a comment line, inside a value, and as a line of its own: every later line counts.
+    QTest::newRow("in a comment") << "[Tabs]\r\n0-0=5\r\n;note\0d\r\n0-1=7\r\n[Categories]\r\n0=1\r\n"_ba;
+    QTest::newRow("in a value") << "[Tabs]\r\n0-0=5\0\0\r\n0-1=7\r\n[Categories]\r\n0=1\r\n"_ba;
+    QTest::newRow("a line of NULs") << "[Tabs]\r\n0-0=5\r\n\0\0\0\r\n0-1=7\r\n[Categories]\r\n0=1\r\n"_ba;
+}
+
+void IniFileTest::nulBytesEndNothingButThemselves()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(content.contains('\0'));
+    QTemporaryDir dir;
+    const QString path = writeFixture(dir, content);
+    ini::IniFile file(path);
+    QVERIFY(file.load());
+    QCOMPARE(file.intValue(u"Tabs", u"0-0"), 5);
+    QCOMPARE(file.intValue(u"Tabs", u"0-1", -1), 7);
+    QCOMPARE(file.intValue(u"Categories", u"0", -1), 1);
+    file.setInt(u"Tabs", u"0-2", 9);
+    QVERIFY(file.save());
+
+    ini::IniFile reread(path);
+    QVERIFY(reread.load());
+    QCOMPARE(reread.intValue(u"Tabs", u"0-0"), 5);
+    QCOMPARE(reread.intValue(u"Tabs", u"0-1", -1), 7);
+    QCOMPARE(reread.intValue(u"Tabs", u"0-2", -1), 9);
+    QCOMPARE(reread.intValue(u"Categories", u"0", -1), 1);
+    if (content.contains(";note"))
+        QVERIFY2(fileBytes(path).contains(";note"), fileBytes(path).constData());
 }
 
 QUILLMARK_TEST(IniFileTest)

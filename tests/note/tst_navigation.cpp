@@ -377,7 +377,7 @@ void NavigationTest::tabWidthComesFromTheEntry_data()
     QTest::newRow("Work%") << QByteArray("Work%") << 0;
     QTest::newRow("Work%abc") << QByteArray("Work%abc") << 0;
     QTest::newRow("Work%300") << QByteArray("Work%300") << 0;
-    QTest::newRow("first percent counts") << QByteArray("A%40%90") << 40;
+    QTest::newRow("a second percent is no number") << QByteArray("a%50%60") << 0;
 }
 
 void NavigationTest::tabWidthComesFromTheEntry()

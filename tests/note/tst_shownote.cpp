@@ -5,16 +5,21 @@
 #include "note/notelifecycle.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "table/tablegrid.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "table/tablegrid.h"
 #include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -56,9 +61,12 @@ private slots:
     void utf8NoteStaysUtf8();
     void unreadableNoteIsReportedAndNeverWrittenOver();
     void failedSaveKeepsTheTextAndTheNote();
+    void fullDiskKeepsTheTextAndTheOldFile();
     void largeNoteRoundTripsExactly();
     void linkedNoteShowsAndSavesItsTarget();
     void linkedNoteWithMissingTargetCreatesIt();
+    void linkedNoteWithUnreadableTargetTakesNoTyping_data();
+    void linkedNoteWithUnreadableTargetTakesNoTyping();
     void lockedNoteIsNeverOverwritten();
     void tableNoteIsShownInTheGrid();
     void lockTextTakesNoTyping();
@@ -144,6 +152,8 @@ void ShowNoteTest::unreadableNoteIsReportedAndNeverWrittenOver()
     QVERIFY2(errors.first().text.contains(fx.path(u"0-0.txt"_s)), qPrintable(errors.first().text));
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     typeText(form.ui().memo1, u"typed"_s);
+    QVERIFY(form.ui().memo1->noteText().isEmpty()); // nothing is typed that could not be saved
+    QVERIFY(!form.note().modified);
     clickTab(form, 1);
     QCOMPARE(form.position().currentTab, 1);
     QVERIFY(QFileInfo(fx.path(u"0-0.txt"_s)).isDir());
@@ -190,6 +200,45 @@ void ShowNoteTest::failedSaveKeepsTheTextAndTheNote()
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("before after!"));
     QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void ShowNoteTest::fullDiskKeepsTheTextAndTheOldFile()
+{
+    FormFixture fx;
+    faults::SmallFileSystem disk(fx.path(u"notes1"_s), 128);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QByteArray old = QByteArray("an old line of the note\r\n").repeated(24);
+    fx.writeFile(u"notes1/0-0.txt"_s, old);
+    fx.writeFile(u"notes1/tab0.tbs"_s, "one\r\ntwo\r\n");
+    TForm1 &form = fx.start();
+    QCOMPARE(form.folders().working, fx.path(u"notes1/"_s));
+    typeAtEnd(form, u"typed while the disk fills"_s);
+    QVERIFY(disk.fill(u"filler"_s));
+
+    form.actions().NextTab1->trigger();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    const QString note = fx.path(u"notes1/0-0.txt"_s);
+    const auto aboutTheNote = std::find_if(errors.begin(), errors.end(), [&](const auto &e) {
+        return e.text.startsWith(u"Unable to write to "_s + note + u": "_s);
+    });
+    QVERIFY2(aboutTheNote != errors.end(), qPrintable(errors.isEmpty() ? QString() : errors.last().text));
+    QVERIFY2(aboutTheNote->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+             qPrintable(aboutTheNote->text));
+    QCOMPARE(form.position().currentTab, 0);
+    QVERIFY(form.note().modified);
+    QCOMPARE(form.ui().memo1->noteText(),
+             QString::fromLatin1(old).replace(u"\r\n"_s, u"\n"_s) + u"typed while the disk fills"_s);
+    QCOMPARE(fx.readFile(u"notes1/0-0.txt"_s), old);
+    QCOMPARE(QDir(fx.path(u"notes1"_s)).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"0-0.txt"_s, u"filler"_s, u"tab0.tbs"_s}));
+
+    // Once there is room again, leaving the note writes all of it.
+    QVERIFY(QFile::remove(fx.path(u"notes1/filler"_s)));
+    form.actions().NextTab1->trigger();
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(fx.readFile(u"notes1/0-0.txt"_s), old + "typed while the disk fills");
+    fx.close();
 }
 
 void ShowNoteTest::largeNoteRoundTripsExactly()
@@ -247,6 +296,56 @@ void ShowNoteTest::linkedNoteWithMissingTargetCreatesIt()
     QCOMPARE(fx.readFile(u"INK=elsewhere.txt"_s), QByteArray("new"));
 }
 
+void ShowNoteTest::linkedNoteWithUnreadableTargetTakesNoTyping_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("target is a folder") << true;
+    QTest::newRow("target cannot be read") << false;
+}
+
+void ShowNoteTest::linkedNoteWithUnreadableTargetTakesNoTyping()
+{
+    QFETCH(bool, folder);
+    FormFixture fx;
+    const QByteArray link = "#FILELINK=" + fx.path(u"target"_s).toUtf8();
+    fx.writeFile(u"0-1.txt"_s, link);
+    if (folder) {
+        QVERIFY(QDir(fx.startFolder()).mkpath(u"target/inside"_s));
+    } else {
+        fx.writeFile(u"target"_s, "kept");
+        QVERIFY(QFile::setPermissions(fx.path(u"target"_s), QFile::WriteOwner));
+    }
+    TForm1 &form = fx.start();
+    {
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        clickTab(form, 1);
+    }
+    QFile::setPermissions(fx.path(u"target"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(form.note().kind, NoteKind::Linked);
+
+    // Nothing can be typed that could not be saved, and the status bar says why.
+    QVERIFY(form.ui().memo1->isReadOnly());
+    typeAtEnd(form, u"typed"_s);
+    QVERIFY(form.ui().memo1->noteText().isEmpty());
+    QVERIFY(!form.note().modified);
+    QCOMPARE(form.ui().panels[2]->text(), u"Read-only"_s);
+    QVERIFY2(form.ui().panels[5]->text().contains(u"read-only"_s), qPrintable(form.ui().panels[5]->text()));
+    QVERIFY2(form.ui().panels[5]->text().contains(fx.path(u"target"_s)), qPrintable(form.ui().panels[5]->text()));
+
+    clickTab(form, 0);
+    QCOMPARE(form.position().currentTab, 0);
+    QVERIFY(!form.ui().memo1->isReadOnly()); // the next note can be edited as usual
+    QCOMPARE(form.ui().panels[2]->text(), QString());
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), link);
+    if (folder)
+        QVERIFY(QFileInfo(fx.path(u"target"_s)).isDir());
+    else
+        QCOMPARE(fx.readFile(u"target"_s), QByteArray("kept"));
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+}
+
 void ShowNoteTest::lockedNoteIsNeverOverwritten()
 {
     FormFixture fx;
@@ -257,7 +356,9 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
     QVERIFY(!form.note().savePermission);
+    QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"typed anyway"_s);
+    QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
     clickTab(form, 1);
     clickTab(form, 0);
     typeAtEnd(form, u"again"_s);

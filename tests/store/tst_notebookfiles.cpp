@@ -1,5 +1,6 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "support/faults.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -58,6 +62,9 @@ private slots:
     void writeReplacesWithoutLeftovers();
     void writeFailureNamesThePath();
     void writeIntoReadOnlyFolderKeepsOldFile();
+    void writePastTheFileSizeLimitKeepsOldFile_data();
+    void writePastTheFileSizeLimitKeepsOldFile();
+    void writeKeepsLinksAndPermissions();
     void remove_data();
     void remove();
     void rename_data();
@@ -127,17 +134,71 @@ void FileWriteTest::writeFailureNamesThePath()
 
 void FileWriteTest::writeIntoReadOnlyFolderKeepsOldFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("permission bits do not stop root");
     Folder folder;
     folder.put(u"0-0.txt"_s, "old");
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    bool written = true;
     QString error;
-    const bool written = store::writeFileAtomically(folder.file(u"0-0.txt"_s), "new", &error);
+    {
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        written = store::writeFileAtomically(folder.file(u"0-0.txt"_s), "new", &error);
+    }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!written);
-    QVERIFY2(error.contains(folder.file(u"0-0.txt"_s)), qPrintable(error));
+    QVERIFY2(error.startsWith(u"Unable to write to "_s + folder.file(u"0-0.txt"_s) + u": "_s), qPrintable(error));
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(error));
     QCOMPARE(folder.get(u"0-0.txt"_s), QByteArray("old"));
+    QCOMPARE(folder.names(), QStringList{u"0-0.txt"_s});
+}
+
+void FileWriteTest::writePastTheFileSizeLimitKeepsOldFile_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("size");
+    // A small note whose buffered write would once have been reported as done, and a large one
+    // that fails part way through.
+    QTest::newRow("small") << 100 << 584;
+    QTest::newRow("large") << (1 << 20) << (8 << 20);
+}
+
+void FileWriteTest::writePastTheFileSizeLimitKeepsOldFile()
+{
+    QFETCH(int, limit);
+    QFETCH(int, size);
+    Folder folder;
+    const QByteArray old = QByteArray("the old note, whole\r\n").repeated(20);
+    folder.put(u"0-0.txt"_s, old);
+    QByteArray fresh(size, 'n');
+    bool written = true;
+    QString error;
+    {
+        const faults::FileSizeLimit limited{rlim_t(limit)};
+        QVERIFY(limited.isValid());
+        written = store::writeFileAtomically(folder.file(u"0-0.txt"_s), fresh, &error);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(u"Unable to write to "_s + folder.file(u"0-0.txt"_s) + u": "_s), qPrintable(error));
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
+    QCOMPARE(folder.get(u"0-0.txt"_s), old);
+    QCOMPARE(folder.names(), QStringList{u"0-0.txt"_s}); // no temporary file left behind
+}
+
+void FileWriteTest::writeKeepsLinksAndPermissions()
+{
+    Folder folder;
+    folder.put(u"target.txt"_s, "old");
+    QVERIFY(QFile::setPermissions(folder.file(u"target.txt"_s), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(folder.file(u"target.txt"_s), folder.file(u"0-0.txt"_s)));
+    QString error;
+    QVERIFY2(store::writeFileAtomically(folder.file(u"0-0.txt"_s), "new", &error), qPrintable(error));
+    // The link still names its file, which holds the new text with the permissions it had.
+    QVERIFY(QFileInfo(folder.file(u"0-0.txt"_s)).isSymLink());
+    QCOMPARE(folder.get(u"target.txt"_s), QByteArray("new"));
+    // Owner, group and others; the "user" bits only repeat them for whoever runs the test.
+    const QFile::Permissions kept = QFile::permissions(folder.file(u"target.txt"_s)) & QFile::Permissions(0x7077);
+    QCOMPARE(kept, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(folder.names(), (QStringList{u"0-0.txt"_s, u"target.txt"_s}));
 }
 
 void FileWriteTest::remove_data()
@@ -505,7 +566,8 @@ void NotebookFilesTest::tabWidth_data()
     QTest::newRow("201") << u"Work%201"_s << 0;
     QTest::newRow("negative") << u"Work%-5"_s << 0;
     QTest::newRow("zero") << u"Work%0"_s << 0;
-    QTest::newRow("first percent counts") << u"a%20%30"_s << 20;
+    QTest::newRow("a second percent is no number") << u"a%20%30"_s << 0;
+    QTest::newRow("a second percent at the end") << u"a%50%"_s << 0;
     QTest::newRow("unit after the number") << u"Work%80px"_s << 0;
     QTest::newRow("blank before the number") << u"Work% 80"_s << 0;
     QTest::newRow("leading zeros") << u"Work%080"_s << 80;

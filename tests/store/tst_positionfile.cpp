@@ -1,4 +1,5 @@
 #include "store/positionfile.h"
+#include "support/faults.h"
 #include "support/testregistry.h"
 
 #include <QDateTime>
@@ -303,7 +304,7 @@ void PositionFileTest::refusedWrite()
     file.setCursor(0, 0, 5);
     QString error;
     QVERIFY(!file.save(&error));
-    QCOMPARE(error, u"Unable to write to "_s + folder + u"CursPos.ini"_s);
+    QVERIFY2(error.startsWith(u"Unable to write to "_s + folder + u"CursPos.ini: "_s), qPrintable(error));
     // The change is still pending: nothing claims it was written.
     QVERIFY(file.hasUnsavedChanges());
     if (blocker == u"ini-folder"_s)
@@ -312,22 +313,27 @@ void PositionFileTest::refusedWrite()
 
 void PositionFileTest::unreadableFileIsNotReplaced()
 {
-    if (::geteuid() == 0)
-        QSKIP("permission bits do not stop root");
     PositionFolder folder;
     const QByteArray stored("[Tabs]\r\n0-0=44\r\n");
     folder.putIni(stored);
     QFile::setPermissions(folder.iniPath(), QFile::WriteOwner);
-    store::PositionFile file(folder.path(), true);
-    file.load();
-    const int read = file.cursor(0, 0);
-    file.setCursor(0, 1, 5);
+    int read = -1;
+    bool saved = true;
     QString error;
-    const bool saved = file.save(&error);
+    {
+        // Root reads any file; without its overrides it is refused like everybody else.
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        store::PositionFile file(folder.path(), true);
+        file.load();
+        read = file.cursor(0, 0);
+        file.setCursor(0, 1, 5);
+        saved = file.save(&error);
+    }
     QFile::setPermissions(folder.iniPath(), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(read, 0);
     QVERIFY(!saved);
-    QCOMPARE(error, u"Unable to write to "_s + folder.iniPath());
+    QVERIFY2(error.startsWith(u"Unable to write to "_s + folder.iniPath()), qPrintable(error));
     QCOMPARE(folder.ini(), stored);
 }
 

@@ -276,19 +276,22 @@ void TextCodecTest::fileTextInOnePass_data()
     const int u = int(store::TextEncoding::Utf8);
     const QChar sep = QChar::ParagraphSeparator;
     QTest::newRow("empty") << QString() << w << QByteArray() << w;
-    QTest::newRow("breaks become CR LF") << (u"a"_s + sep + sep + u"b"_s + sep) << w << QByteArray("a\r\n\r\nb\r\n") << w;
-    QTest::newRow("windows-1252 bytes") << (u"caf\u00e9"_s + sep + u"\u20ac"_s) << w << QByteArray("caf\xe9\r\n\x80") << w;
+    QTest::newRow("breaks become CR LF") << (u"a"_s + sep + sep + u"b"_s + sep) << w << QByteArray("a\r\n\r\nb\r\n")
+                                         << w;
+    QTest::newRow("windows-1252 bytes") << (u"caf\u00e9"_s + sep + u"\u20ac"_s) << w << QByteArray("caf\xe9\r\n\x80")
+                                        << w;
     QTest::newRow("a character outside it") << (u"\u4e2d"_s + sep) << w << QByteArray("\xe4\xb8\xad\r\n") << u;
-    QTest::newRow("bytes that would read back as utf-8") << u"\u00c3\u00a9"_s << w << QByteArray("\xc3\x83\xc2\xa9") << u;
+    QTest::newRow("bytes that would read back as utf-8")
+        << u"\u00c3\u00a9"_s << w << QByteArray("\xc3\x83\xc2\xa9") << u;
     QTest::newRow("utf-8 stays") << (u"caf\u00e9"_s + sep) << u << QByteArray("caf\xc3\xa9\r\n") << u;
     QTest::newRow("plain newline is not a break") << u"a\nb"_s << w << QByteArray("a\nb") << w;
     // Long enough for runs of plain ASCII to be taken sixteen at a time.
     const QString run = u"0123456789abcdefghijklmnopqrstuvwxyz"_s;
-    QTest::newRow("long ascii with breaks") << (run + sep + run + run + sep) << w
-                                             << (run.toLatin1() + "\r\n" + run.toLatin1() + run.toLatin1() + "\r\n")
-                                             << w;
-    QTest::newRow("long, a high character late") << (run + run + u"\u00e9"_s + run) << w
-                                                  << (run.toLatin1() + run.toLatin1() + "\xe9" + run.toLatin1()) << w;
+    QTest::newRow("long ascii with breaks")
+        << (run + sep + run + run + sep) << w << (run.toLatin1() + "\r\n" + run.toLatin1() + run.toLatin1() + "\r\n")
+        << w;
+    QTest::newRow("long, a high character late")
+        << (run + run + u"\u00e9"_s + run) << w << (run.toLatin1() + run.toLatin1() + "\xe9" + run.toLatin1()) << w;
     QTest::newRow("long, an unrepresentable character late")
         << (run + run + u"\u4e2d"_s + sep + run) << w
         << (run.toUtf8() + run.toUtf8() + "\xe4\xb8\xad\r\n" + run.toUtf8()) << u;
@@ -301,13 +304,17 @@ void TextCodecTest::fileTextInOnePass()
     QFETCH(QByteArray, bytes);
     QFETCH(int, used);
     store::TextEncoding actual = store::TextEncoding(1 - used);
-    QCOMPARE(store::encodeFileText(editorText, QChar::ParagraphSeparator, store::TextEncoding(preferred), &actual), bytes);
+    QCOMPARE(store::encodeFileText(editorText, QChar::ParagraphSeparator, store::TextEncoding(preferred), &actual),
+             bytes);
     QCOMPARE(int(actual), used);
     // The same bytes as the conversion in two steps, wherever the text holds no plain newline.
     if (!editorText.contains(u'\n')) {
         QString lf = editorText;
         lf.replace(QChar::ParagraphSeparator, u'\n');
         QCOMPARE(store::encodeText(store::toFileText(lf), store::TextEncoding(preferred)), bytes);
+        // A plain ASCII break character gives the same bytes, runs taken sixteen at a time too.
+        QCOMPARE(store::encodeFileText(lf, u'\n', store::TextEncoding(preferred), &actual), bytes);
+        QCOMPARE(int(actual), used);
     }
 }
 

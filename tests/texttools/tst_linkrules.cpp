@@ -178,6 +178,9 @@ void LinkRulesTest::target_data()
         << u"ann@x.org"_s << u" Subject: Hello"_s << QString() << mail << u"ann@x.org"_s << false << QString() << false;
     QTest::newRow("subject from tenth character")
         << u"ann@x.org"_s << u"Subject:Hello"_s << QString() << mail << u"ann@x.org"_s << true << u"ello"_s << false;
+    QTest::newRow("a character beyond the basic plane is skipped whole")
+        << u"ann@x.org"_s << (u"Subject:"_s + QString::fromUcs4(U"\U0001F600Hi")) << QString() << mail << u"ann@x.org"_s
+        << true << u"Hi"_s << false;
     QTest::newRow("subject keeps further blanks") << u"ann@x.org"_s << u"Subject:  Re: Hi "_s << QString() << mail
                                                   << u"ann@x.org"_s << true << u" Re: Hi "_s << false;
     QTest::newRow("bare subject line") << u"ann@x.org"_s << u"Subject:"_s << QString() << mail << u"ann@x.org"_s << true
@@ -234,6 +237,11 @@ void LinkRulesTest::mailUrl_data()
         << u"Jürgen B@x.de"_s << false << QString() << QByteArray("mailto:J%C3%BCrgen%20B@x.de");
     QTest::newRow("slashes at the start of address")
         << u"//x@y"_s << false << QString() << QByteArray("mailto:%2F%2Fx@y");
+    QTest::newRow("noncharacters") << (u"a"_s + QChar(0xFFFF) + u"@x.org"_s) << true << (u"b"_s + QChar(0xFDD0))
+                                   << QByteArray("mailto:a%EF%BF%BF@x.org?Subject=Re:%20b%EF%B7%90");
+    QTest::newRow("beyond the basic plane")
+        << QString::fromUcs4(U"\U0001F600@x.org") << true << QString::fromUcs4(U"\U0001F600")
+        << QByteArray("mailto:%F0%9F%98%80@x.org?Subject=Re:%20%F0%9F%98%80");
 }
 
 void LinkRulesTest::mailUrl()
@@ -247,15 +255,22 @@ void LinkRulesTest::mailUrl()
     QVERIFY2(url.isValid(), qPrintable(url.errorString()));
     QCOMPARE(url.toEncoded(), encoded);
 
-    // What the mail program gets back: the whole address as the path, at most the one subject.
+    // What the mail program gets back: the whole address as the path, at most the one subject,
+    // each decoded from its UTF-8 bytes. (QUrl's own decoder turns noncharacters into U+FFFD,
+    // so it is not the judge of what arrives.)
     QCOMPARE(url.scheme(), u"mailto"_s);
-    QCOMPARE(url.path(QUrl::FullyDecoded), address);
     QVERIFY(!url.hasFragment());
     QCOMPARE(url.hasQuery(), hasSubject);
+    const QByteArray target = url.toEncoded().mid(int(qstrlen("mailto:")));
+    const qsizetype question = target.indexOf('?');
+    const QByteArray path = question < 0 ? target : target.left(question);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(path)), address);
     if (hasSubject) {
         const QUrlQuery query(url);
         QCOMPARE(query.queryItems().size(), 1);
-        QCOMPARE(query.queryItemValue(u"Subject"_s, QUrl::FullyDecoded), u"Re: "_s + subject);
+        const QByteArray item = target.mid(question + 1);
+        QVERIFY(item.startsWith("Subject="));
+        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(item.mid(8))), u"Re: "_s + subject);
     }
 }
 
