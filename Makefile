@@ -5,7 +5,7 @@ BUILD      ?= build
 RUN_DIR    := $(BUILD)/run
 JOBS       ?= $(shell nproc)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev \
-              libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth
+              libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev
 
 .PHONY: all deps configure build run test bench clean
 

@@ -1,6 +1,7 @@
 #include "LoadVal/settingsbinding.h"
 
 #include "LoadVal/inifile.h"
+#include "LoadVal/windowplace.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
@@ -114,8 +115,15 @@ void SettingsBinding::LoadSettings()
 
     applyEditorFont();
 
-    f.move(s.FormLeft, s.FormTop);
-    f.resize(s.FormWidth, s.FormHeight);
+    QList<QRect> screens;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    const QRect place = settings::placeWindow(QRect(s.FormLeft, s.FormTop, s.FormWidth, s.FormHeight), screens);
+    f.move(place.topLeft());
+    f.resize(place.size());
 
     ui.Splitter2->setSizes({qMax(1, s.FormWidth - s.SubTabsWidth), s.SubTabsWidth});
     ui.ListBoxSubTabs->setVisible(s.ShowSubtabsOnNote);

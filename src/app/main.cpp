@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "note/qtprompts.h"
 #include "note/tform1.h"
 
@@ -6,10 +7,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmark"));
-    QApplication::setApplicationVersion(QStringLiteral("5.0"));
-    QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    setUpApplication();
 
     QtPrompts prompts;
     TForm1 form(prompts);

@@ -23,7 +23,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     icon->setAlignment(Qt::AlignCenter);
     auto *name = new QLabel(u"<b style='font-size:18pt'>Quillmark</b>"_s, this);
     name->setAlignment(Qt::AlignCenter);
-    auto *version = new QLabel(u"Version 5.0"_s, this);
+    auto *version = new QLabel(QStringLiteral("Version " QUILLMARK_VERSION), this);
     version->setObjectName(u"VersionLine"_s);
     version->setAlignment(Qt::AlignCenter);
     auto *line = new QLabel(u"Notes in plain text files, by category and tab."_s, this);

@@ -156,19 +156,41 @@ void TEditForm::ApplyCategoryEdits()
 {
     TForm1 &f = m_form;
     store::ListFile &list = f.categoryList();
-    list.entries.clear();
+    QStringList edited;
     for (int row = 0; row < ListBox1->count(); ++row)
-        list.entries << ListBox1->item(row)->text();
+        edited << ListBox1->item(row)->text();
+    const QString path = f.folders().working + store::CategoryListFile;
     QString error;
-    if (list.entries.isEmpty()) {
+    bool written = false;
+    if (edited.isEmpty()) {
         // No category left: the notebook falls back to its single default category.
-        store::removeIfExists(f.folders().working + store::CategoryListFile, &error);
-        list.entries = QStringList{store::DefaultCategory};
-        list.fromFile = false;
-    } else if (!store::writeListFile(f.folders().working + store::CategoryListFile, list, &error)) {
-        f.reportError(error);
+        written = store::removeIfExists(path, &error);
+        if (written) {
+            list.entries = QStringList{store::DefaultCategory};
+            list.fromFile = false;
+        }
     } else {
-        list.fromFile = true;
+        store::ListFile candidate = list;
+        candidate.entries = edited;
+        written = store::writeListFile(path, candidate, &error);
+        if (written) {
+            list = candidate;
+            list.fromFile = true;
+        }
+    }
+    int category = 0;
+    if (written) {
+        const int row = selectedRow();
+        category = row >= 0 && row < list.entries.size() ? row : 0;
+    } else {
+        // Said once; the window then shows the categories as they are on disk, so that no
+        // category it offers lacks its files.
+        f.reportError(error);
+        store::ListFile onDisk;
+        if (store::loadCategoryList(f.folders().working, &onDisk, nullptr))
+            list = onDisk;
+        const int current = f.position().currentCategory;
+        category = current >= 0 && current < list.entries.size() ? current : 0;
     }
     {
         const QSignalBlocker blocker(f.ui().Categories);
@@ -178,8 +200,7 @@ void TEditForm::ApplyCategoryEdits()
     f.flags().listsReady = false;
     f.navigation().rebuildTree();
     f.flags().listsReady = true;
-    const int row = selectedRow();
-    f.position().currentCategory = row >= 0 && row < list.entries.size() ? row : 0;
+    f.position().currentCategory = category;
     f.navigation().LoadTabs();
     f.lifecycle().ShowCurrentNote();
 }

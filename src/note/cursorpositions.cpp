@@ -50,8 +50,11 @@ bool CursorPositions::save()
     QString error;
     const bool saved = positions.save(&error);
     m_stamp = stampOnDisk();
-    if (!saved)
+    // A cursor place is no note: a position file that cannot be written is reported once, not at
+    // every move through a read-only notebook, and again only after it could be written.
+    if (!saved && !m_failureReported)
         m_form.reportError(error);
+    m_failureReported = !saved;
     return saved;
 }
 

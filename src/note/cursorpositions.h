@@ -31,7 +31,7 @@ public:
 
     // The working folder's position file, up to date with the disk.
     store::PositionFile &file();
-    // Writes the changes made to file(); false (and reported) when the system refuses.
+    // Writes the changes made to file(); false when the system refuses, reported the first time.
     bool save();
 
 private:
@@ -49,4 +49,5 @@ private:
     QString m_folder;
     bool m_enabled = false;
     Stamp m_stamp;
+    bool m_failureReported = false;
 };

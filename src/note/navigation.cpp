@@ -230,13 +230,14 @@ void Navigation::TreeView1Change(QTreeWidgetItem *node)
         return;
     }
     const int category = tree->indexOfTopLevelItem(node);
-    if (category == f.position().currentCategory) {
+    if (category == f.position().currentCategory)
         m_categoryNode = node;
-        selectCurrentTabNode();
-        return;
-    }
-    if (!moveToCategory(category))
-        selectCurrentTabNode();
+    else
+        moveToCategory(category);
+    // A click selects the clicked row after this handler has run: the tab's node is selected
+    // once the click has been handled.
+    selectCurrentTabNode();
+    QMetaObject::invokeMethod(this, &Navigation::selectCurrentTabNode, Qt::QueuedConnection);
 }
 
 void Navigation::NextTab1Click()

@@ -52,7 +52,7 @@ void TableCommands::TextToGrid()
 void TableCommands::GridToText()
 {
     TForm1 &f = m_form;
-    f.ui().TableStringGrid1->finishEditing();
+    f.ui().TableStringGrid1->commitEditing();
     if (!f.note().modified)
         return;
     const QStringList lines = table::gridToText(f.ui().TableStringGrid1->tableModel()->grid());

@@ -117,13 +117,11 @@ void TableGrid::focusCell(int gridRow, int column)
     setCurrentIndex(m_model->index(gridRow - 1, qBound(0, column, m_model->columnCount() - 1)));
 }
 
-void TableGrid::finishEditing()
+void TableGrid::commitEditing()
 {
-    if (m_editor && state() == QAbstractItemView::EditingState) {
-        QWidget *editor = m_editor;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    // The editor stays open with its caret: saving in the middle of typing a cell goes on typing.
+    if (m_editor && state() == QAbstractItemView::EditingState)
+        commitData(m_editor);
 }
 
 void TableGrid::keyReleaseEvent(QKeyEvent *event)

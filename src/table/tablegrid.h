@@ -32,7 +32,7 @@ public:
     int focusedColumn() const;
     void focusCell(int gridRow, int column);
     // Hands the text of a cell still being edited to the table, so that saving never misses it.
-    void finishEditing();
+    void commitEditing();
 
 signals:
     // The text of the focused cell is being edited (each keystroke).

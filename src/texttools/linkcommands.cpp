@@ -117,7 +117,9 @@ void LinkCommands::ShellOpen(const QString &target)
 
 void LinkCommands::memo1MouseDown(Qt::KeyboardModifiers modifiers)
 {
-    if (!(modifiers & Qt::AltModifier))
+    // Alt + click, and Ctrl + click as in other Linux editors: many window managers take
+    // Alt + button for moving windows, so the click would never arrive.
+    if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier)))
         return;
     SelectWordAtCaret();
     if (m_form.held().DblClkMail)

@@ -8,7 +8,7 @@
 class TForm1;
 class QUrl;
 
-// Opens the web and mail addresses of the note: Alt + click in the editor and the "Send Mail"
+// Opens the web and mail addresses of the note: Alt + click (or Ctrl + click) in the editor and the "Send Mail"
 // and "OpenHTMLpage" buttons. The rules of where an address begins and ends are logic; this
 // class selects in the editor and hands targets to the desktop. Owns nothing; uses the editor,
 // the prompts and the held settings of TForm1.

@@ -1,5 +1,6 @@
 #include "LoadVal/inifile.h"
 #include "LoadVal/settings.h"
+#include "LoadVal/windowplace.h"
 
 #include "support/testregistry.h"
 
@@ -560,5 +561,51 @@ void SettingsTest::settingsFilePath()
 }
 
 QUILLMARK_TEST(SettingsTest)
+
+// Where the window opens from its stored place and size.
+class WindowPlaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placeWindow_data();
+    void placeWindow();
+};
+
+void WindowPlaceTest::placeWindow_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("expected");
+    const QList<QRect> one{QRect(0, 0, 1280, 1024)};
+    // Two screens side by side, the second one wider and higher.
+    const QList<QRect> two{QRect(0, 0, 1280, 1024), QRect(1280, -200, 1920, 1080)};
+
+    QTest::newRow("fits: kept") << QRect(10, 10, 600, 440) << one << QRect(10, 10, 600, 440);
+    QTest::newRow("partly off the right edge, title bar held: kept")
+        << QRect(1000, 100, 600, 440) << one << QRect(1000, 100, 600, 440);
+    QTest::newRow("title bar above the screen") << QRect(10, -20, 600, 440) << one << QRect(10, 0, 600, 440);
+    QTest::newRow("far off to the left and below")
+        << QRect(-5000, 100000, 600, 440) << one << QRect(0, 1024 - 440, 600, 440);
+    QTest::newRow("only a sliver on screen") << QRect(1264, 10, 600, 440) << one << QRect(680, 10, 600, 440);
+    QTest::newRow("too large for the screen") << QRect(0, 0, 100000, 100000) << one << QRect(0, 0, 1280, 1024);
+    QTest::newRow("no size takes the default") << QRect(10, 10, 0, 0) << one << QRect(10, 10, 600, 440);
+    QTest::newRow("negative size takes the default") << QRect(10, 10, -300, -5) << one << QRect(10, 10, 600, 440);
+    QTest::newRow("on the second screen: kept") << QRect(1400, -150, 800, 600) << two << QRect(1400, -150, 800, 600);
+    QTest::newRow("above the second screen") << QRect(1400, -900, 800, 600) << two << QRect(1400, -200, 800, 600);
+    QTest::newRow("far away goes to the nearest screen")
+        << QRect(5000, 5000, 800, 600) << two << QRect(2400, 280, 800, 600);
+    QTest::newRow("far left goes to the first screen") << QRect(-9000, 300, 800, 600) << two << QRect(0, 300, 800, 600);
+    QTest::newRow("no screens known: as stored") << QRect(-5, -5, 0, 0) << QList<QRect>{} << QRect(-5, -5, 0, 0);
+}
+
+void WindowPlaceTest::placeWindow()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, expected);
+    QCOMPARE(settings::placeWindow(stored, screens), expected);
+}
+
+QUILLMARK_TEST(WindowPlaceTest)
 
 #include "tst_settings.moc"

@@ -5,6 +5,7 @@
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 
@@ -71,6 +72,7 @@ private slots:
     void addedCategoryGetsTheDefaultTabs();
     void escapeClosesLikeClose();
     void deletingEveryCategoryLeavesTheDefault();
+    void closeOnAReadOnlyNotebookSaysSoOnce();
 };
 
 void CategoryEditingTest::dialogShowsACopyWithTheCurrentRowSelected()
@@ -262,6 +264,48 @@ void CategoryEditingTest::deletingEveryCategoryLeavesTheDefault()
     QCOMPARE(form.ui().Categories->count(), 1);
     QCOMPARE(form.ui().Categories->itemText(0), u"category1"_s);
     QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"note1"_s, u"note2"_s, u"..."_s}));
+}
+
+void CategoryEditingTest::closeOnAReadOnlyNotebookSaysSoOnce()
+{
+    FormFixture fx;
+    writeFourCategories(fx);
+    TForm1 &form = fx.start();
+    form.ui().Categories->setCurrentIndex(1);
+    emit form.ui().Categories->activated(1);
+    const QMap<QString, QByteArray> before = snapshot(fx);
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        const qsizetype errorsBefore = fx.prompts.askedOfKind(u"error"_s).size();
+        editCategories(fx, form, [&fx](TEditForm &dialog) {
+            fx.prompts.answerText(u"New one"_s);
+            dialog.AddTabName->click();
+            dialog.ListBox1->setCurrentRow(4);
+        });
+        // The position file could not take the cursor either; that is said once, not at every move.
+        const auto errors = fx.prompts.askedOfKind(u"error"_s).mid(errorsBefore);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors[0].text.contains(fx.path(u"CursPos.ini"_s)), qPrintable(errors[0].text));
+        QVERIFY2(errors[1].text.contains(fx.path(u"categori"_s)), qPrintable(errors[1].text));
+        // The window offers what is on disk and stays where it was.
+        const QStringList onDisk{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+        QCOMPARE(form.categoryList().entries, onDisk);
+        QCOMPARE(form.ui().Categories->count(), 4);
+        QCOMPARE(form.ui().TreeView1->topLevelItemCount(), 4);
+        QCOMPARE(form.position().currentCategory, 1);
+        QCOMPARE(form.ui().Categories->currentIndex(), 1);
+        QCOMPARE(form.ui().memo1->noteText(), u"note B0"_s);
+        // Choosing another category shows it without a word.
+        form.ui().Categories->setCurrentIndex(3);
+        emit form.ui().Categories->activated(3);
+        QCOMPARE(form.ui().memo1->noteText(), u"note D0"_s);
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), errorsBefore + 2);
+    }
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(snapshot(fx), before);
+    QVERIFY(fx.prompts.failures().isEmpty());
 }
 
 QUILLMARK_TEST(CategoryEditingTest)

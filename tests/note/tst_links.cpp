@@ -15,14 +15,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Alt + click on a character of a line of the note.
-void altClick(TForm1 &form, int line, int column)
+// Alt + click (or another modifier) on a character of a line of the note.
+void altClick(TForm1 &form, int line, int column, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
 {
     NoteEditor *editor = form.ui().memo1;
     QTextCursor cursor(editor->document()->findBlockByNumber(line));
     cursor.setPosition(cursor.position() + column);
     const QRect rect = editor->cursorRect(cursor);
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::AltModifier, rect.center() + QPoint(1, 0));
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, modifiers, rect.center() + QPoint(1, 0));
 }
 
 void placeCaret(TForm1 &form, int line, int column)
@@ -40,7 +40,8 @@ class LinksTest : public QObject
 private slots:
     void altClickOpensMail_data();
     void altClickOpensMail();
-    void altClickOpensWebAddress();
+    void modifierClickOpensWebAddress_data();
+    void modifierClickOpensWebAddress();
     void altClickOnPlainWordOnlySelects();
     void altClickWithOptionOffCopiesTheWord();
     void sendMailButton();
@@ -52,8 +53,7 @@ void LinksTest::altClickOpensMail_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("url");
-    QTest::newRow("brackets") << QByteArray("write <ann@example.com> soon")
-                              << u"mailto:ann@example.com"_s;
+    QTest::newRow("brackets") << QByteArray("write <ann@example.com> soon") << u"mailto:ann@example.com"_s;
     QTest::newRow("subject below") << QByteArray("write <ann@example.com> soon\r\nSubject: Hello there")
                                    << u"mailto:ann@example.com?Subject=Re:%20Hello%20there"_s;
     QTest::newRow("subject two below") << QByteArray("write <ann@example.com> soon\r\n\r\nSubject: Grüße")
@@ -76,13 +76,26 @@ void LinksTest::altClickOpensMail()
     QVERIFY(!form.note().modified);
 }
 
-void LinksTest::altClickOpensWebAddress()
+void LinksTest::modifierClickOpensWebAddress_data()
 {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+    // Many window managers take Alt + button for moving windows; Ctrl + click works everywhere.
+    QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("none") << Qt::KeyboardModifiers() << false;
+}
+
+void LinksTest::modifierClickOpensWebAddress()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "see http://example.com/a?b=1 now");
     TForm1 &form = fx.start();
-    altClick(form, 0, 12);
-    QCOMPARE(fx.prompts.openedTargets(), QList<QUrl>{QUrl(u"http://example.com/a?b=1"_s)});
+    altClick(form, 0, 12, modifiers);
+    QCOMPARE(fx.prompts.openedTargets(), opens ? QList<QUrl>{QUrl(u"http://example.com/a?b=1"_s)} : QList<QUrl>{});
 }
 
 void LinksTest::altClickOnPlainWordOnlySelects()

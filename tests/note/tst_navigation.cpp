@@ -38,6 +38,14 @@ void typeAtEnd(TForm1 &form, const QString &text)
 
 const QString TreeShown = u"[Pennard\\View]\nTreeBar=1\n"_s;
 
+// A click on a node, as the user makes it: the tree handles its own press around the program's.
+void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QCoreApplication::processEvents();
+}
+
 // Three categories; the first two with tab lists and notes.
 void writeNotebook(FormFixture &fx)
 {
@@ -83,10 +91,13 @@ private slots:
     void emptyTabListIsReplacedWhenItsCategoryOpens();
     void rememberedNumbersOutsideTheListsFallBackToZero_data();
     void rememberedNumbersOutsideTheListsFallBackToZero();
+    void withoutRememberCursEveryCategoryOpensAtItsFirstTab_data();
+    void withoutRememberCursEveryCategoryOpensAtItsFirstTab();
     void dropDownTabRowAndTreeStayInStep();
     void choosingTheCurrentCategoryDoesNothing();
     void clickingTheCurrentCategoryNodeSelectsTheCurrentTab();
     void clickingATabNodeOfAnotherCategoryShowsThatTab();
+    void clickingAnotherCategoryNodeSelectsItsTab();
     void nextAndPreviousStopAtTheEnds_data();
     void nextAndPreviousStopAtTheEnds();
     void nextCategoryDoesNotRecordTheTabLeft();
@@ -165,6 +176,33 @@ void NavigationTest::rememberedNumbersOutsideTheListsFallBackToZero()
     QCOMPARE(form.ui().panels[5]->text(), u"%1-%2.txt"_s.arg(category).arg(tab));
 }
 
+void NavigationTest::withoutRememberCursEveryCategoryOpensAtItsFirstTab_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::newRow("drop-down list") << u"list"_s;
+    QTest::newRow("next category") << u"next"_s;
+    QTest::newRow("tree") << u"tree"_s;
+}
+
+void NavigationTest::withoutRememberCursEveryCategoryOpensAtItsFirstTab()
+{
+    QFETCH(QString, move);
+    FormFixture fx;
+    writeNotebook(fx);
+    // The start remembers tab 2 of the last category; no other category remembers anything.
+    fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\nLastUsedCategory=0\nLastUsedTab=2\n"_s + TreeShown);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.position().currentTab, 2);
+    if (move == u"list"_s)
+        chooseCategory(form, 1);
+    else if (move == u"next"_s)
+        form.actions().NextCategory1->trigger();
+    else
+        clickNode(form.ui().TreeView1, form.ui().TreeView1->topLevelItem(1));
+    verifyInStep(form, 1, 0);
+    QVERIFY(!fx.exists(u"CursPos.ini"_s));
+}
+
 void NavigationTest::dropDownTabRowAndTreeStayInStep()
 {
     FormFixture fx;
@@ -221,8 +259,9 @@ void NavigationTest::clickingTheCurrentCategoryNodeSelectsTheCurrentTab()
     const QByteArray positionsBefore = fx.readFile(u"CursPos.ini"_s);
     typeAtEnd(form, u" typed"_s);
     QTreeWidget *tree = form.ui().TreeView1;
-    tree->setCurrentItem(tree->topLevelItem(0));
+    clickNode(tree, tree->topLevelItem(0));
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(2));
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{tree->topLevelItem(0)->child(2)});
     // Nothing new is shown, so nothing was saved either.
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-2 typed"_s);
     QVERIFY(form.note().modified);
@@ -257,6 +296,19 @@ void NavigationTest::clickingATabNodeOfAnotherCategoryShowsThatTab()
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("note 1-1!"));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note 0-0 edited"));
+}
+
+void NavigationTest::clickingAnotherCategoryNodeSelectsItsTab()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown);
+    fx.writeFile(u"CursPos.ini"_s, "[Categories]\r\n1=2\r\n");
+    TForm1 &form = fx.start();
+    QTreeWidget *tree = form.ui().TreeView1;
+    clickNode(tree, tree->topLevelItem(1));
+    verifyInStep(form, 1, 2);
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{tree->topLevelItem(1)->child(2)});
 }
 
 void NavigationTest::nextAndPreviousStopAtTheEnds_data()

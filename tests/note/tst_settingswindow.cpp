@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -71,6 +73,8 @@ private slots:
     void subTabTitleLengthIsClamped_data();
     void subTabTitleLengthIsClamped();
     void exitWritesEveryGroupFromTheWindow();
+    void windowFromBadPlacesOpensOnTheScreen_data();
+    void windowFromBadPlacesOpensOnTheScreen();
     void splitterWidthsSurviveARestart();
     void lockTextAtStartTakesNoTyping();
     void wrapLines_data();
@@ -258,6 +262,36 @@ void SettingsWindowTest::exitWritesEveryGroupFromTheWindow()
     QVERIFY(again.actions().LockTabsPosition1->isChecked());
     QVERIFY(!again.actions().AddNewTab2->isEnabled());
     QVERIFY(!again.actions().MoveRight2->isEnabled());
+}
+
+void SettingsWindowTest::windowFromBadPlacesOpensOnTheScreen_data()
+{
+    QTest::addColumn<QString>("sizes");
+    QTest::newRow("off the screen") << u"FormLeft=-5000\nFormTop=100000"_s;
+    QTest::newRow("no size") << u"FormWidth=0\nFormHeight=0"_s;
+    QTest::newRow("huge") << u"FormLeft=-100\nFormTop=-100\nFormWidth=100000\nFormHeight=100000"_s;
+    QTest::newRow("negative") << u"FormLeft=-1\nFormTop=-1\nFormWidth=-600\nFormHeight=-440"_s;
+}
+
+void SettingsWindowTest::windowFromBadPlacesOpensOnTheScreen()
+{
+    QFETCH(QString, sizes);
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Sizes]\n"_s + sizes + u"\n"_s);
+    TForm1 &form = fx.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(screen.contains(form.frameGeometry().topLeft()),
+                 qPrintable(u"at %1,%2"_s.arg(form.x()).arg(form.y())));
+    QVERIFY(form.width() >= 200 && form.width() <= screen.width());
+    QVERIFY(form.height() >= 150 && form.height() <= screen.height());
+    QVERIFY(screen.contains(QRect(form.pos(), QSize(qMin(form.width(), 100), 30))));
+    fx.close();
+    // What is written back is where the window was, so the next start opens there too.
+    const int left = storedValue(fx, SizesGroup, u"FormLeft"_s).toInt();
+    const int top = storedValue(fx, SizesGroup, u"FormTop"_s).toInt();
+    const int width = storedValue(fx, SizesGroup, u"FormWidth"_s).toInt();
+    QVERIFY(screen.contains(QPoint(left, top)));
+    QVERIFY(width >= 200 && width <= screen.width());
 }
 
 void SettingsWindowTest::splitterWidthsSurviveARestart()

@@ -140,6 +140,8 @@ private slots:
     void gridShowsTheNote();
     void typingMarksModifiedAtOnceAndGrowsTheLastRow();
     void switchingTabWhileACellIsOpenKeepsTheTypedText();
+    void savingKeepsTheFocusedCell_data();
+    void savingKeepsTheFocusedCell();
     void escapeRestoresTheTextOfTheLastClick();
     void switchingAnUneditedNoteToTableAndBackChangesNoFile();
     void noteEditedAsTextIsWrittenAsTableAfterSwitching();
@@ -253,6 +255,51 @@ void TableViewTest::typingMarksModifiedAtOnceAndGrowsTheLastRow()
     QCOMPARE(rowTexts(form, 2), (QStringList{{}, u"Bob"_s}));
     QCOMPARE(gridOf(form)->model()->rowCount(), 3);
     QVERIFY(!form.note().modified);
+}
+
+void TableViewTest::savingKeepsTheFocusedCell_data()
+{
+    QTest::addColumn<int>("gridRow");
+    QTest::addColumn<bool>("cellOpen");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray start = "Item\r\nPrice\r\n__________\r\nTea\r\n";
+    QTest::newRow("cell closed") << 1 << false << (start + "7\r\n__________\r\nCake\r\n5");
+    QTest::newRow("cell still being edited") << 1 << true << (start + "7\r\n__________\r\nCake\r\n5");
+    // Typing into the last row has added an empty row below it.
+    QTest::newRow("last row") << 2 << true << (start + "2\r\n__________\r\nCake\r\n7\r\n__________\r\n");
+}
+
+void TableViewTest::savingKeepsTheFocusedCell()
+{
+    QFETCH(int, gridRow);
+    QFETCH(bool, cellOpen);
+    QFETCH(QByteArray, saved);
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Item\r\nPrice\r\n__________\r\nTea\r\n2\r\n__________\r\nCake\r\n5");
+    TForm1 &form = fx.start();
+    activate(form);
+    clickCell(form, gridRow, 1);
+    typeInGrid(u"7"_s);
+    if (!cellOpen)
+        pressKey(Qt::Key_Return);
+    const QModelIndex before = gridOf(form)->currentIndex();
+    const QString cursorPanel = u"    %1  :   2"_s.arg(gridRow);
+    QCOMPARE(panel(form, 0), cursorPanel);
+
+    // Ctrl+S where the keyboard focus is, as the user presses it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), saved);
+    QVERIFY(!form.note().modified);
+    QCOMPARE(gridOf(form)->currentIndex(), before);
+    QCOMPARE(panel(form, 0), cursorPanel);
+    // An open cell stays open: typing goes on where it was.
+    if (cellOpen) {
+        typeInGrid(u"8"_s);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(cell(form, 1, gridRow), u"78"_s);
+        QVERIFY(form.note().modified);
+    }
 }
 
 void TableViewTest::switchingTabWhileACellIsOpenKeepsTheTypedText()

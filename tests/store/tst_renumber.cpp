@@ -1,5 +1,6 @@
 #include "store/positionfile.h"
 #include "store/renumber.h"
+#include "support/faults.h"
 #include "support/testregistry.h"
 
 #include <QDateTime>
@@ -104,6 +105,7 @@ private slots:
     void swapTabs();
     void swapTabsMovesPositions();
     void swapTabsStopsAtBlockedScratch();
+    void swapTabsUndoesItsFirstStepWhenTheSecondFails();
     void deleteCategory_data();
     void deleteCategory();
     void deleteCategoryMovesPositions();
@@ -273,6 +275,26 @@ void RenumberTest::swapTabsStopsAtBlockedScratch()
     QVERIFY2(error.contains(book.file(u"27121968.987"_s)), qPrintable(error));
     QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s}));
     QCOMPARE(positions.cursor(0, 0), 5);
+    QVERIFY(!positions.hasUnsavedChanges());
+}
+
+void RenumberTest::swapTabsUndoesItsFirstStepWhenTheSecondFails()
+{
+    Notebook book;
+    book.putAll({u"0-0.txt:A"_s, u"0-1.txt:B"_s, u"CursPos.ini:[Tabs]\r\n0-0=5\r\n0-1=6\r\n"_s});
+    // Tab 0's note cannot be renamed: B has already gone to the scratch name by then.
+    const faults::BusyFile busy(book.file(u"0-0.txt"_s));
+    if (!busy.isBusy())
+        QSKIP(qPrintable(busy.skipReason()));
+    store::PositionFile positions(book.path(), true);
+    QString error;
+    QVERIFY(!store::swapTabFiles(book.path(), 0, 0, 1, positions, &error));
+    QVERIFY2(error.contains(book.file(u"0-0.txt"_s)), qPrintable(error));
+    // Both notes are whole under their own numbers, and no scratch file waits to be deleted.
+    QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s}));
+    QVERIFY(!book.has(store::SwapScratchFile));
+    QCOMPARE(positions.cursor(0, 0), 5);
+    QCOMPARE(positions.cursor(0, 1), 6);
     QVERIFY(!positions.hasUnsavedChanges());
 }
 

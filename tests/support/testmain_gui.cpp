@@ -1,5 +1,7 @@
 #include "testregistry.h"
 
+#include "app/application.h"
+
 #include <QApplication>
 
 namespace {
@@ -20,6 +22,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    setUpApplication(); // as the program does
     return testing::runRegisteredTests(argc, argv);
 }
