@@ -1,6 +1,6 @@
 #include "benchform.h"
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "note/tform1.h"
 
 #include <QDialog>

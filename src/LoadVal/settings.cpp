@@ -1,6 +1,6 @@
 #include "LoadVal/settings.h"
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 
 #include <QDir>
 

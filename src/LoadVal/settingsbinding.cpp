@@ -1,6 +1,6 @@
 #include "LoadVal/settingsbinding.h"
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "LoadVal/windowplace.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"

@@ -1,12 +1,9 @@
 #include "output/notesearch.h"
 
+#include "note/notefile.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -14,40 +11,9 @@ namespace search {
 
 namespace {
 
-const QString FileLinkMarker = u"#FILELINK="_s;
-
 inline bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
-}
-
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
-
-// The editor's text of a file; a missing file (or a name that is no file at all) gives none.
-bool readEditorText(const QString &path, QString *text, QString *error)
-{
-    text->clear();
-    if (path.isEmpty())
-        return true;
-    // Open first and ask whether the file is there only when that fails: most notes exist.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path))
-            return true;
-        setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
-        return false;
-    }
-    *text = store::decodeEditorText(bytes).text;
-    return true;
 }
 
 } // namespace
@@ -73,8 +39,8 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
         const char16_t *chars = window.utf16();
         for (qsizetype at = start, last = window.size() - pattern.size(); at <= last; ++at) {
             const char16_t c = chars[at];
-            if ((c == lower || c == upper || c >= 0x80)
-                && window.sliced(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
+            if ((c == lower || c == upper || c >= 0x80) &&
+                window.sliced(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
                 return at;
         }
         return -1;
@@ -94,22 +60,12 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
 
 QString storedNoteText(const QString &folder, int category, int tab, QString *error)
 {
-    const QString base = store::withTrailingSlash(folder);
-    QString text;
-    if (!readEditorText(base + store::NoteFileName(category, tab), &text, error))
+    notes::NoteText note = notes::readNote(folder, category, tab);
+    if (!note.error.isEmpty()) {
+        store::setError(error, note.error);
         return {};
-    const qsizetype lineEnd = text.indexOf(u'\n');
-    const QStringView first = QStringView(text).first(lineEnd < 0 ? text.size() : lineEnd);
-    if (!first.contains(FileLinkMarker))
-        return text;
-    const QString target = first.sliced(qMin(first.size(), qsizetype(10))).toString();
-    if (target.isEmpty())
-        return {};
-    const QString path = QDir::isAbsolutePath(target) ? target : base + target;
-    QString linked;
-    if (!readEditorText(path, &linked, error))
-        return {};
-    return linked;
+    }
+    return std::move(note.text.text);
 }
 
 QStringList tabNamesOf(const QString &folder, int category, QString *error)
@@ -117,7 +73,7 @@ QStringList tabNamesOf(const QString &folder, int category, QString *error)
     store::ListFile list;
     QString message;
     if (!store::readListFile(store::withTrailingSlash(folder) + store::TabListFileName(category), &list, &message)) {
-        setError(error, message);
+        store::setError(error, message);
         return {};
     }
     // An empty list file is replaced by the defaults whenever its category is opened, so the

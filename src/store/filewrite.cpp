@@ -16,12 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace store {
 
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
-
 // A dangling symbolic link does not "exist", yet it holds the name.
 bool nameIsTaken(const QString &path)
 {
@@ -29,13 +23,17 @@ bool nameIsTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
+namespace {
+// Opens first and asks whether the file is there only when that fails.
+bool readWhole(const QString &path, QByteArray *bytes, bool *exists, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        *exists = QFileInfo::exists(path);
         setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
         return false;
     }
+    *exists = true;
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         setError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
@@ -43,6 +41,24 @@ bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
     }
     *bytes = std::move(content);
     return true;
+}
+} // namespace
+
+bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    bool exists = false;
+    return readWhole(path, bytes, &exists, error);
+}
+
+bool readFileIfPresent(const QString &path, QByteArray *bytes, bool *exists, QString *error)
+{
+    QString message;
+    if (readWhole(path, bytes, exists, &message))
+        return true;
+    if (!*exists)
+        return true;
+    setError(error, message);
+    return false;
 }
 
 namespace {

@@ -8,6 +8,10 @@ namespace store {
 // Reads a whole file. False with a message naming the file and the system's reason when it is
 // missing or cannot be read (callers that allow a missing file test for it first). `error` may be null.
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *error);
+// The same for a file that may be missing: true with *exists false when it is not there (a
+// dangling link counts as not there). It opens first and asks only when that fails, as most files
+// a caller looks for are there.
+bool readFileIfPresent(const QString &path, QByteArray *bytes, bool *exists, QString *error);
 
 // Writes through a temporary file that is renamed over the old one, so a crash or a full disk
 // leaves either the old or the new file, never a truncated one. False with a message naming the
@@ -21,9 +25,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool removeIfExists(const QString &path, QString *error);
 // A name is taken by a file, a folder, or a dangling symbolic link.
 bool nameIsTaken(const QString &path);
-// Sets *error when the caller asked for it.
-void setError(QString *error, const QString &message);
 bool renameIfExists(const QString &from, const QString &to, QString *error);
 bool copyReplacing(const QString &from, const QString &to, QString *error);
+
+// Sets *error when the caller asked for it.
+inline void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
 
 } // namespace store

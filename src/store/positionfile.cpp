@@ -1,7 +1,7 @@
 #include "store/positionfile.h"
 
-#include "LoadVal/inifile.h"
 #include "store/filewrite.h"
+#include "store/inifile.h"
 #include "store/notebookfiles.h"
 
 #include <QFileInfo>

@@ -410,43 +410,4 @@ QString toEditorText(QStringView fileText)
     return text;
 }
 
-QString toFileText(QStringView editorText)
-{
-    const qsizetype breaks = editorText.count(u'\n');
-    if (breaks == 0)
-        return editorText.toString();
-    QString text(editorText.size() + breaks, Qt::Uninitialized);
-    QChar *out = text.data();
-    qsizetype from = 0;
-    for (qsizetype lf = editorText.indexOf(u'\n'); lf >= 0; lf = editorText.indexOf(u'\n', from)) {
-        out = std::copy(editorText.begin() + from, editorText.begin() + lf, out);
-        *out++ = u'\r';
-        *out++ = u'\n';
-        from = lf + 1;
-    }
-    std::copy(editorText.begin() + from, editorText.end(), out);
-    return text;
-}
-
-qsizetype crlfPosition(QStringView editorText, qsizetype editorPosition)
-{
-    const qsizetype position = qBound(qsizetype(0), editorPosition, editorText.size());
-    return position + editorText.first(position).count(u'\n');
-}
-
-qsizetype editorPosition(QStringView editorText, qsizetype crlfPosition)
-{
-    qsizetype counted = 0; // the two-character position of index i
-    const qsizetype n = editorText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (counted >= crlfPosition)
-            return i;
-        counted += editorText[i] == u'\n' ? 2 : 1;
-        // A position between CR and LF stays on the break, at the end of its line.
-        if (counted > crlfPosition)
-            return i;
-    }
-    return n;
-}
-
 } // namespace store

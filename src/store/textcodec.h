@@ -49,13 +49,5 @@ QStringList splitLines(QStringView text);
 
 // The editor's form of a file's text: line breaks become "\n", nothing else changes.
 QString toEditorText(QStringView fileText);
-// The file form of the editor's text: every "\n" becomes CR LF.
-QString toFileText(QStringView editorText);
-
-// Positions that count a line break as two characters (CR LF), to and from positions in an editor
-// text whose breaks are single "\n". A position beyond the text gives the text's end, a negative one
-// the start; a two-character position between the CR and the LF of a break gives the break itself.
-qsizetype crlfPosition(QStringView editorText, qsizetype editorPosition);
-qsizetype editorPosition(QStringView editorText, qsizetype crlfPosition);
 
 } // namespace store

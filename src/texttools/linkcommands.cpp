@@ -87,13 +87,8 @@ void LinkCommands::ShellOpen(const QString &target)
     const QString text = target.trimmed();
     if (text.isEmpty())
         return; // an empty target opens nothing
-    if (text.startsWith(u"mailto:"_s, Qt::CaseInsensitive)) {
-        const QString rest = text.mid(7);
-        const qsizetype query = rest.indexOf(u"?Subject=Re: "_s);
-        if (query >= 0)
-            openMail(rest.left(query), rest.mid(query + 13));
-        else
-            openMail(rest, std::nullopt);
+    if (const std::optional<links::MailTarget> mail = links::parseMailTarget(text)) {
+        openMail(mail->address, mail->subject);
         return;
     }
     // A file or folder the note names, relative to the notebook or absolute, opens as a file.

@@ -107,4 +107,17 @@ QUrl mailUrl(const QString &address, const std::optional<QString> &subject)
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
+std::optional<MailTarget> parseMailTarget(QStringView target)
+{
+    constexpr QStringView Scheme = u"mailto:";
+    constexpr QStringView Reply = u"?Subject=Re: ";
+    if (!target.startsWith(Scheme, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView rest = target.sliced(Scheme.size());
+    const qsizetype query = rest.indexOf(Reply);
+    if (query < 0)
+        return MailTarget{rest.toString(), std::nullopt};
+    return MailTarget{rest.first(query).toString(), rest.sliced(query + Reply.size()).toString()};
+}
+
 } // namespace links

@@ -53,4 +53,14 @@ std::optional<QString> subjectOfLine(QStringView line);
 // URL's own delimiters in the address or subject reach the mail program intact.
 QUrl mailUrl(const QString &address, const std::optional<QString> &subject = std::nullopt);
 
+// A mail target as written in a note or built by the program: "mailto:" (any case) + address,
+// and "?Subject=Re: " + subject when it has one. Nothing for a text that is no mail target.
+struct MailTarget
+{
+    QString address;
+    std::optional<QString> subject;
+    bool operator==(const MailTarget &) const = default;
+};
+std::optional<MailTarget> parseMailTarget(QStringView target);
+
 } // namespace links

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace subtabs {
@@ -25,5 +27,21 @@ inline int titleMarkLength(QStringView title, int n)
 
 inline const QString TopEntry = QStringLiteral("[TOP]");
 inline const QString BottomEntry = QStringLiteral("[BOTTOM]");
+
+// A SubTab of a text: the number of its separator line (from 0) and its title line's place.
+struct SubTab
+{
+    int separatorLine = 0;
+    qsizetype titleStart = 0;
+    qsizetype titleLength = 0;
+    bool operator==(const SubTab &) const = default;
+};
+
+// Every SubTab of a text whose lines end at `lineBreak`, in one pass and in order. A separator
+// line opens one when a line follows it; a break at the very end adds no line.
+QList<SubTab> find(QStringView text, QChar lineBreak);
+// The entries of the SubTab list: "[TOP]", one per SubTab by its title and the entry rule,
+// "[BOTTOM]". A mode outside 1..3 lists only the two ends.
+QStringList entries(QStringView text, const QList<SubTab> &subTabs, int mode, int n);
 
 } // namespace subtabs

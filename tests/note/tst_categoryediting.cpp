@@ -1,6 +1,6 @@
 // Category editing in the Edit dialog, through the real main window.
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "dialogs/edittab1.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"

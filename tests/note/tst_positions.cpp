@@ -1,6 +1,6 @@
 // The position file through the real main window: cursor, last tab, last category.
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"

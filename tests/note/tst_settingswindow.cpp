@@ -1,7 +1,7 @@
 // The stored settings as the main window shows them at start, and as it writes them back at the
 // end of the program.
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "LoadVal/settings.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"

@@ -1,6 +1,6 @@
 // Start-up and the orderly end of the program, through the real main window.
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "dialogs/about.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"

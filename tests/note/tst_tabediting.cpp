@@ -1,7 +1,7 @@
 // Tab editing through the real main window: the tab list, the note files and the position values
 // move together.
 
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 #include "dialogs/FormCat.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"

@@ -10,6 +10,14 @@ using store::TextEncoding;
 Q_DECLARE_METATYPE(store::TextEncoding)
 
 namespace {
+// The file form of an editor text written the plain way: every "\n" becomes CR LF. The one-pass
+// encoder of the program must give the same bytes.
+QString toFileText(QStringView editorText)
+{
+    QString text = editorText.toString();
+    text.replace(u'\n', u"\r\n"_s);
+    return text;
+}
 
 QByteArray byteArray(std::initializer_list<int> values)
 {
@@ -98,7 +106,7 @@ void TextCodecTest::everyByteRoundTrips()
     QCOMPARE(editor.size(), 6);
     QCOMPARE(editor.count(u'\n'), 2);
     TextEncoding used = TextEncoding::Utf8;
-    QCOMPARE(store::encodeText(store::toFileText(editor), decoded.encoding, &used), bytes);
+    QCOMPARE(store::encodeText(toFileText(editor), decoded.encoding, &used), bytes);
     QCOMPARE(used, TextEncoding::Windows1252);
 }
 
@@ -113,7 +121,7 @@ void TextCodecTest::allBytesInOneFileRoundTrip()
     const store::DecodedText decoded = store::decodeText(bytes);
     QCOMPARE(decoded.encoding, TextEncoding::Windows1252);
     QCOMPARE(decoded.text.size(), 256); // 254 bytes and CR LF
-    const QString fileText = store::toFileText(store::toEditorText(decoded.text));
+    const QString fileText = toFileText(store::toEditorText(decoded.text));
     QCOMPARE(store::encodeText(fileText, decoded.encoding), bytes);
 }
 
@@ -223,7 +231,7 @@ void TextCodecTest::editedUtf8NoteStaysUtf8()
     QCOMPARE(editor, u"中\nline\n"_s);
     editor.replace(u"中"_s, u"ü"_s); // now the text would fit Windows-1252
     TextEncoding used = TextEncoding::Windows1252;
-    QCOMPARE(store::encodeText(store::toFileText(editor), decoded.encoding, &used), QByteArray("\xC3\xBC\r\nline\r\n"));
+    QCOMPARE(store::encodeText(toFileText(editor), decoded.encoding, &used), QByteArray("\xC3\xBC\r\nline\r\n"));
     QCOMPARE(used, TextEncoding::Utf8);
 }
 
@@ -311,7 +319,7 @@ void TextCodecTest::fileTextInOnePass()
     if (!editorText.contains(u'\n')) {
         QString lf = editorText;
         lf.replace(QChar::ParagraphSeparator, u'\n');
-        QCOMPARE(store::encodeText(store::toFileText(lf), store::TextEncoding(preferred)), bytes);
+        QCOMPARE(store::encodeText(toFileText(lf), store::TextEncoding(preferred)), bytes);
         // A plain ASCII break character gives the same bytes, runs taken sixteen at a time too.
         QCOMPARE(store::encodeFileText(lf, u'\n', store::TextEncoding(preferred), &actual), bytes);
         QCOMPARE(int(actual), used);
@@ -330,11 +338,6 @@ private slots:
     void splitLines();
     void editorText_data();
     void editorText();
-    void crlfPosition_data();
-    void crlfPosition();
-    void editorPosition_data();
-    void editorPosition();
-    void positionsConvertBothWays();
 };
 
 void LineBreakTest::splitLines_data()
@@ -383,71 +386,7 @@ void LineBreakTest::editorText()
     QFETCH(QString, editorText);
     QFETCH(QString, writtenText);
     QCOMPARE(store::toEditorText(fileText), editorText);
-    QCOMPARE(store::toFileText(editorText), writtenText);
-}
-
-void LineBreakTest::crlfPosition_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qsizetype>("editorPosition");
-    QTest::addColumn<qsizetype>("crlfPosition");
-    const QString text = u"ab\ncd\n\ne"_s; // file form "ab\r\ncd\r\n\r\ne", 11 characters
-    QTest::newRow("start") << text << qsizetype(0) << qsizetype(0);
-    QTest::newRow("before the first break") << text << qsizetype(2) << qsizetype(2);
-    QTest::newRow("after the first break") << text << qsizetype(3) << qsizetype(4);
-    QTest::newRow("on an empty line") << text << qsizetype(6) << qsizetype(8);
-    QTest::newRow("end") << text << qsizetype(8) << qsizetype(11);
-    QTest::newRow("beyond the end") << text << qsizetype(50) << qsizetype(11);
-    QTest::newRow("negative") << text << qsizetype(-3) << qsizetype(0);
-    QTest::newRow("empty text") << QString() << qsizetype(4) << qsizetype(0);
-}
-
-void LineBreakTest::crlfPosition()
-{
-    QFETCH(QString, text);
-    QFETCH(qsizetype, editorPosition);
-    QFETCH(qsizetype, crlfPosition);
-    QCOMPARE(store::crlfPosition(text, editorPosition), crlfPosition);
-}
-
-void LineBreakTest::editorPosition_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qsizetype>("crlfPosition");
-    QTest::addColumn<qsizetype>("editorPosition");
-    const QString text = u"ab\ncd\n\ne"_s;
-    QTest::newRow("start") << text << qsizetype(0) << qsizetype(0);
-    QTest::newRow("before the first break") << text << qsizetype(2) << qsizetype(2);
-    QTest::newRow("between CR and LF") << text << qsizetype(3) << qsizetype(2);
-    QTest::newRow("after the first break") << text << qsizetype(4) << qsizetype(3);
-    QTest::newRow("inside the empty line's break") << text << qsizetype(9) << qsizetype(6);
-    QTest::newRow("end") << text << qsizetype(11) << qsizetype(8);
-    QTest::newRow("beyond the end") << text << qsizetype(500) << qsizetype(8);
-    QTest::newRow("negative") << text << qsizetype(-1) << qsizetype(0);
-    QTest::newRow("empty text") << QString() << qsizetype(3) << qsizetype(0);
-}
-
-void LineBreakTest::editorPosition()
-{
-    QFETCH(QString, text);
-    QFETCH(qsizetype, crlfPosition);
-    QFETCH(qsizetype, editorPosition);
-    QCOMPARE(store::editorPosition(text, crlfPosition), editorPosition);
-}
-
-// Every editor position survives the trip through its two-character form, which is what the
-// position file relies on; and the two-character form indexes the same character in the file text.
-void LineBreakTest::positionsConvertBothWays()
-{
-    const QString editor = u"\nfirst\n\nsecond line\nx\n"_s;
-    const QString fileText = store::toFileText(editor);
-    for (qsizetype e = 0; e <= editor.size(); ++e) {
-        const qsizetype c = store::crlfPosition(editor, e);
-        QCOMPARE(store::editorPosition(editor, c), e);
-        if (e < editor.size())
-            QCOMPARE(fileText.at(c) == u'\r' ? u'\n' : fileText.at(c), editor.at(e));
-    }
-    QCOMPARE(store::crlfPosition(editor, editor.size()), fileText.size());
+    QCOMPARE(toFileText(editorText), writtenText);
 }
 
 QUILLMARK_TEST(LineBreakTest)

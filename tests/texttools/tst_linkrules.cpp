@@ -39,6 +39,8 @@ private slots:
     void target();
     void mailUrl_data();
     void mailUrl();
+    void parseMailTarget_data();
+    void parseMailTarget();
 };
 
 void LinkRulesTest::url_data()
@@ -272,6 +274,42 @@ void LinkRulesTest::mailUrl()
         QVERIFY(item.startsWith("Subject="));
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(item.mid(8))), u"Re: "_s + subject);
     }
+}
+
+void LinkRulesTest::parseMailTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("isMail");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hasSubject");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("address") << u"mailto:ann@x.org"_s << true << u"ann@x.org"_s << false << QString();
+    QTest::newRow("scheme in any case") << u"MailTo:ann@x.org"_s << true << u"ann@x.org"_s << false << QString();
+    QTest::newRow("reply subject") << u"mailto:ann@x.org?Subject=Re: Hi there"_s << true << u"ann@x.org"_s << true
+                                   << u"Hi there"_s;
+    QTest::newRow("empty reply subject") << u"mailto:ann@x.org?Subject=Re: "_s << true << u"ann@x.org"_s << true
+                                         << QString();
+    QTest::newRow("another query stays in the address")
+        << u"mailto:ann@x.org?cc=bob@x.org"_s << true << u"ann@x.org?cc=bob@x.org"_s << false << QString();
+    QTest::newRow("no address") << u"mailto:"_s << true << QString() << false << QString();
+    QTest::newRow("web address") << u"http://x.org"_s << false << QString() << false << QString();
+}
+
+void LinkRulesTest::parseMailTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, isMail);
+    QFETCH(QString, address);
+    QFETCH(bool, hasSubject);
+    QFETCH(QString, subject);
+    const std::optional<links::MailTarget> mail = links::parseMailTarget(target);
+    QCOMPARE(mail.has_value(), isMail);
+    if (!mail)
+        return;
+    QCOMPARE(mail->address, address);
+    QCOMPARE(mail->subject.has_value(), hasSubject);
+    if (hasSubject)
+        QCOMPARE(*mail->subject, subject);
 }
 
 QUILLMARK_TEST(LinkRulesTest)

@@ -18,6 +18,8 @@ private slots:
     void unknownModeListsNothing();
     void titleMark_data();
     void titleMark();
+    void findInText_data();
+    void findInText();
 };
 
 void SubTabRulesTest::separatorLine_data()
@@ -120,6 +122,42 @@ void SubTabRulesTest::titleMark()
     QFETCH(int, size);
     QFETCH(int, length);
     QCOMPARE(subtabs::titleMarkLength(title, size), length);
+}
+
+void SubTabRulesTest::findInText_data()
+{
+    QTest::addColumn<QString>("text"); // "|" stands for the line break
+    QTest::addColumn<QList<int>>("separatorLines");
+    QTest::addColumn<QStringList>("entries"); // whole title lines
+    const QString sep = u"__________"_s;
+    QTest::newRow("empty") << QString() << QList<int>{} << QStringList{u"[TOP]"_s, u"[BOTTOM]"_s};
+    QTest::newRow("two SubTabs") << (u"intro|"_s + sep + u"|First one|text|"_s + sep + u"|Second") << QList<int>{1, 4}
+                                 << QStringList{u"[TOP]"_s, u"First one"_s, u"Second"_s, u"[BOTTOM]"_s};
+    QTest::newRow("separator on the last line opens none")
+        << (u"a|"_s + sep) << QList<int>{} << QStringList{u"[TOP]"_s, u"[BOTTOM]"_s};
+    QTest::newRow("a break at the very end adds no line")
+        << (u"a|"_s + sep + u"|"_s) << QList<int>{} << QStringList{u"[TOP]"_s, u"[BOTTOM]"_s};
+    QTest::newRow("an empty title line counts")
+        << (sep + u"||x"_s) << QList<int>{0} << QStringList{u"[TOP]"_s, QString(), u"[BOTTOM]"_s};
+    QTest::newRow("separators in a row") << (sep + u"|"_s + sep + u"|T"_s) << QList<int>{0, 1}
+                                         << QStringList{u"[TOP]"_s, sep, u"T"_s, u"[BOTTOM]"_s};
+}
+
+void SubTabRulesTest::findInText()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, separatorLines);
+    QFETCH(QStringList, entries);
+    const QStringList lines = text.split(u'|');
+    text.replace(u'|', QChar::ParagraphSeparator);
+    const QList<subtabs::SubTab> found = subtabs::find(text, QChar::ParagraphSeparator);
+    QList<int> separators;
+    for (const subtabs::SubTab &subTab : found) {
+        separators << subTab.separatorLine;
+        QCOMPARE(QStringView(text).sliced(subTab.titleStart, subTab.titleLength), lines.at(subTab.separatorLine + 1));
+    }
+    QCOMPARE(separators, separatorLines);
+    QCOMPARE(subtabs::entries(text, found, int(subtabs::EntryMode::WholeLine), 8), entries);
 }
 
 QUILLMARK_TEST(SubTabRulesTest)

@@ -1,4 +1,4 @@
-#include "LoadVal/inifile.h"
+#include "store/inifile.h"
 
 #include "support/testregistry.h"
 

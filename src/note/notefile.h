@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/textcodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+// What a note file holds, read in one place: the window, search, printing, export and opening
+// files all take a note's text from here. A note file is plain text, or names an outside file
+// on its first line ("#FILELINK=" + path), or is in the locked form ("#locked").
+namespace notes {
+
+inline const QString FileLinkMarker = QStringLiteral("#FILELINK=");
+
+// The link target named by a note's text: its first line with the first ten characters removed,
+// when that line holds "#FILELINK=" anywhere; nothing otherwise.
+std::optional<QString> linkTargetOf(QStringView editorText);
+// Where a link target is read and written: a relative target lives in the working folder.
+QString linkPath(const QString &folder, const QString &target);
+
+// Turns the bytes of a locked note file into plain bytes; false when the note stays closed (no
+// key word given, or the check sum does not match).
+using Unlock = std::function<bool(const QByteArray &locked, QByteArray *plain)>;
+
+struct NoteText
+{
+    QString path;            // the note file
+    bool exists = false;     // the note file is there
+    bool locked = false;     // the note file is in locked form and was opened
+    bool closed = false;     // the note file is in locked form and stayed closed: no text
+    bool linked = false;     // the note names an outside file, whose text this is
+    QString linkTarget;      // the target as the note names it
+    QString linkPath;        // the file the text was read from and is written back to
+    store::DecodedText text; // the editor's form: line breaks as "\n"
+    QString error;           // a file that is there could not be read; the text is then empty
+    QString readOnlyReason;  // why the text cannot be written back, when it cannot
+
+    bool writable() const { return readOnlyReason.isEmpty(); }
+};
+
+// Reads the note of tab `tab` in `category` of the notebook in `folder`, and the file it links to.
+// A locked note is opened with `unlock`; without one it is read as it is stored (search looks at
+// the stored bytes, never at a locked note's text). Nothing is written.
+NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock = {});
+
+} // namespace notes

@@ -1,0 +1,125 @@
+// What a note file holds: plain text, a link to an outside file, or the locked form.
+
+#include "note/notefile.h"
+#include "support/testregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+class NoteFileTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readNote_data();
+    void readNote();
+    void lockedNote_data();
+    void lockedNote();
+};
+
+void NoteFileTest::readNote_data()
+{
+    QTest::addColumn<QByteArray>("note"); // empty: no note file
+    QTest::addColumn<QString>("target");  // a file put beside the note as "far.txt"
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("error");
+
+    QTest::newRow("missing note") << QByteArray() << QString() << false << QString() << QString() << true << false;
+    QTest::newRow("plain note") << QByteArray("one\r\ntwo") << QString() << false << QString() << u"one\ntwo"_s << true
+                                << false;
+    QTest::newRow("link") << QByteArray("#FILELINK=far.txt\r\nignored") << u"far\r\ntext"_s << true << u"far.txt"_s
+                          << u"far\ntext"_s << true << false;
+    QTest::newRow("the line loses ten characters wherever the marker is")
+        << QByteArray("see #FILELINK=far.txt") << QString() << true << u"INK=far.txt"_s << QString() << true << false;
+    QTest::newRow("link to a missing file shows empty and can be written")
+        << QByteArray("#FILELINK=absent.txt") << QString() << true << u"absent.txt"_s << QString() << true << false;
+    QTest::newRow("a link that names no file cannot be written")
+        << QByteArray("#FILELINK=\r\nrest") << QString() << true << QString() << QString() << false << false;
+    QTest::newRow("marker on a later line is text") << QByteArray("plain\r\n#FILELINK=far.txt") << u"x"_s << false
+                                                    << QString() << u"plain\n#FILELINK=far.txt"_s << true << false;
+}
+
+void NoteFileTest::readNote()
+{
+    QFETCH(QByteArray, note);
+    QFETCH(QString, target);
+    QFETCH(bool, linked);
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, text);
+    QFETCH(bool, writable);
+    QFETCH(bool, error);
+    QTemporaryDir dir;
+    if (!note.isEmpty())
+        put(dir.filePath(u"2-3.txt"_s), note);
+    if (!target.isEmpty())
+        put(dir.filePath(u"far.txt"_s), target.toUtf8());
+    const notes::NoteText read = notes::readNote(dir.path(), 2, 3);
+    QCOMPARE(read.path, dir.filePath(u"2-3.txt"_s));
+    QCOMPARE(read.exists, !note.isEmpty());
+    QCOMPARE(read.linked, linked);
+    QCOMPARE(read.linkTarget, linkTarget);
+    if (linked && !linkTarget.isEmpty())
+        QCOMPARE(read.linkPath, dir.filePath(linkTarget));
+    QCOMPARE(read.text.text, text);
+    QCOMPARE(read.writable(), writable);
+    QCOMPARE(!read.error.isEmpty(), error);
+}
+
+void NoteFileTest::lockedNote_data()
+{
+    QTest::addColumn<bool>("withUnlock");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("search reads it as stored") << false << false << u"#locked\nbytes"_s << false << false;
+    QTest::newRow("opened with the key word") << true << true << u"#FILELINK=far.txt"_s << false << true;
+    QTest::newRow("the key word does not open it") << true << false << QString() << true << false;
+}
+
+void NoteFileTest::lockedNote()
+{
+    QFETCH(bool, withUnlock);
+    QFETCH(bool, opens);
+    QFETCH(QString, text);
+    QFETCH(bool, closed);
+    QFETCH(bool, linked);
+    QTemporaryDir dir;
+    put(dir.filePath(u"0-0.txt"_s), "#locked\r\nbytes");
+    put(dir.filePath(u"far.txt"_s), "far away");
+    QByteArray handed;
+    const notes::Unlock unlock = [&](const QByteArray &locked, QByteArray *plain) {
+        handed = locked;
+        if (opens)
+            *plain = "#FILELINK=far.txt";
+        return opens;
+    };
+    const notes::NoteText read = notes::readNote(dir.path(), 0, 0, withUnlock ? unlock : notes::Unlock{});
+    QCOMPARE(handed, withUnlock ? QByteArray("#locked\r\nbytes") : QByteArray());
+    QCOMPARE(read.locked, withUnlock && opens);
+    QCOMPARE(read.closed, closed);
+    QCOMPARE(read.writable(), !closed);
+    QCOMPARE(read.linked, linked);
+    // A locked note that links shows the outside file.
+    QCOMPARE(read.text.text, linked ? u"far away"_s : text);
+}
+
+QUILLMARK_TEST(NoteFileTest)
+
+#include "tst_notefile.moc"
