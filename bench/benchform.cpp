@@ -52,6 +52,8 @@ TForm1 &BenchForm::start()
     close();
     QDir::setCurrent(m_start.path());
     m_form = std::make_unique<TForm1>(prompts);
+    m_form->show();
+    m_form->OpenWorkingFolder();
     return *m_form;
 }
 

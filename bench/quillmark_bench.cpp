@@ -7,6 +7,7 @@
 
 #include "dialogs/edittab1.h"
 #include "note/noteeditor.h"
+#include "note/navigation.h"
 #include "note/notelifecycle.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
@@ -221,10 +222,10 @@ QList<Row> showAndSave(const Run &run)
     bare.show();
     settle();
 
-    f.position().currentTab = tab;
+    f.navigation().goToTab(tab);
     for (int i = 0; i < run.repsOf(7); ++i) {
         show.measured.add(timed([&] {
-            f.lifecycle().ShowCurrentNote();
+            f.navigation().reload();
             settle();
         }));
         show.floorMeasured.add(timed([&] {
@@ -471,8 +472,7 @@ Row subTabGrowth(const Run &run)
     BenchForm bf(dir.path());
     TForm1 &f = bf.start();
     auto measure = [&](int tab, int subTabs, Samples &samples) {
-        f.position().currentTab = tab;
-        f.lifecycle().ShowCurrentNote();
+        f.navigation().goToTab(tab);
         settle();
         for (int i = 0; i < run.repsOf(15); ++i) {
             samples.add(timed([&] {
@@ -510,9 +510,9 @@ Row tableGrowth(const Run &run)
     TForm1 &f = bf.start();
     settle();
     auto once = [&](int tab, int rows) {
-        f.position().currentTab = tab;
+        f.navigation().goToTab(tab);
         const qint64 ns = timed([&] {
-            f.lifecycle().ShowCurrentNote();
+            f.navigation().reload();
             settle();
         });
         check(f.ui().viewingPanel->currentWidget() == f.ui().TableStringGrid1 &&

@@ -3,6 +3,7 @@
 #include "store/inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -255,6 +256,31 @@ QString settingsFilePath()
     const QString folder = !configHome.isEmpty() && QDir::isAbsolutePath(configHome) ? QDir::cleanPath(configHome)
                                                                                      : QDir::homePath() + u"/.config"_s;
     return folder + u"/Orvane.ini"_s;
+}
+
+bool readSettingsFile(const QString &path, Settings *values, QString *error)
+{
+    ini::IniFile file(path);
+    const bool read = file.load(error);
+    *values = Settings::read(file);
+    return read;
+}
+
+bool writeSettingsFile(const QString &path, const Settings &values, QString *error)
+{
+    ini::IniFile file(path);
+    if (!file.load(error))
+        return false;
+    values.write(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return file.save(error);
+}
+
+QString wantedWorkingFolder(const QString &stored, const QString &startFolder)
+{
+    if (stored.isEmpty())
+        return startFolder + u"notes1/"_s;
+    return stored.endsWith(u'/') ? stored : stored + u'/';
 }
 
 } // namespace settings

@@ -125,4 +125,15 @@ QString boolText(bool value);                              // "1" / "0"
 // Where the settings live: $XDG_CONFIG_HOME/Orvane.ini, or ~/.config/Orvane.ini.
 QString settingsFilePath();
 
+// Reads the settings file; a missing file gives the defaults. False with a message when the file
+// is there and cannot be read (the values are then the defaults).
+bool readSettingsFile(const QString &path, Settings *values, QString *error);
+// Writes every setting into the file, keeping whatever else it holds; its folder is made when
+// missing. False with a message when the file cannot be read or written.
+bool writeSettingsFile(const QString &path, const Settings &values, QString *error);
+
+// The notebook folder the stored `WorkingDir` asks for: the stored folder, or "notes1/" in the
+// start folder when none is stored. Ends in "/".
+QString wantedWorkingFolder(const QString &stored, const QString &startFolder);
+
 } // namespace settings

@@ -1,27 +1,26 @@
 #include "LoadVal/settingsbinding.h"
 
-#include "store/inifile.h"
+#include "LoadVal/settingsmodel.h"
 #include "LoadVal/windowplace.h"
-#include "note/navigation.h"
+#include "note/actions.h"
+#include "note/mainwidgets.h"
 #include "note/noteeditor.h"
+#include "note/notestate.h"
 #include "note/tabrow.h"
-#include "note/tform1.h"
 #include "table/tablegrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -44,57 +43,55 @@ int pointsToPixels(int points)
 {
     return 2 * points;
 }
+
+void setChecked(QAction *action, bool checked)
+{
+    const QSignalBlocker blocker(action);
+    action->setChecked(checked);
+}
 } // namespace
 
 void SettingsBinding::applyEditorFont()
 {
-    TForm1 &f = m_form;
-    const settings::Settings &s = f.held();
+    const settings::Settings &s = m_settings.values();
     QFont font(s.FontName);
     font.setPointSize(s.FontSize > 0 ? s.FontSize : 8);
     if (s.FontBold)
         font.setBold(true);
-    f.ui().memo1->setFont(font);
+    m_ui.memo1->setFont(font);
     // The grid takes a copy of the editor font; its rows are twice the font size high.
-    f.ui().TableStringGrid1->setFont(font);
-    f.ui().TableStringGrid1->verticalHeader()->setDefaultSectionSize(pointsToPixels(font.pointSize()));
+    m_ui.TableStringGrid1->setFont(font);
+    m_ui.TableStringGrid1->verticalHeader()->setDefaultSectionSize(pointsToPixels(font.pointSize()));
 }
 
 void SettingsBinding::applyEditorColors()
 {
-    TForm1 &f = m_form;
-    const settings::Settings &s = f.held();
-    NoteEditor *editor = f.ui().memo1;
+    const settings::Settings &s = m_settings.values();
+    NoteEditor *editor = m_ui.memo1;
     const QPalette system = QApplication::palette(editor);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, colorOf(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
-    if (s.SameColor)
-        palette.setColor(QPalette::Base, colorOf(s.Color, system.color(QPalette::Base), system.color(QPalette::Text)));
+    palette.setColor(QPalette::Base, s.SameColor ? colorOf(s.Color, system.color(QPalette::Base),
+                                                           system.color(QPalette::Text))
+                                                 : system.color(QPalette::Base));
     editor->setPalette(palette);
 }
 
-void SettingsBinding::LoadSettings()
+void SettingsBinding::applyView()
 {
-    TForm1 &f = m_form;
-    TForm1::Widgets &ui = f.ui();
-    Actions &a = f.actions();
-
-    ini::IniFile file(settings::settingsFilePath());
-    QString error;
-    if (!file.load(&error))
-        f.reportError(error);
-    f.held() = settings::Settings::read(file);
-    const settings::Settings &s = f.held();
+    const MainWidgets &ui = m_ui;
+    const settings::Settings &s = m_settings.values();
 
     ui.memo1->setLineWrapMode(s.WrapLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     ui.memo1->setHorizontalScrollBarPolicy(s.WrapLines ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     for (QMenu *menu : std::as_const(ui.topMenus))
         menu->menuAction()->setVisible(s.ShowMenu);
-    f.menuBar()->setVisible(s.ShowMenu);
+    m_window.menuBar()->setVisible(s.ShowMenu);
     ui.CoolBar1->setVisible(s.ShowToolbar);
     ui.tabRow->setMultiRow(s.Multilinetabs);
-    a.StayonTop2->setChecked(s.StayonTop);
-    f.setWindowFlag(Qt::WindowStaysOnTopHint, s.StayonTop);
+    setChecked(m_actions.StayonTop2, s.StayonTop);
+    if (m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != s.StayonTop)
+        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, s.StayonTop);
 
     const Qt::CursorShape toolCursor = s.TBarHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
     for (QWidget *bar : {static_cast<QWidget *>(ui.ToolBar), static_cast<QWidget *>(ui.ToolBar1),
@@ -114,20 +111,6 @@ void SettingsBinding::LoadSettings()
     ui.StatusBar1->setVisible(s.StatusBar);
 
     applyEditorFont();
-
-    QList<QRect> screens;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screens << primary->availableGeometry();
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            screens << screen->availableGeometry();
-    const QRect place = settings::placeWindow(QRect(s.FormLeft, s.FormTop, s.FormWidth, s.FormHeight), screens);
-    f.move(place.topLeft());
-    f.resize(place.size());
-
-    ui.Splitter2->setSizes({qMax(1, s.FormWidth - s.SubTabsWidth), s.SubTabsWidth});
-    ui.ListBoxSubTabs->setVisible(s.ShowSubtabsOnNote);
-
     applyEditorColors();
     QPalette subTabs = ui.ListBoxSubTabs->palette();
     subTabs.setColor(QPalette::Base,
@@ -139,59 +122,51 @@ void SettingsBinding::LoadSettings()
     ui.Panel1->setAutoFillBackground(true);
 
     ui.TreeView1->setVisible(s.TreeBar);
-    ui.Splitter1->insertWidget(s.TreeBarLeft ? 0 : 1, ui.TreeView1);
+    if (ui.Splitter1->indexOf(ui.TreeView1) != (s.TreeBarLeft ? 0 : 1))
+        ui.Splitter1->insertWidget(s.TreeBarLeft ? 0 : 1, ui.TreeView1);
+    ui.PanelTemp->setVisible(s.TempMemoVis);
+    ui.TableStringGrid1->setCellLines(s.TableHLines, s.TableVLines);
+
+    setChecked(m_actions.LockTabsPosition1, s.LockTabs);
+    setChecked(m_actions.LockText1, s.LockText);
+}
+
+void SettingsBinding::applyGeometry()
+{
+    const MainWidgets &ui = m_ui;
+    const settings::Settings &s = m_settings.values();
+    QList<QRect> screens;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    const QRect place = settings::placeWindow(QRect(s.FormLeft, s.FormTop, s.FormWidth, s.FormHeight), screens);
+    m_window.move(place.topLeft());
+    m_window.resize(place.size());
+
+    ui.Splitter2->setSizes({qMax(1, s.FormWidth - s.SubTabsWidth), s.SubTabsWidth});
+    ui.ListBoxSubTabs->setVisible(s.ShowSubtabsOnNote);
     if (s.TreeBarLeft)
         ui.Splitter1->setSizes({s.TreeBarWidth, qMax(1, s.FormWidth - s.TreeBarWidth)});
     else
         ui.Splitter1->setSizes({qMax(1, s.FormWidth - s.TreeBarWidth), s.TreeBarWidth});
-
-    ui.PanelTemp->setVisible(s.TempMemoVis);
     ui.Splitter4->setSizes({qMax(1, s.FormHeight - s.TempMemoHeight), s.TempMemoHeight});
 
-    ui.TableStringGrid1->setCellLines(s.TableHLines, s.TableVLines);
-
-    ResolveWorkingFolder();
-
-    a.LockTabsPosition1->setChecked(s.LockTabs);
-    f.navigation().ApplyTabLock();
-    a.LockText1->setChecked(s.LockText);
-    ui.memo1->setReadOnly(s.LockText || !f.note().savePermission);
-
-    f.position().rememberedCategory = s.LastUsedCategory;
-    f.position().rememberedTab = s.LastUsedTab;
-
+    // The state takes effect when the window is shown.
     if (s.WindowMax) {
-        if (QScreen *screen = f.screen())
-            f.resize(screen->size().width() - 100, screen->size().height() - 50);
-        f.showMaximized();
+        if (QScreen *screen = m_window.screen())
+            m_window.resize(screen->size().width() - 100, screen->size().height() - 50);
+        m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
     }
     if (s.WindowMin)
-        f.showMinimized();
+        m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
 }
 
-void SettingsBinding::ResolveWorkingFolder()
+settings::Settings SettingsBinding::collect(const NotebookSession &session) const
 {
-    TForm1 &f = m_form;
-    Folders &folders = f.folders();
-    const QString stored = f.held().WorkingDir;
-    const QString wanted = stored.isEmpty() ? folders.start + u"notes1/"_s : store::withTrailingSlash(stored);
-    if (wanted != folders.working && QFileInfo(wanted).isDir() && QDir::setCurrent(wanted)) {
-        folders.working = wanted;
-        folders.lastDialog = wanted;
-    }
-    QDir::setCurrent(folders.working);
-    f.show();
-    // A stored folder that cannot be entered is left to the opening of the notebook, which
-    // falls back to the folder the program is in.
-    if (!stored.isEmpty() && !QFileInfo(wanted).isDir())
-        folders.working = folders.start;
-}
-
-void SettingsBinding::SaveSettings()
-{
-    TForm1 &f = m_form;
-    const TForm1::Widgets &ui = f.ui();
-    settings::Settings &s = f.held();
+    const MainWidgets &ui = m_ui;
+    settings::Settings s = m_settings.values();
 
     const QFont font = ui.memo1->font();
     s.FontSize = font.pointSize();
@@ -203,27 +178,16 @@ void SettingsBinding::SaveSettings()
         s.TreeBarWidth = ui.TreeView1->width();
     if (ui.PanelTemp->isVisible())
         s.TempMemoHeight = ui.PanelTemp->height();
-    s.WindowMin = f.isMinimized();
-    s.WindowMax = f.isMaximized();
-    const QRect bounds = f.isMinimized() ? f.normalGeometry() : f.geometry();
+    const QMainWindow &w = m_window;
+    s.WindowMin = w.isMinimized();
+    s.WindowMax = w.isMaximized();
+    const QRect bounds = w.isMinimized() ? w.normalGeometry() : w.geometry();
     s.FormHeight = bounds.height();
     s.FormWidth = bounds.width();
-    s.FormTop = f.isMinimized() ? bounds.top() : f.pos().y();
-    s.FormLeft = f.isMinimized() ? bounds.left() : f.pos().x();
-    s.LockTabs = f.actions().LockTabsPosition1->isChecked();
-    s.LockText = f.actions().LockText1->isChecked();
-    s.LastUsedCategory = f.position().rememberedCategory;
-    s.LastUsedTab = f.position().rememberedTab;
-    s.WorkingDir = f.folders().working;
-
-    ini::IniFile file(settings::settingsFilePath());
-    QString error;
-    if (!file.load(&error)) {
-        f.reportError(error);
-        return;
-    }
-    s.write(file);
-    QDir().mkpath(QFileInfo(file.path()).absolutePath());
-    if (!file.save(&error))
-        f.reportError(error);
+    s.FormTop = w.isMinimized() ? bounds.top() : w.pos().y();
+    s.FormLeft = w.isMinimized() ? bounds.left() : w.pos().x();
+    s.LastUsedCategory = session.position().currentCategory;
+    s.LastUsedTab = session.position().currentTab;
+    s.WorkingDir = session.folders.working;
+    return s;
 }

@@ -1,23 +1,40 @@
 #pragma once
 
-class TForm1;
+#include "LoadVal/settings.h"
 
-// Applies the held settings to the main window at start and collects them again at exit. Owns
-// nothing; the settings live in TForm1, the file is read and written here.
+struct Actions;
+struct MainWidgets;
+class NotebookSession;
+class QMainWindow;
+class SettingsModel;
+
+// Shows the settings in the main window and reads back what the user changed there. Applying the
+// view can run again at any time (whenever the settings change); the window's place and the
+// sizes of its panes are applied once, at start. The settings file is read and written by the
+// start and exit sequence, not here.
 class SettingsBinding
 {
 public:
-    explicit SettingsBinding(TForm1 &form)
-        : m_form(form)
+    SettingsBinding(QMainWindow &window, const MainWidgets &ui, Actions &actions, const SettingsModel &settings)
+        : m_window(window)
+        , m_ui(ui)
+        , m_actions(actions)
+        , m_settings(settings)
     {}
 
-    void LoadSettings();
-    void SaveSettings();
-    void ResolveWorkingFolder();
+    // Menus, bars, fonts, colours, cursors, the tree's side and the check marks of the settings.
+    void applyView();
+    // The window's place, size and state, and the sizes of the panes.
+    void applyGeometry();
+    // The settings with what the window shows now: fonts, sizes, the place, the position.
+    settings::Settings collect(const NotebookSession &session) const;
 
 private:
     void applyEditorFont();
     void applyEditorColors();
 
-    TForm1 &m_form;
+    QMainWindow &m_window;
+    const MainWidgets &m_ui;
+    Actions &m_actions;
+    const SettingsModel &m_settings;
 };

@@ -12,5 +12,7 @@ int main(int argc, char **argv)
     QtPrompts prompts;
     TForm1 form(prompts);
     prompts.setParent(&form);
+    form.show();
+    form.OpenWorkingFolder();
     return app.exec();
 }

@@ -2,29 +2,37 @@
 
 #include <QDialog>
 
-class TForm1;
+#include <functional>
+
+class Prompts;
 class QListWidget;
 class QPushButton;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // The Edit dialog of the categories. It works on a copy of the category list: additions and
 // renames take effect on Close, a deletion renumbers the notebook's files at once. Close is the
-// only way out (Esc closes the same way), so what was deleted is always applied. Uses the lists,
-// the tree and the prompts of TForm1.
+// only way out (Esc closes the same way), so what was deleted is always applied.
 class TEditForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TEditForm(TForm1 &form, QWidget *parent = nullptr);
+    TEditForm(Prompts &prompts, const lang::LanguageTexts &texts, QWidget *parent = nullptr);
 
-    // Fills the list from the category list and selects the current category's row.
-    void prepare();
+    // Called for a confirmed deletion of row `row` of `rows`, before the row leaves the list.
+    std::function<void(int row, int rows)> deleteCategory;
+    // Called on Close with the edited list and the selected row (-1 for none).
+    std::function<void(const QStringList &edited, int selectedRow)> applyEdits;
+
+    // Fills the list and selects the current category's row.
+    void prepare(const QStringList &entries, int current);
 
     void AddTabNameClick();
     void EditTabNameClick();
     void DeleteTabNameClick();
     void CloseChangesClick();
-    void DeleteCategory(int d);
-    void ApplyCategoryEdits();
 
     QListWidget *ListBox1 = nullptr;
     QPushButton *AddTabName = nullptr;
@@ -37,5 +45,6 @@ public:
 private:
     int selectedRow() const;
 
-    TForm1 &m_form;
+    Prompts &m_prompts;
+    const lang::LanguageTexts &m_texts;
 };

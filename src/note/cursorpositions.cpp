@@ -1,14 +1,19 @@
 #include "note/cursorpositions.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
-#include "note/tform1.h"
+#include "note/prompts.h"
 #include "store/positionfile.h"
 
 #include <QFileInfo>
 #include <QScrollBar>
 
-CursorPositions::CursorPositions(TForm1 &form)
-    : m_form(form)
+CursorPositions::CursorPositions(const NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
+                                 Prompts &prompts)
+    : m_session(session)
+    , m_settings(settings)
+    , m_editor(editor)
+    , m_prompts(prompts)
 {}
 
 CursorPositions::~CursorPositions() = default;
@@ -21,14 +26,19 @@ CursorPositions::Stamp CursorPositions::stampOnDisk() const
     return {true, info.size(), info.lastModified()};
 }
 
+bool CursorPositions::enabled() const
+{
+    return m_settings.values().RememberCurs;
+}
+
 store::PositionFile &CursorPositions::file()
 {
-    const QString &folder = m_form.folders().working;
-    const bool enabled = m_form.held().RememberCurs;
-    if (!m_file || folder != m_folder || enabled != m_enabled) {
+    const QString &folder = m_session.folders.working;
+    const bool on = enabled();
+    if (!m_file || folder != m_folder || on != m_enabled) {
         m_folder = folder;
-        m_enabled = enabled;
-        m_file = std::make_unique<store::PositionFile>(folder, enabled);
+        m_enabled = on;
+        m_file = std::make_unique<store::PositionFile>(folder, on);
         m_file->load();
         m_stamp = stampOnDisk();
         return *m_file;
@@ -53,7 +63,7 @@ bool CursorPositions::save()
     // A cursor place is no note: a position file that cannot be written is reported once, not at
     // every move through a read-only notebook, and again only after it could be written.
     if (!saved && !m_failureReported)
-        m_form.reportError(error);
+        m_prompts.error(error);
     m_failureReported = !saved;
     return saved;
 }
@@ -63,8 +73,8 @@ void CursorPositions::SaveCursor()
     store::PositionFile &positions = file();
     if (!positions.enabled())
         return;
-    const NotebookPosition &pos = m_form.position();
-    positions.setCursor(pos.currentCategory, pos.currentTab, int(m_form.ui().memo1->crlfCursorPosition()));
+    const NotebookPosition &pos = m_session.position();
+    positions.setCursor(pos.currentCategory, pos.currentTab, int(m_editor.crlfCursorPosition()));
     save();
 }
 
@@ -73,11 +83,10 @@ void CursorPositions::RestoreCursor()
     store::PositionFile &positions = file();
     if (!positions.enabled())
         return;
-    const NotebookPosition &pos = m_form.position();
-    NoteEditor *editor = m_form.ui().memo1;
-    editor->setCrlfCursorPosition(positions.cursor(pos.currentCategory, pos.currentTab));
-    if (editor->crlfCursorPosition() > 300) {
-        QScrollBar *bar = editor->verticalScrollBar();
+    const NotebookPosition &pos = m_session.position();
+    m_editor.setCrlfCursorPosition(positions.cursor(pos.currentCategory, pos.currentTab));
+    if (m_editor.crlfCursorPosition() > 300) {
+        QScrollBar *bar = m_editor.verticalScrollBar();
         bar->setValue(bar->value() + 1);
     }
 }
@@ -87,15 +96,8 @@ void CursorPositions::SaveLastTab()
     store::PositionFile &positions = file();
     if (!positions.enabled())
         return;
-    positions.setLastTab(m_form.position().currentCategory, m_form.position().currentTab);
+    positions.setLastTab(m_session.position().currentCategory, m_session.position().currentTab);
     save();
-}
-
-void CursorPositions::LoadLastTab()
-{
-    store::PositionFile &positions = file();
-    if (positions.enabled())
-        m_form.position().rememberedTab = positions.lastTab(m_form.position().currentCategory);
 }
 
 void CursorPositions::SaveLastCategory()
@@ -103,13 +105,18 @@ void CursorPositions::SaveLastCategory()
     store::PositionFile &positions = file();
     if (!positions.enabled())
         return;
-    positions.setLastCategory(m_form.position().currentCategory);
+    positions.setLastCategory(m_session.position().currentCategory);
     save();
 }
 
-void CursorPositions::LoadLastCategory()
+int CursorPositions::lastTab(int category)
 {
     store::PositionFile &positions = file();
-    if (positions.enabled())
-        m_form.position().rememberedCategory = positions.lastCategory();
+    return positions.enabled() ? positions.lastTab(category) : -1;
+}
+
+int CursorPositions::lastCategory()
+{
+    store::PositionFile &positions = file();
+    return positions.enabled() ? positions.lastCategory() : -1;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "note/notestate.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
 
-class TForm1;
+class NoteEditor;
+class Prompts;
+class SettingsModel;
 
 namespace store {
 class PositionFile;
@@ -15,19 +19,23 @@ class PositionFile;
 // category, kept in the working folder's position file while `RememberCurs` is on. Owns the one
 // in-memory copy of that file, read when first needed and again only when it changed on disk,
 // and written at once after every change; the renumbering commands move their values in it too.
-// Uses the editor and the numbers of TForm1.
 class CursorPositions
 {
 public:
-    explicit CursorPositions(TForm1 &form);
+    CursorPositions(const NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
+                    Prompts &prompts);
     ~CursorPositions();
 
+    bool enabled() const;
+    // Records the editor's cursor for the shown note, and puts it back when the note is shown.
     void SaveCursor();
     void RestoreCursor();
+    // Records the current tab as its category's last one, and the current category as the last.
     void SaveLastTab();
-    void LoadLastTab();
     void SaveLastCategory();
-    void LoadLastCategory();
+    // What was recorded; -1 when nothing is remembered (the setting is off).
+    int lastTab(int category);
+    int lastCategory();
 
     // The working folder's position file, up to date with the disk.
     store::PositionFile &file();
@@ -44,7 +52,10 @@ private:
     };
     Stamp stampOnDisk() const;
 
-    TForm1 &m_form;
+    const NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    NoteEditor &m_editor;
+    Prompts &m_prompts;
     std::unique_ptr<store::PositionFile> m_file;
     QString m_folder;
     bool m_enabled = false;

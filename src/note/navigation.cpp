@@ -1,54 +1,69 @@
 #include "note/navigation.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/cursorpositions.h"
 #include "note/notelifecycle.h"
 #include "note/prompts.h"
 #include "note/tabrow.h"
-#include "note/tform1.h"
+#include "store/filewrite.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QMenu>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
-Navigation::Navigation(TForm1 &form)
-    : m_form(form)
+namespace {
+QTreeWidgetItem *makeTabNode(const QString &name, const QIcon &icon)
+{
+    auto *child = new QTreeWidgetItem(QStringList{name});
+    child->setIcon(0, icon);
+    child->setFlags(child->flags() | Qt::ItemIsEditable); // a tab is renamed by editing its label
+    return child;
+}
+} // namespace
+
+Navigation::Navigation(NotebookSession &session, const SettingsModel &settings, Widgets widgets,
+                       NoteLifecycle &note, CursorPositions &cursorPositions, Prompts &prompts)
+    : m_session(session)
+    , m_settings(settings)
+    , m_ui(widgets)
+    , m_note(note)
+    , m_cursorPositions(cursorPositions)
+    , m_prompts(prompts)
 {}
 
-QString Navigation::currentTabName() const
+int Navigation::clampedTab(int tab) const
 {
-    const QStringList &tabs = m_form.tabList().entries;
-    const int t = m_form.position().currentTab;
-    return t >= 0 && t < tabs.size() ? tabs[t] : QString();
-}
-
-QString Navigation::currentCategoryEntry() const
-{
-    const QStringList &entries = m_form.categoryList().entries;
-    const int c = m_form.position().currentCategory;
-    return c >= 0 && c < entries.size() ? entries[c] : QString();
+    return tab >= 0 && tab < m_session.tabCount() ? tab : 0;
 }
 
 void Navigation::selectComboEntry(int index)
 {
-    const QSignalBlocker blocker(m_form.ui().Categories);
-    m_form.ui().Categories->setCurrentIndex(index);
+    const QSignalBlocker blocker(m_ui.categories);
+    m_ui.categories->setCurrentIndex(index);
 }
 
-void Navigation::rebuildTree()
+QTreeWidgetItem *Navigation::currentCategoryNode() const
 {
-    QTreeWidget *tree = m_form.ui().TreeView1;
+    return m_ui.tree->topLevelItem(m_session.position().currentCategory);
+}
+
+void Navigation::fillCategoryWidgets()
+{
+    {
+        const QSignalBlocker blocker(m_ui.categories);
+        m_ui.categories->clear();
+        m_ui.categories->addItems(m_session.categoryList.entries);
+    }
+    QTreeWidget *tree = m_ui.tree;
     const QSignalBlocker blocker(tree);
     tree->clear();
-    m_categoryNode = nullptr;
     const QIcon icon = tree->style()->standardIcon(QStyle::SP_DirIcon);
     QList<QTreeWidgetItem *> nodes;
-    nodes.reserve(m_form.categoryList().entries.size());
-    for (const QString &entry : std::as_const(m_form.categoryList().entries)) {
+    nodes.reserve(m_session.categoryCount());
+    for (const QString &entry : std::as_const(m_session.categoryList.entries)) {
         auto *node = new QTreeWidgetItem(QStringList{entry});
         node->setIcon(0, icon);
         nodes << node;
@@ -56,258 +71,324 @@ void Navigation::rebuildTree()
     tree->addTopLevelItems(nodes);
 }
 
-void Navigation::LoadCategories()
+void Navigation::loadCategories()
 {
-    TForm1 &f = m_form;
-    f.flags().listsReady = false;
     QString error;
-    if (!store::loadCategoryList(f.folders().working, &f.categoryList(), &error))
-        f.reportError(error);
-    NotebookPosition &pos = f.position();
-    const int count = int(f.categoryList().entries.size());
-    if (f.categoryList().fromFile)
-        f.cursorPositions().LoadLastCategory();
-    if (f.categoryList().fromFile)
-        pos.currentCategory =
-            pos.rememberedCategory >= 0 && pos.rememberedCategory < count ? pos.rememberedCategory : 0;
-    else
-        pos.currentCategory = 0;
-    {
-        const QSignalBlocker blocker(f.ui().Categories);
-        f.ui().Categories->clear();
-        f.ui().Categories->addItems(f.categoryList().entries);
-    }
-    rebuildTree();
-    f.flags().listsReady = true;
+    if (!store::loadCategoryList(m_session.folders.working, &m_session.categoryList, &error))
+        m_prompts.error(error);
+    fillCategoryWidgets();
 }
 
-void Navigation::LoadTabs()
+void Navigation::openNotebook()
 {
-    TForm1 &f = m_form;
-    NotebookPosition &pos = f.position();
-    f.flags().listsReady = false;
+    loadCategories();
+    const settings::Settings &s = m_settings.values();
+    int category = 0;
+    if (m_session.categoryList.fromFile) {
+        category = m_cursorPositions.enabled() ? m_cursorPositions.lastCategory() : s.LastUsedCategory;
+        if (category < 0 || category >= m_session.categoryCount())
+            category = 0;
+    }
+    enterCategory(category, s.LastUsedTab, true);
+    show();
+}
+
+void Navigation::enterCategory(int category, int tab, bool remembered)
+{
+    NotebookPosition &pos = m_session.m_position;
+    pos.currentCategory = category;
     updateTitle();
     QString error;
-    if (!store::loadTabList(f.folders().working, pos.currentCategory, &f.tabList(), &error))
-        f.reportError(error);
-    const int count = int(f.tabList().entries.size());
-    if (f.tabList().fromFile)
-        f.cursorPositions().LoadLastTab();
-    if (f.tabList().fromFile)
-        pos.currentTab = pos.rememberedTab >= 0 && pos.rememberedTab < count ? pos.rememberedTab : 0;
-    else
-        pos.currentTab = 0;
-    f.ui().tabRow->setTabs(f.tabList().entries);
-    f.ui().tabRow->setCurrentIndex(pos.currentTab);
-    selectComboEntry(pos.currentCategory);
-    f.ui().tabRow->setFixedTabWidth(CategoryTabWidth());
-    if (f.flags().treeSwitch)
-        return;
+    if (!store::loadTabList(m_session.folders.working, category, &m_session.tabList, &error))
+        m_prompts.error(error);
+    if (remembered) {
+        if (!m_session.tabList.fromFile)
+            tab = 0;
+        else if (m_cursorPositions.enabled())
+            tab = m_cursorPositions.lastTab(category);
+    }
+    pos.currentTab = clampedTab(tab);
+    m_ui.tabRow->setTabs(m_session.tabList.entries);
+    m_ui.tabRow->setCurrentIndex(pos.currentTab);
+    selectComboEntry(category);
+    m_ui.tabRow->setFixedTabWidth(CategoryTabWidth());
+    syncTabNodes();
+}
 
-    QTreeWidget *tree = f.ui().TreeView1;
+void Navigation::syncTabNodes()
+{
+    // The current category's node lists its tabs. Its nodes are renamed, added and removed in
+    // place: the node the user just clicked may be one of them.
+    QTreeWidgetItem *categoryNode = currentCategoryNode();
+    if (!categoryNode)
+        return;
+    QTreeWidget *tree = m_ui.tree;
     const QSignalBlocker blocker(tree);
-    m_categoryNode = tree->topLevelItem(pos.currentCategory);
-    if (m_categoryNode) {
-        tree->setCurrentItem(m_categoryNode);
-        qDeleteAll(m_categoryNode->takeChildren());
+    const QStringList &names = m_session.tabList.entries;
+    const int count = int(names.size());
+    if (const QTreeWidgetItem *current = tree->currentItem();
+        !current || (current != categoryNode && current->parent() != categoryNode))
+        tree->setCurrentItem(categoryNode);
+    for (int i = 0; i < qMin(count, categoryNode->childCount()); ++i)
+        if (categoryNode->child(i)->text(0) != names[i])
+            categoryNode->child(i)->setText(0, names[i]);
+    if (categoryNode->childCount() > count) {
+        if (QTreeWidgetItem *current = tree->currentItem(); current && current->parent() == categoryNode &&
+                                                            categoryNode->indexOfChild(current) >= count)
+            tree->setCurrentItem(categoryNode);
+        while (categoryNode->childCount() > count)
+            delete categoryNode->takeChild(categoryNode->childCount() - 1);
+    }
+    if (categoryNode->childCount() < count) {
         const QIcon icon = tree->style()->standardIcon(QStyle::SP_FileIcon);
         QList<QTreeWidgetItem *> children;
-        children.reserve(count);
-        for (const QString &name : std::as_const(f.tabList().entries))
-            children << makeTabNode(name, icon);
-        m_categoryNode->addChildren(children);
-        m_categoryNode->setExpanded(true);
+        children.reserve(count - categoryNode->childCount());
+        for (int i = categoryNode->childCount(); i < count; ++i)
+            children << makeTabNode(names[i], icon);
+        categoryNode->addChildren(children);
     }
-    f.flags().listsReady = true;
+    categoryNode->setExpanded(true);
 }
 
-QTreeWidgetItem *Navigation::makeTabNode(const QString &name, const QIcon &icon)
+void Navigation::show()
 {
-    auto *child = new QTreeWidgetItem(QStringList{name});
-    child->setIcon(0, icon);
-    child->setFlags(child->flags() | Qt::ItemIsEditable); // a tab is renamed by editing its label
-    return child;
+    m_note.ShowCurrentNote();
+    m_ui.tabRow->setCurrentIndex(m_session.position().currentTab);
+    selectCurrentTabNode();
 }
 
-void Navigation::appendTabNode(const QString &name)
+bool Navigation::leave()
 {
-    if (!m_categoryNode)
-        return;
-    QTreeWidget *tree = m_form.ui().TreeView1;
-    const QSignalBlocker blocker(tree);
-    m_categoryNode->addChild(makeTabNode(name, tree->style()->standardIcon(QStyle::SP_FileIcon)));
+    return m_note.SaveCurrentNote();
+}
+
+bool Navigation::goTo(int category, int tab)
+{
+    const NotebookPosition before = m_session.position();
+    if (!leave()) {
+        // The widgets the user touched go back to the note that stays.
+        selectComboEntry(before.currentCategory);
+        m_ui.tabRow->setCurrentIndex(before.currentTab);
+        selectCurrentTabNode();
+        return false;
+    }
+    showWithoutSaving(category, tab);
+    return true;
+}
+
+bool Navigation::goToTab(int tab)
+{
+    return goTo(m_session.position().currentCategory, tab);
+}
+
+bool Navigation::goToCategory(int category)
+{
+    if (!leave()) {
+        selectComboEntry(m_session.position().currentCategory);
+        selectCurrentTabNode();
+        return false;
+    }
+    enterCategory(category, 0, true);
+    show();
+    return true;
+}
+
+void Navigation::reload()
+{
+    show();
+}
+
+void Navigation::showWithoutSaving(int category, int tab)
+{
+    if (category != m_session.position().currentCategory)
+        enterCategory(category, tab, false);
+    else
+        m_session.m_position.currentTab = clampedTab(tab);
+    show();
+}
+
+void Navigation::followShownNote(int tab)
+{
+    m_session.m_position.currentTab = clampedTab(tab);
+    m_ui.tabRow->setCurrentIndex(m_session.position().currentTab);
+    selectCurrentTabNode();
+    emit positionChanged();
+}
+
+void Navigation::categoriesReloaded(int category)
+{
+    fillCategoryWidgets();
+    enterCategory(category, m_session.position().currentTab, true);
+    show();
+}
+
+void Navigation::tabAppended()
+{
+    m_ui.tabRow->addTab(m_session.tabList.entries.last());
+    if (QTreeWidgetItem *categoryNode = currentCategoryNode()) {
+        const QSignalBlocker blocker(m_ui.tree);
+        categoryNode->addChild(
+            makeTabNode(m_session.tabList.entries.last(), m_ui.tree->style()->standardIcon(QStyle::SP_FileIcon)));
+    }
+    emit positionChanged();
+}
+
+void Navigation::tabRemoved(int tab)
+{
+    m_ui.tabRow->removeTab(tab);
+    if (QTreeWidgetItem *categoryNode = currentCategoryNode()) {
+        const QSignalBlocker blocker(m_ui.tree);
+        delete categoryNode->takeChild(tab);
+    }
+    emit positionChanged();
+}
+
+void Navigation::tabRenamed(int tab)
+{
+    const QString &name = m_session.tabList.entries[tab];
+    m_ui.tabRow->setTabText(tab, name);
+    if (QTreeWidgetItem *categoryNode = currentCategoryNode())
+        if (QTreeWidgetItem *node = categoryNode->child(tab)) {
+            const QSignalBlocker blocker(m_ui.tree);
+            node->setText(0, name);
+        }
+}
+
+void Navigation::categoryRemoved(int category)
+{
+    if (QTreeWidgetItem *node = m_ui.tree->topLevelItem(category)) {
+        const QSignalBlocker blocker(m_ui.tree);
+        delete m_ui.tree->takeTopLevelItem(category);
+    }
 }
 
 void Navigation::updateTitle()
 {
-    QString title = u"Quillmark  ["_s + currentCategoryEntry() + u"]  "_s;
-    if (m_form.held().ShowPathInCaption)
-        title += m_form.folders().working;
-    m_form.setWindowTitle(title);
+    QString title = u"Quillmark  ["_s + m_session.currentCategoryEntry() + u"]  "_s;
+    if (m_settings.values().ShowPathInCaption)
+        title += m_session.folders.working;
+    emit titleChanged(title);
 }
 
 void Navigation::selectCurrentTabNode()
 {
-    if (!m_categoryNode)
+    QTreeWidgetItem *categoryNode = currentCategoryNode();
+    if (!categoryNode)
         return;
-    QTreeWidget *tree = m_form.ui().TreeView1;
-    const QSignalBlocker blocker(tree);
-    if (QTreeWidgetItem *node = m_categoryNode->child(m_form.position().currentTab))
-        tree->setCurrentItem(node);
-}
-
-bool Navigation::moveToCategory(int category)
-{
-    // Leaves the shown note for another category; false when the note could not be saved.
-    TForm1 &f = m_form;
-    if (!f.lifecycle().SaveCurrentNote()) {
-        selectComboEntry(f.position().currentCategory);
-        return false;
-    }
-    f.position().currentCategory = category;
-    f.position().rememberedTab = 0;
-    LoadTabs();
-    f.lifecycle().ShowCurrentNote();
-    return true;
-}
-
-bool Navigation::moveToTab(int tab)
-{
-    TForm1 &f = m_form;
-    if (!f.lifecycle().SaveCurrentNote()) {
-        f.ui().tabRow->setCurrentIndex(f.position().currentTab);
-        return false;
-    }
-    f.position().currentTab = tab;
-    f.lifecycle().ShowCurrentNote();
-    return true;
+    const QSignalBlocker blocker(m_ui.tree);
+    if (QTreeWidgetItem *node = categoryNode->child(m_session.position().currentTab))
+        m_ui.tree->setCurrentItem(node);
 }
 
 void Navigation::CategoriesChange(int selected)
 {
-    TForm1 &f = m_form;
-    if (selected == f.position().currentCategory || selected < 0)
+    if (selected == m_session.position().currentCategory || selected < 0)
         return;
-    if (!f.lifecycle().SaveCurrentNote()) {
-        selectComboEntry(f.position().currentCategory);
+    if (!leave()) {
+        selectComboEntry(m_session.position().currentCategory);
         return;
     }
-    f.cursorPositions().SaveLastTab();
-    moveToCategory(selected);
+    m_cursorPositions.SaveLastTab();
+    enterCategory(selected, 0, true);
+    show();
 }
 
 void Navigation::TabControl1Change(int selected)
 {
-    if (selected < 0)
-        return;
-    moveToTab(selected);
+    if (selected >= 0)
+        goToTab(selected);
 }
 
 void Navigation::TreeView1Change(QTreeWidgetItem *node)
 {
-    TForm1 &f = m_form;
-    if (!f.flags().listsReady || !node)
+    if (!node)
         return;
-    QTreeWidget *tree = f.ui().TreeView1;
+    QTreeWidget *tree = m_ui.tree;
     if (QTreeWidgetItem *parent = node->parent()) {
-        const int category = tree->indexOfTopLevelItem(parent);
-        const int tab = parent->indexOfChild(node);
-        if (category != f.position().currentCategory) {
-            // Load the other category's tabs without showing its remembered note, then show the
-            // clicked one.
-            f.flags().treeSwitch = true;
-            m_categoryNode = parent;
-            const bool moved = moveToCategory(category);
-            f.flags().treeSwitch = false;
-            if (!moved) {
-                m_categoryNode = tree->topLevelItem(f.position().currentCategory);
-                selectCurrentTabNode();
-                return;
-            }
-        }
-        f.ui().tabRow->setCurrentIndex(tab);
-        moveToTab(tab);
+        goTo(tree->indexOfTopLevelItem(parent), parent->indexOfChild(node));
         return;
     }
     const int category = tree->indexOfTopLevelItem(node);
-    if (category == f.position().currentCategory)
-        m_categoryNode = node;
-    else
-        moveToCategory(category);
+    if (category != m_session.position().currentCategory)
+        goToCategory(category);
     // A click selects the clicked row after this handler has run: the tab's node is selected
     // once the click has been handled.
     selectCurrentTabNode();
     QMetaObject::invokeMethod(this, &Navigation::selectCurrentTabNode, Qt::QueuedConnection);
 }
 
+void Navigation::TreeView1Edited(QTreeWidgetItem *node, int)
+{
+    // Only tab labels can be edited; a finished edit renames the tab the node stands for.
+    QTreeWidgetItem *categoryNode = currentCategoryNode();
+    if (!node || !categoryNode || node->parent() != categoryNode)
+        return;
+    const int tab = categoryNode->indexOfChild(node);
+    if (tab != m_session.position().currentTab || node->text(0) == m_session.currentTabName())
+        return;
+    emit tabLabelEdited(tab, node->text(0));
+}
+
 void Navigation::NextTab1Click()
 {
-    const int next = m_form.position().currentTab + 1;
-    if (next < m_form.tabList().entries.size())
-        moveToTab(next);
+    const int next = m_session.position().currentTab + 1;
+    if (next < m_session.tabCount())
+        goToTab(next);
 }
 
 void Navigation::PrevTab1Click()
 {
-    const int previous = m_form.position().currentTab - 1;
+    const int previous = m_session.position().currentTab - 1;
     if (previous >= 0)
-        moveToTab(previous);
+        goToTab(previous);
 }
 
 void Navigation::NextCategory1Click()
 {
-    const int next = m_form.position().currentCategory + 1;
-    if (next < m_form.categoryList().entries.size())
-        moveToCategory(next);
+    const int next = m_session.position().currentCategory + 1;
+    if (next < m_session.categoryCount())
+        goToCategory(next);
 }
 
 void Navigation::DownCategory1Click()
 {
-    const int previous = m_form.position().currentCategory - 1;
+    const int previous = m_session.position().currentCategory - 1;
     if (previous >= 0)
-        moveToCategory(previous);
-}
-
-void Navigation::TabControl1MouseDown(QPoint posInRow)
-{
-    // The menu opens just right of the pointer.
-    m_form.ui().PopupMenu1->popup(m_form.ui().tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
+        goToCategory(previous);
 }
 
 int Navigation::CategoryTabWidth() const
 {
-    return store::tabWidthOfEntry(currentCategoryEntry());
+    return store::tabWidthOfEntry(m_session.currentCategoryEntry());
 }
 
 void Navigation::SetCategoryTabWidth(int width)
 {
-    TForm1 &f = m_form;
-    const int c = f.position().currentCategory;
-    store::ListFile &list = f.categoryList();
+    const int c = m_session.position().currentCategory;
+    store::ListFile &list = m_session.categoryList;
     if (c < 0 || c >= list.entries.size())
         return;
     const QString before = list.entries[c];
     list.entries[c] = store::entryWithTabWidth(before, width);
     QString error;
-    if (!store::writeListFile(f.folders().working + store::CategoryListFile, list, &error)) {
+    if (!store::writeListFile(m_session.folders.working + store::CategoryListFile, list, &error)) {
         list.entries[c] = before;
-        f.reportError(error);
+        m_prompts.error(error);
         return;
     }
     list.fromFile = true;
     {
-        const QSignalBlocker blocker(f.ui().Categories);
-        f.ui().Categories->setItemText(c, list.entries[c]);
-        f.ui().Categories->setCurrentIndex(c);
+        const QSignalBlocker blocker(m_ui.categories);
+        m_ui.categories->setItemText(c, list.entries[c]);
+        m_ui.categories->setCurrentIndex(c);
     }
-    f.ui().tabRow->setFixedTabWidth(width > 0 ? width : 0);
+    m_ui.tabRow->setFixedTabWidth(width > 0 ? width : 0);
 }
 
 void Navigation::TabsSizeInThisCategory1Click()
 {
-    TForm1 &f = m_form;
-    const std::optional<QString> answer = f.prompts().inputBox(
-        f.texts().text(u"SizeOfTabs"_s), f.texts().text(u"SizeMes"_s), QString::number(CategoryTabWidth()));
+    const std::optional<QString> answer = m_prompts.inputBox(
+        m_session.texts.text(u"SizeOfTabs"_s), m_session.texts.text(u"SizeMes"_s), QString::number(CategoryTabWidth()));
     if (!answer)
         return;
     bool ok = false;
@@ -316,31 +397,4 @@ void Navigation::TabsSizeInThisCategory1Click()
         width = 0;
     if (width >= 0 && width <= 200)
         SetCategoryTabWidth(width);
-}
-
-void Navigation::LockTabsPosition1Click()
-{
-    ApplyTabLock();
-}
-
-void Navigation::UpdateMoveCommands()
-{
-    TForm1 &f = m_form;
-    if (f.actions().LockTabsPosition1->isChecked())
-        return;
-    const int tab = f.position().currentTab;
-    f.setCommandEnabled(f.actions().MoveLeft2, tab > 0);
-    f.setCommandEnabled(f.actions().MoveRight2, tab < f.tabList().entries.size() - 1);
-}
-
-void Navigation::ApplyTabLock()
-{
-    TForm1 &f = m_form;
-    Actions &a = f.actions();
-    const bool locked = a.LockTabsPosition1->isChecked();
-    const int tab = f.position().currentTab;
-    f.setCommandEnabled(a.MoveLeft2, !locked && tab > 0);
-    f.setCommandEnabled(a.MoveRight2, !locked && tab < f.tabList().entries.size() - 1);
-    for (QAction *command : {a.AddNewTab2, a.RenameTab2, a.DeleteTab2})
-        f.setCommandEnabled(command, !locked);
 }

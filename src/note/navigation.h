@@ -1,57 +1,102 @@
 #pragma once
 
-#include <QIcon>
+#include "note/notestate.h"
+
 #include <QObject>
-#include <QPoint>
 
-class TForm1;
+class CursorPositions;
+class NoteLifecycle;
+class Prompts;
+class QComboBox;
+class QIcon;
+class QTreeWidget;
 class QTreeWidgetItem;
+class SettingsModel;
+class TabRow;
 
-// Moves through the notebook: loads the category list and the current category's tab list and
-// keeps the drop-down list, the tab row and the tree in step. Owns the tree's current category
-// node; uses the lists, the position numbers and the note lifecycle of TForm1.
+// Moves through the notebook. The only writer of the current category and tab: every move goes
+// through it, saves the shown note once (and stays when that fails), loads the tab list when the
+// category changes and shows the note. Keeps the category drop-down list, the tab row and the
+// tree in step with the lists of the session.
 class Navigation : public QObject
 {
     Q_OBJECT
 public:
-    explicit Navigation(TForm1 &form);
+    struct Widgets
+    {
+        QComboBox *categories = nullptr;
+        TabRow *tabRow = nullptr;
+        QTreeWidget *tree = nullptr;
+    };
 
-    void LoadCategories();
-    void LoadTabs();
+    Navigation(NotebookSession &session, const SettingsModel &settings, Widgets widgets, NoteLifecycle &note,
+               CursorPositions &cursorPositions, Prompts &prompts);
+
+    // Loads the notebook of the working folder and shows the category and tab last used.
+    void openNotebook();
+    // Saves the shown note before a move; false when it could not be saved, and the move must
+    // not happen.
+    bool leave();
+    // Leaves the shown note and shows the note of tab `tab` in `category`.
+    bool goTo(int category, int tab);
+    bool goToTab(int tab);
+    // Shows a category at the tab remembered for it, or its first.
+    bool goToCategory(int category);
+    // Shows the current note again from its file, without saving it: for a caller that has just
+    // saved, or whose files were renumbered under the shown note.
+    void reload();
+    void showWithoutSaving(int category, int tab);
+    // The shown note keeps its text but now stands at another tab (the tabs were reordered).
+    void followShownNote(int tab);
+    // The category list was edited: the lists and the tree follow it and `category` is shown at
+    // its remembered tab, or the tab that was current.
+    void categoriesReloaded(int category);
+
+    // The tab list of the current category changed; the tab row and the tree follow.
+    void tabAppended();
+    void tabRemoved(int tab);
+    void tabRenamed(int tab);
+    void categoryRemoved(int category);
+
     void CategoriesChange(int selected);
     void TabControl1Change(int selected);
     void TreeView1Change(QTreeWidgetItem *node);
+    void TreeView1Edited(QTreeWidgetItem *node, int column);
     void NextTab1Click();
     void PrevTab1Click();
     void NextCategory1Click();
     void DownCategory1Click();
-    void TabControl1MouseDown(QPoint posInRow);
     int CategoryTabWidth() const;
     void SetCategoryTabWidth(int width);
     void TabsSizeInThisCategory1Click();
-    void LockTabsPosition1Click();
-    void UpdateMoveCommands();
-    void ApplyTabLock();
 
-    // The tree selects the current tab's node under the current category's node.
-    void selectCurrentTabNode();
     void updateTitle();
-    QString currentTabName() const;
-    QString currentCategoryEntry() const;
-    QTreeWidgetItem *currentCategoryNode() const { return m_categoryNode; }
+    // The tree's node of the current category, and of the current tab under it.
+    QTreeWidgetItem *currentCategoryNode() const;
+    void selectCurrentTabNode();
 
-    // The tree gets one top-level node per category entry; no category node is current.
-    void rebuildTree();
-    void forgetCategoryNode() { m_categoryNode = nullptr; }
-    // Adds a tab's node at the end of the current category's node (without selecting it).
-    void appendTabNode(const QString &name);
-    static QTreeWidgetItem *makeTabNode(const QString &name, const QIcon &icon);
+signals:
+    void titleChanged(const QString &title);
+    // The current tab or the tab list changed without a note being shown.
+    void positionChanged();
+    // The user edited the label of the current tab's node in the tree.
+    void tabLabelEdited(int tab, const QString &name);
 
 private:
+    void loadCategories();
+    void fillCategoryWidgets();
+    // Makes `category` current and loads its tab list. With `remembered`, the tab is the one
+    // remembered for the category, or `tab` when nothing is remembered; otherwise it is `tab`.
+    void enterCategory(int category, int tab, bool remembered);
+    void show();
+    void syncTabNodes();
+    int clampedTab(int tab) const;
     void selectComboEntry(int index);
-    bool moveToCategory(int category);
-    bool moveToTab(int tab);
 
-    TForm1 &m_form;
-    QTreeWidgetItem *m_categoryNode = nullptr;
+    NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    Widgets m_ui;
+    NoteLifecycle &m_note;
+    CursorPositions &m_cursorPositions;
+    Prompts &m_prompts;
 };

@@ -1,252 +1,183 @@
 #include "note/notelifecycle.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/cursorpositions.h"
-#include "note/navigation.h"
+#include "note/notefile.h"
 #include "note/noteeditor.h"
-#include "note/statusbar.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "note/prompts.h"
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
-#include "table/tablecommands.h"
+#include "store/notebookfiles.h"
 #include "table/tablegrid.h"
-#include "texttools/subtablist.h"
 
-#include <QAction>
-#include <QDir>
-#include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
-NoteLifecycle::NoteLifecycle(TForm1 &form)
-    : m_form(form)
+NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
+                             TableGrid &grid, QStackedWidget &viewingPanel, LockedNotes &lockedNotes,
+                             CursorPositions &cursorPositions, Prompts &prompts)
+    : m_session(session)
+    , m_settings(settings)
+    , m_editor(editor)
+    , m_grid(grid)
+    , m_viewingPanel(viewingPanel)
+    , m_lockedNotes(lockedNotes)
+    , m_cursorPositions(cursorPositions)
+    , m_prompts(prompts)
 {}
-
-QString NoteLifecycle::resolved(const QString &path) const
-{
-    // Note files and relative link targets live in the working folder.
-    return QDir::isAbsolutePath(path) ? path : m_form.folders().working + path;
-}
-
-bool NoteLifecycle::loadInto(const QString &path, bool *loaded)
-{
-    // Loads a file into the editor in the encoding it holds. False when it exists but cannot be
-    // read: the error is reported and the editor left empty.
-    *loaded = false;
-    NoteEditor *editor = m_form.ui().memo1;
-    if (!QFileInfo::exists(path)) {
-        editor->setNoteText({});
-        return true;
-    }
-    QByteArray bytes;
-    QString error;
-    if (!store::readFileBytes(path, &bytes, &error)) {
-        editor->setNoteText({});
-        m_form.reportError(error);
-        m_form.note().readOnlyReason = error;
-        return false;
-    }
-    showBytes(bytes);
-    *loaded = true;
-    return true;
-}
-
-void NoteLifecycle::showBytes(const QByteArray &bytes)
-{
-    store::DecodedText decoded = store::decodeEditorText(bytes);
-    m_form.note().encoding = decoded.encoding;
-    m_form.ui().memo1->setNoteText(decoded.text);
-}
 
 void NoteLifecycle::ShowCurrentNote()
 {
-    TForm1 &f = m_form;
-    ShownNote &note = f.note();
-    ListFlags &flags = f.flags();
-    if (flags.treeSwitch || flags.navigating) {
-        note.stale = true;
-        return;
-    }
-    note.stale = false;
-    flags.listsReady = false;
+    ShownNote &note = m_session.note;
     note.changeTracking = false;
-
-    if (f.ui().viewingPanel->currentWidget() == f.ui().Panel1)
-        f.ui().viewingPanel->setCurrentWidget(f.ui().memo1);
-    note.savePermission = true;
-    note.readOnlyReason.clear();
-    note.lockedOrigin = false;
-    note.encoding = store::TextEncoding::Windows1252;
-
-    const NotebookPosition &pos = f.position();
-    note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
-    const QString path = resolved(note.shownFileName);
+    const NotebookPosition &pos = m_session.position();
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
-    bool loaded = false;
-    if (QFileInfo::exists(path)) {
-        QByteArray bytes;
-        QString error;
-        if (!store::readFileBytes(path, &bytes, &error)) {
-            f.ui().memo1->setNoteText({});
-            f.reportError(error);
-            note.savePermission = false; // never write over a file we could not read
-            note.readOnlyReason = error;
-        } else if (cipher::isLockedNote(bytes)) {
-            QByteArray plain;
-            if (f.lockedNotes().unlockNote(bytes, &plain)) {
-                showBytes(plain);
-                note.lockedOrigin = true;
-                loaded = true;
-            } else {
-                f.ui().memo1->setNoteText(WrongPasswordLine);
-                note.savePermission = false;
-                note.readOnlyReason = u"locked, and the key word does not open it"_s;
-            }
-        } else {
-            showBytes(bytes);
-            loaded = true;
-        }
-    } else {
-        f.ui().memo1->setNoteText({});
-    }
+    notes::NoteText read =
+        notes::readNote(m_session.folders.working, pos.currentCategory, pos.currentTab,
+                        [this](const QByteArray &locked, QByteArray *plain) {
+                            return m_lockedNotes.unlockNote(locked, plain);
+                        });
+    if (!read.error.isEmpty())
+        m_prompts.error(read.error);
+    m_editor.setNoteText(read.closed ? WrongPasswordLine : read.text.text);
 
-    note.saveTarget = SaveTarget::Normal;
-    const QString first = loaded ? f.ui().memo1->document()->firstBlock().text() : QString();
-    if (first.contains(FileLinkMarker)) {
-        note.kind = NoteKind::Linked;
-        note.linkTarget = first.mid(10);
-        note.saveTarget = SaveTarget::Link;
-        bool targetLoaded = false;
-        if (!loadInto(resolved(note.linkTarget), &targetLoaded))
-            note.savePermission = false;
-    } else {
-        note.kind = NoteKind::Simple;
-    }
+    note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
+    note.encoding = read.text.encoding;
+    note.lockedOrigin = read.locked;
+    // Never write over a file that could not be read, nor a locked note that stayed closed.
+    note.savePermission = read.writable();
+    note.readOnlyReason = read.readOnlyReason;
+    note.saveTarget = read.linked ? SaveTarget::Link : SaveTarget::Normal;
+    note.linkTarget = read.linkTarget;
+    note.linkPath = read.linkPath;
+    note.kind = read.linked ? NoteKind::Linked : NoteKind::Simple;
 
-    f.ui().tabRow->setCurrentIndex(pos.currentTab);
-    Actions &a = f.actions();
-    if (f.navigation().currentTabName().endsWith(u'#')) {
-        SetTableCommands(true);
-        f.subTabs().BuildSubTabList();
-        f.navigation().UpdateMoveCommands();
-        f.tables().TextToGrid();
+    // A tab whose name ends in "#" holds a table note.
+    if (m_session.currentTabName().endsWith(u'#')) {
         note.kind = NoteKind::Table;
-        f.setCommandEnabled(a.Copy1, true);
-        f.setCommandEnabled(a.cut1, true);
-        f.setCommandEnabled(a.PasteSpecial, false);
-        f.setCommandEnabled(a.PasteSpecialUp, false);
+        note.view = ViewMode::Table;
+        m_grid.showTable(store::splitLines(m_editor.noteText()));
+        m_viewingPanel.setCurrentWidget(&m_grid);
     } else {
-        SetTableCommands(false);
-        f.subTabs().BuildSubTabList();
-        f.navigation().UpdateMoveCommands();
-        f.tables().HideGrid();
-        f.setCommandEnabled(a.PasteSpecial, true);
-        f.setCommandEnabled(a.PasteSpecialUp, true);
+        note.view = ViewMode::Text;
+        m_viewingPanel.setCurrentWidget(&m_editor);
     }
+    emit noteLoaded();
 
     note.modified = false;
     note.changeTracking = true;
     applyEditable();
-    f.status().UpdateKindPanels();
-    setSaveCommands(false);
-    f.cursorPositions().RestoreCursor();
-    f.navigation().selectCurrentTabNode();
-    flags.listsReady = true;
-    f.ui().memo1->setFocus();
+    m_cursorPositions.RestoreCursor();
+    emit modifiedChanged(false);
+    emit noteShown();
+    m_editor.setFocus();
 }
 
 bool NoteLifecycle::writeNote(const QString &path, bool locked)
 {
-    ShownNote &note = m_form.note();
+    ShownNote &note = m_session.note;
     store::TextEncoding used = note.encoding;
-    QByteArray bytes = m_form.ui().memo1->fileBytes(note.encoding, &used);
+    QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
     // A note shown from a locked file goes back locked; its plain text never reaches the disk.
     if (locked)
-        bytes = m_form.lockedNotes().lockNote(bytes);
+        bytes = m_lockedNotes.lockNote(bytes);
     QString error;
     if (!store::writeFileAtomically(path, bytes, &error)) {
-        m_form.reportError(error);
+        m_prompts.error(error);
         return false;
     }
     note.encoding = used;
     return true;
 }
 
+void NoteLifecycle::gridToText()
+{
+    m_grid.commitEditing();
+    if (!m_session.note.modified)
+        return;
+    const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+    m_editor.setNoteText(m_grid.tableLines().join(u'\n'));
+}
+
 bool NoteLifecycle::SaveCurrentNote()
 {
-    TForm1 &f = m_form;
-    ShownNote &note = f.note();
-    if (!note.savePermission || note.stale)
+    ShownNote &note = m_session.note;
+    if (!note.savePermission)
         return true;
-    f.cursorPositions().SaveCursor();
+    m_cursorPositions.SaveCursor();
     if (note.saveTarget == SaveTarget::Link) {
-        if (note.modified && !writeNote(resolved(note.linkTarget), false))
+        if (note.modified && !writeNote(note.linkPath, false))
             return false;
     } else {
         // The view on screen decides, not the tab's name: a renamed tab changes its kind only
         // when it is next shown.
         if (tableViewOn())
-            f.tables().GridToText();
+            gridToText();
         if (!note.modified)
             return true;
-        note.shownFileName = store::NoteFileName(f.position().currentCategory, f.position().currentTab);
-        if (!writeNote(resolved(note.shownFileName), note.lockedOrigin))
+        const NotebookPosition &pos = m_session.position();
+        note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
+        if (!writeNote(m_session.folders.working + note.shownFileName, note.lockedOrigin))
             return false;
     }
-    note.modified = false;
-    setSaveCommands(false);
+    setModified(false);
     return true;
+}
+
+void NoteLifecycle::setModified(bool modified)
+{
+    const bool changed = m_session.note.modified != modified;
+    m_session.note.modified = modified;
+    if (changed || !modified)
+        emit modifiedChanged(modified);
+}
+
+void NoteLifecycle::markModified()
+{
+    setModified(true);
 }
 
 void NoteLifecycle::memo1Change()
 {
-    ShownNote &note = m_form.note();
-    if (!note.changeTracking)
+    if (m_session.note.changeTracking)
+        markModified();
+}
+
+void NoteLifecycle::replaceText(const QString &text)
+{
+    {
+        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        m_editor.setNoteText(text);
+    }
+    markModified();
+}
+
+void NoteLifecycle::setViewMode(ViewMode mode)
+{
+    ShownNote &note = m_session.note;
+    if (mode == note.view)
         return;
-    note.modified = true;
-    setSaveCommands(true);
-}
-
-void NoteLifecycle::setSaveCommands(bool modified)
-{
-    m_form.status().setModifiedPanel(modified);
-    m_form.setCommandEnabled(m_form.actions().Save1, modified);
-}
-
-void NoteLifecycle::SaveClick()
-{
-    SaveCurrentNote();
-}
-
-void NoteLifecycle::LockText1Click()
-{
-    applyEditable();
+    if (mode == ViewMode::Table) {
+        m_grid.showTable(store::splitLines(m_editor.noteText()));
+        m_viewingPanel.setCurrentWidget(&m_grid);
+        note.kind = NoteKind::Table;
+    } else {
+        if (note.view == ViewMode::Table)
+            gridToText();
+        m_viewingPanel.setCurrentWidget(&m_editor);
+        note.kind = note.saveTarget == SaveTarget::Link ? NoteKind::Linked : NoteKind::Simple;
+    }
+    note.view = mode;
+    emit viewModeChanged(mode);
 }
 
 void NoteLifecycle::applyEditable()
 {
     // Typing into a note that cannot be saved would be thrown away when it is left.
-    const bool readOnly = m_form.actions().LockText1->isChecked() || !m_form.note().savePermission;
-    m_form.ui().memo1->setReadOnly(readOnly);
-    m_form.ui().TableStringGrid1->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                                           : TableGrid::EditTriggersWhenWritable);
-}
-
-void NoteLifecycle::SetTableCommands(bool on)
-{
-    Actions &a = m_form.actions();
-    a.ShowInTableForm1->setChecked(on);
-    for (QAction *command : a.tableCommands())
-        m_form.setCommandEnabled(command, on);
-}
-
-bool NoteLifecycle::tableViewOn() const
-{
-    return m_form.actions().ShowInTableForm1->isChecked() &&
-           m_form.ui().viewingPanel->currentWidget() == m_form.ui().TableStringGrid1;
+    const bool readOnly = m_settings.values().LockText || !m_session.note.savePermission;
+    m_editor.setReadOnly(readOnly);
+    m_grid.setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : TableGrid::EditTriggersWhenWritable);
 }

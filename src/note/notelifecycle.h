@@ -1,40 +1,71 @@
 #pragma once
 
+#include "note/notestate.h"
+
 #include <QObject>
 #include <QString>
 
-class TForm1;
+class CursorPositions;
+class LockedNotes;
+class NoteEditor;
+class Prompts;
+class QStackedWidget;
+class SettingsModel;
+class TableGrid;
 
-// Shows the note of the current tab and writes it back when it was edited. Owns nothing but the
-// rules of loading and saving; uses the editor, the shown-note flags, the status panels and the
-// navigation's move commands and tree of TForm1.
+// Shows the note at the current position and writes it back when it was edited. Owns the rules
+// of loading and saving and the shown-note flags of the session; announces what it did, and the
+// parts that show something of the note follow.
 class NoteLifecycle : public QObject
 {
     Q_OBJECT
 public:
-    explicit NoteLifecycle(TForm1 &form);
+    NoteLifecycle(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, TableGrid &grid,
+                  QStackedWidget &viewingPanel, LockedNotes &lockedNotes, CursorPositions &cursorPositions,
+                  Prompts &prompts);
 
+    // Shows the note of the current position from its file, in text or table view by its tab's
+    // name. Only the navigation calls it, after it has moved.
     void ShowCurrentNote();
     // False when the note could not be written: it then stays modified in the editor, and the
     // caller must not leave it, or the edit would be lost.
     bool SaveCurrentNote();
+    // The shown note has changed and will be saved.
+    void markModified();
+    // Replaces the shown note's text by the program's hand; it counts as an edit.
+    void replaceText(const QString &text);
+    // Shows the note in text or table view; the grid's edits reach the text on the way back.
+    void setViewMode(ViewMode mode);
+    bool tableViewOn() const { return m_session.note.view == ViewMode::Table; }
+    // The editor and the grid take typing unless the text is locked or cannot be saved.
+    void applyEditable();
+
     void memo1Change();
-    void SaveClick();
-    void LockText1Click();
-    void SetTableCommands(bool on);
-    bool tableViewOn() const;
+    void SaveClick() { SaveCurrentNote(); }
 
     inline static const QString WrongPasswordLine =
         QStringLiteral("Sorry. Wrong Password: you can not see this note. you can note change this note");
-    inline static const QString FileLinkMarker = QStringLiteral("#FILELINK=");
+
+signals:
+    // The note's text is in the editor (and the grid); edits are not counted yet.
+    void noteLoaded();
+    // The note is shown, its cursor restored, ready for typing.
+    void noteShown();
+    void modifiedChanged(bool modified);
+    // The shown note changed between text and table view (a note being shown only says noteShown).
+    void viewModeChanged(ViewMode mode);
 
 private:
-    void setSaveCommands(bool modified);
-    void applyEditable();
-    bool loadInto(const QString &path, bool *loaded);
     bool writeNote(const QString &path, bool locked);
-    void showBytes(const QByteArray &bytes);
-    QString resolved(const QString &path) const;
+    void gridToText();
+    void setModified(bool modified);
 
-    TForm1 &m_form;
+    NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    NoteEditor &m_editor;
+    TableGrid &m_grid;
+    QStackedWidget &m_viewingPanel;
+    LockedNotes &m_lockedNotes;
+    CursorPositions &m_cursorPositions;
+    Prompts &m_prompts;
 };

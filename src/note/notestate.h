@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadVal/languagetexts.h"
+#include "store/notebookfiles.h"
 #include "store/textcodec.h"
 
 #include <QString>
@@ -9,23 +11,26 @@
 
 enum class NoteKind { Simple, Table, Linked };
 enum class SaveTarget { Normal, Link };
+// What shows the note: the editor, the grid, the HTML view or the picture view.
+enum class ViewMode { Text, Table, Html, Picture };
 
-// Which note is shown, and which numbers the next loading of a list makes current.
+// Which note is shown.
 struct NotebookPosition
 {
     int currentCategory = 0;
     int currentTab = 0;
-    int rememberedCategory = 0;
-    int rememberedTab = 0;
+    bool operator==(const NotebookPosition &) const = default;
 };
 
-// The flags that guard the shown note.
+// The flags that guard the shown note. The note lifecycle writes them; other parts read them.
 struct ShownNote
 {
     QString shownFileName;
     SaveTarget saveTarget = SaveTarget::Normal;
-    QString linkTarget;
+    QString linkTarget; // as the note names it
+    QString linkPath;   // where the linked text is read and written
     NoteKind kind = NoteKind::Simple;
+    ViewMode view = ViewMode::Text;
     bool lockedOrigin = false;
     // False when the note's text cannot be written back (its file or link target could not be
     // read, or a locked note stayed closed). The editor then takes no typing, and the reason is
@@ -33,18 +38,46 @@ struct ShownNote
     bool savePermission = true;
     QString readOnlyReason;
     bool modified = false;
+    // On while the note is shown; off while it is loaded, so that filling the editor and marking
+    // titles and links never counts as an edit.
     bool changeTracking = false;
-    // The editor still holds the note of a category left through the tree, already saved; the
-    // next save has nothing to write and no cursor to record.
-    bool stale = false;
     // The encoding the note's file was read in, so saving writes it back the same way.
     store::TextEncoding encoding = store::TextEncoding::Windows1252;
 };
 
-// Flags that keep change events raised by the program from starting a second show.
-struct ListFlags
+// The folders the program works with; all end in "/".
+struct Folders
 {
-    bool listsReady = false;
-    bool treeSwitch = false;
-    bool navigating = false; // set while the note history moves to a note
+    QString start;      // the current folder at start: program-wide files are looked up here first
+    QString working;    // the open notebook
+    QString temporary;  // private to this run, removed at exit
+    QString lastDialog; // where the next Open or Save As dialog opens
+    QString helpFile;
+    QString dataFolder; // the installed program-wide files
+};
+
+class Navigation;
+
+// The running notebook: its folders, its two lists, the note shown and where it is, and the
+// texts of the dialogs. Every part may read it; the position has one writer, the navigation,
+// which the compiler holds to.
+class NotebookSession
+{
+public:
+    Folders folders;
+    store::ListFile categoryList;
+    store::ListFile tabList;
+    ShownNote note;
+    lang::LanguageTexts texts;
+
+    const NotebookPosition &position() const { return m_position; }
+    int categoryCount() const { return int(categoryList.entries.size()); }
+    int tabCount() const { return int(tabList.entries.size()); }
+    // The current tab's name and the current category's entry; empty outside the lists.
+    QString currentTabName() const;
+    QString currentCategoryEntry() const;
+
+private:
+    friend class Navigation;
+    NotebookPosition m_position;
 };

@@ -1,66 +1,64 @@
 #include "note/statusbar.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
-#include "note/notelifecycle.h"
 #include "note/statustext.h"
-#include "note/tform1.h"
-#include "table/tablegrid.h"
 
 #include <QAbstractItemModel>
-#include <QAction>
 #include <QLabel>
 #include <QTableView>
 
-StatusPanels::StatusPanels(TForm1 &form)
-    : m_form(form)
-{}
+#include <algorithm>
+
+StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor, const QTableView &grid,
+                           const NotebookSession &session, const SettingsModel &settings)
+    : m_editor(editor)
+    , m_grid(grid)
+    , m_session(session)
+    , m_settings(settings)
+{
+    std::copy(std::begin(panels), std::end(panels), m_panels);
+}
 
 void StatusPanels::UpdateCursorPanels()
 {
-    TForm1 &f = m_form;
-    if (!f.held().DisplayCursorPos || !f.note().changeTracking)
+    if (!m_settings.values().DisplayCursorPos || !m_session.note.changeTracking)
         return;
-    QLabel *const *panels = f.ui().panels;
-    if (f.lifecycle().tableViewOn()) {
-        QTableView *grid = f.ui().TableStringGrid1;
-        const QModelIndex current = grid->currentIndex();
-        const QAbstractItemModel *model = grid->model();
-        panels[0]->setText(status::cursorPanel(current.row() + 1, current.column() + 1));
-        panels[1]->setText(status::tableSizePanel(model ? model->rowCount() + 1 : 0, model ? model->columnCount() : 0));
+    if (m_session.note.view == ViewMode::Table) {
+        const QModelIndex current = m_grid.currentIndex();
+        const QAbstractItemModel *model = m_grid.model();
+        panel(Panel::Cursor)->setText(status::cursorPanel(current.row() + 1, current.column() + 1));
+        panel(Panel::Size)->setText(
+            status::tableSizePanel(model ? model->rowCount() + 1 : 0, model ? model->columnCount() : 0));
         return;
     }
-    NoteEditor *editor = f.ui().memo1;
-    const qsizetype p = editor->crlfCursorPosition();
+    const qsizetype p = m_editor.crlfCursorPosition();
     int line = 0;
     qsizetype lineStart = 0;
-    editor->cursorLine(&line, &lineStart);
-    panels[0]->setText(status::cursorPanel(line + 1, int(p - lineStart + 1)));
+    m_editor.cursorLine(&line, &lineStart);
+    panel(Panel::Cursor)->setText(status::cursorPanel(line + 1, int(p - lineStart + 1)));
     int lines = 0;
     qsizetype characters = 0;
-    editor->textSize(&lines, &characters);
-    panels[1]->setText(status::sizePanel(lines, int(characters)));
-    const bool selection = editor->textCursor().hasSelection();
-    f.setCommandEnabled(f.actions().Copy1, selection);
-    f.setCommandEnabled(f.actions().cut1, selection);
+    m_editor.textSize(&lines, &characters);
+    panel(Panel::Size)->setText(status::sizePanel(lines, int(characters)));
 }
 
 void StatusPanels::UpdateKindPanels()
 {
-    TForm1 &f = m_form;
-    const ShownNote &note = f.note();
-    f.ui().panels[4]->setText(status::kindPanel(note.kind));
+    const ShownNote &note = m_session.note;
+    panel(Panel::Kind)->setText(status::kindPanel(note.kind));
     const QString file = note.kind == NoteKind::Linked ? note.linkTarget : note.shownFileName;
-    f.ui().panels[5]->setText(status::filePanel(file, note.readOnlyReason));
+    panel(Panel::File)->setText(status::filePanel(file, note.readOnlyReason));
     setModifiedPanel(note.modified);
     UpdateCursorPanels();
 }
 
 void StatusPanels::memo1KeyUp()
 {
-    m_form.ui().panels[3]->setText(status::insertPanel(m_form.ui().memo1->insertMode()));
+    panel(Panel::Insert)->setText(status::insertPanel(m_editor.insertMode()));
 }
 
 void StatusPanels::setModifiedPanel(bool modified)
 {
-    m_form.ui().panels[2]->setText(status::modifiedPanel(modified, !m_form.note().readOnlyReason.isEmpty()));
+    panel(Panel::Modified)->setText(status::modifiedPanel(modified, !m_session.note.readOnlyReason.isEmpty()));
 }

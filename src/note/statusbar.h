@@ -1,22 +1,38 @@
 #pragma once
 
+#include "note/notestate.h"
+
 #include <QObject>
 
-class TForm1;
+class CommandStates;
+class NoteEditor;
+class QLabel;
+class QTableView;
+class SettingsModel;
 
-// The six panels of the status bar. Owns nothing; reads the editor and the shown-note flags of
-// TForm1 and writes the panels and the Copy and Cut commands.
+// The six panels of the status bar: the cursor, the size, modified, insert, the kind of note and
+// its file. Reads the editor or the grid and the shown note; writes only the panels.
 class StatusPanels : public QObject
 {
     Q_OBJECT
 public:
-    explicit StatusPanels(TForm1 &form);
+    enum class Panel { Cursor, Size, Modified, Insert, Kind, File };
+
+    StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor, const QTableView &grid,
+                 const NotebookSession &session, const SettingsModel &settings);
+
+    QLabel *panel(Panel which) const { return m_panels[int(which)]; }
 
     void UpdateCursorPanels();
+    // After a note is shown or changes its kind: the kind, the file, modified and the cursor.
     void UpdateKindPanels();
     void memo1KeyUp();
     void setModifiedPanel(bool modified);
 
 private:
-    TForm1 &m_form;
+    QLabel *m_panels[6];
+    const NoteEditor &m_editor;
+    const QTableView &m_grid;
+    const NotebookSession &m_session;
+    const SettingsModel &m_settings;
 };

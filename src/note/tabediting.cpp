@@ -3,318 +3,281 @@
 #include "dialogs/FormCat.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
-#include "note/noteeditor.h"
 #include "note/notelifecycle.h"
 #include "note/prompts.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QSignalBlocker>
-#include <QStyle>
-#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
-TabEditing::TabEditing(TForm1 &form)
-    : m_form(form)
+TabEditing::TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note,
+                       CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog)
+    : m_session(session)
+    , m_navigation(navigation)
+    , m_note(note)
+    , m_cursorPositions(cursorPositions)
+    , m_prompts(prompts)
+    , m_moveDialog(moveDialog)
 {}
+
+void TabEditing::reportIfFailed(bool done, const QString &error)
+{
+    if (!done)
+        m_prompts.error(error);
+}
 
 bool TabEditing::writeTabList()
 {
     QString error;
-    const QString path = m_form.folders().working + store::TabListFileName(m_form.position().currentCategory);
-    if (!store::writeListFile(path, m_form.tabList(), &error)) {
-        m_form.reportError(error);
+    const QString path =
+        m_session.folders.working + store::TabListFileName(m_session.position().currentCategory);
+    if (!store::writeListFile(path, m_session.tabList, &error)) {
+        m_prompts.error(error);
         return false;
     }
-    m_form.tabList().fromFile = true;
+    m_session.tabList.fromFile = true;
     return true;
 }
 
-bool TabEditing::readyToRenumber(store::PositionFile &positions)
+bool TabEditing::readyToRenumber()
 {
     QString error;
-    if (!store::checkNotebookWritable(m_form.folders().working, positions, &error)) {
-        m_form.reportError(error);
-        return false;
-    }
-    return true;
+    const bool ready = store::checkNotebookWritable(m_session.folders.working, m_cursorPositions.file(), &error);
+    reportIfFailed(ready, error);
+    return ready;
 }
 
-bool TabEditing::savePositions(store::PositionFile &)
+std::optional<QString> TabEditing::askTabName(const QString &proposed)
 {
-    return m_form.cursorPositions().save();
+    const QString name = proposed.isEmpty() ? u"tab"_s + QString::number(m_session.tabCount() + 1) : proposed;
+    return m_prompts.inputBox(m_session.texts.text(u"AddNewTab"_s), m_session.texts.text(u"NameOfTab"_s), name);
 }
 
-bool TabEditing::AskTabName()
+int TabEditing::addTabToList(const QString &name)
 {
-    if (defaultName.isEmpty())
-        defaultName = u"tab"_s + QString::number(m_form.tabList().entries.size() + 1);
-    const std::optional<QString> answer = m_form.prompts().inputBox(m_form.texts().text(u"AddNewTab"_s),
-                                                                    m_form.texts().text(u"NameOfTab"_s), defaultName);
-    if (!answer)
-        return false;
-    defaultName = *answer;
-    return true;
-}
-
-void TabEditing::AppendTab(const QString &name)
-{
-    TForm1 &f = m_form;
-    // The shown note is saved under its own number before the new tab becomes current.
-    if (!f.lifecycle().SaveCurrentNote())
-        return;
-    f.tabList().entries << name;
+    m_session.tabList.entries << name;
     if (!writeTabList()) {
-        f.tabList().entries.removeLast();
-        return;
+        m_session.tabList.entries.removeLast();
+        return -1;
     }
-    f.ui().tabRow->addTab(name);
-    f.position().currentTab = int(f.tabList().entries.size()) - 1;
-    f.navigation().appendTabNode(name);
-    f.lifecycle().ShowCurrentNote();
+    m_navigation.tabAppended();
+    return m_session.tabCount() - 1;
 }
 
-void TabEditing::AddNewTabClick()
+bool TabEditing::appendTab(const QString &name)
 {
-    if (!m_form.lifecycle().SaveCurrentNote())
+    const int tab = addTabToList(name);
+    if (tab < 0)
+        return false;
+    m_navigation.showWithoutSaving(m_session.position().currentCategory, tab);
+    return true;
+}
+
+void TabEditing::addTab(const QString &suffix)
+{
+    if (!m_navigation.leave())
         return;
-    defaultName.clear();
-    if (AskTabName())
-        AppendTab(defaultName);
+    if (const std::optional<QString> name = askTabName())
+        appendTab(*name + suffix);
+}
+
+void TabEditing::renameTab(int tab, const QString &name)
+{
+    if (tab < 0 || tab >= m_session.tabCount())
+        return;
+    QString &entry = m_session.tabList.entries[tab];
+    const QString before = entry;
+    entry = name;
+    if (!writeTabList()) {
+        m_session.tabList.entries[tab] = before;
+        m_navigation.tabRenamed(tab); // a label edited in the tree goes back
+        return;
+    }
+    m_navigation.tabRenamed(tab);
 }
 
 void TabEditing::setCurrentTabName(const QString &name)
 {
-    TForm1 &f = m_form;
-    const int tab = f.position().currentTab;
-    if (tab < 0 || tab >= f.tabList().entries.size())
-        return;
-    const QString before = f.tabList().entries[tab];
-    f.tabList().entries[tab] = name;
-    if (!writeTabList()) {
-        f.tabList().entries[tab] = before;
-        return;
-    }
-    f.ui().tabRow->setTabText(tab, name);
-    if (QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode())
-        if (QTreeWidgetItem *node = categoryNode->child(tab)) {
-            const QSignalBlocker blocker(f.ui().TreeView1);
-            node->setText(0, name);
-        }
+    renameTab(m_session.position().currentTab, name);
 }
 
 void TabEditing::RenameTheCurrentTabClick()
 {
-    const std::optional<QString> answer = m_form.prompts().inputBox(
-        m_form.texts().text(u"RenTab"_s), m_form.texts().text(u"NewName"_s), m_form.navigation().currentTabName());
+    const std::optional<QString> answer = m_prompts.inputBox(
+        m_session.texts.text(u"RenTab"_s), m_session.texts.text(u"NewName"_s), m_session.currentTabName());
     if (answer)
         setCurrentTabName(*answer);
 }
 
-void TabEditing::TreeView1Edited(QTreeWidgetItem *node, int)
-{
-    // Only tab labels can be edited; a finished edit renames the tab the node stands for.
-    TForm1 &f = m_form;
-    QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode();
-    if (!node || node->parent() != categoryNode || !categoryNode)
-        return;
-    const int tab = categoryNode->indexOfChild(node);
-    if (tab != f.position().currentTab || node->text(0) == f.navigation().currentTabName())
-        return;
-    setCurrentTabName(node->text(0));
-}
-
 void TabEditing::DeleteTheCurrentTabClick()
 {
-    const lang::LanguageTexts &t = m_form.texts();
-    const QString question = t.text(u"DelTab"_s) + u" <"_s + m_form.navigation().currentTabName() + u">"_s + u"\n"_s +
+    const lang::LanguageTexts &t = m_session.texts;
+    const QString question = t.text(u"DelTab"_s) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s +
                              u" "_s + t.text(u"DelMes"_s);
-    if (m_form.prompts().askYesCancel(question))
+    if (m_prompts.askYesCancel(question))
         DeleteCurrentTab();
 }
 
 bool TabEditing::DeleteCurrentTab()
 {
-    TForm1 &f = m_form;
-    if (f.tabList().entries.size() == 1) {
+    if (m_session.tabCount() == 1) {
         // A category keeps at least one tab: this one stays, empty, under a name the user gives.
-        f.ui().memo1->setNoteText({});
+        m_note.replaceText({});
         const std::optional<QString> answer =
-            f.prompts().inputBox(u"Enter the name of the first Tab "_s,
-                                 u"(You must have at least one Tab in every category)"_s, f.tabList().entries[0]);
+            m_prompts.inputBox(u"Enter the name of the first Tab "_s,
+                               u"(You must have at least one Tab in every category)"_s, m_session.tabList.entries[0]);
         if (answer)
             setCurrentTabName(*answer);
         return true;
     }
-    f.flags().listsReady = false;
-    const bool removed = RemoveCurrentTab();
-    f.flags().listsReady = true;
-    if (!removed)
+    const int tab = m_session.position().currentTab;
+    if (!removeCurrentTab())
         return false;
-    writeTabList();
-    NotebookPosition &pos = f.position();
-    if (pos.currentTab >= f.tabList().entries.size())
-        pos.currentTab = int(f.tabList().entries.size()) - 1;
-    f.lifecycle().ShowCurrentNote();
+    // The deleted note is gone from disk: its neighbour is shown without saving anything.
+    m_navigation.showWithoutSaving(m_session.position().currentCategory, qMin(tab, m_session.tabCount() - 1));
     return true;
 }
 
-bool TabEditing::RemoveCurrentTab()
+bool TabEditing::removeCurrentTab()
 {
-    TForm1 &f = m_form;
-    const int c = f.position().currentCategory;
-    const int d = f.position().currentTab;
-    const int n = int(f.tabList().entries.size());
-    store::PositionFile &positions = f.cursorPositions().file();
-    if (!readyToRenumber(positions))
+    const int c = m_session.position().currentCategory;
+    const int d = m_session.position().currentTab;
+    const int n = m_session.tabCount();
+    if (!readyToRenumber())
         return false;
     QString error;
-    const bool moved = store::removeTabFiles(f.folders().working, c, d, n, positions, &error);
-    savePositions(positions);
-    if (!moved)
-        f.reportError(error);
+    const bool moved = store::removeTabFiles(m_session.folders.working, c, d, n, m_cursorPositions.file(), &error);
+    m_cursorPositions.save();
+    reportIfFailed(moved, error);
     // Even a half-done renumbering has removed the tab's note: the lists must follow.
-    f.tabList().entries.removeAt(d);
-    f.ui().tabRow->removeTab(d);
-    if (QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode()) {
-        const QSignalBlocker blocker(f.ui().TreeView1);
-        delete categoryNode->takeChild(d);
-    }
-    f.navigation().UpdateMoveCommands();
+    m_session.tabList.entries.removeAt(d);
+    writeTabList();
+    m_navigation.tabRemoved(d);
     return true;
 }
 
 void TabEditing::SwapTabs(int a, int b)
 {
-    TForm1 &f = m_form;
-    QStringList &tabs = f.tabList().entries;
-    const int c = f.position().currentCategory;
+    QStringList &tabs = m_session.tabList.entries;
     if (a < 0 || b < 0 || a >= tabs.size() || b >= tabs.size())
         return;
-    store::PositionFile &positions = f.cursorPositions().file();
-    if (!readyToRenumber(positions))
+    if (!readyToRenumber())
         return;
     QString error;
-    if (!store::swapTabFiles(f.folders().working, c, a, b, positions, &error)) {
-        f.reportError(error);
-        savePositions(positions);
+    if (!store::swapTabFiles(m_session.folders.working, m_session.position().currentCategory, a, b,
+                             m_cursorPositions.file(), &error)) {
+        m_prompts.error(error);
+        m_cursorPositions.save();
         return;
     }
     tabs.swapItemsAt(a, b);
-    f.ui().tabRow->setTabText(a, tabs[a]);
-    f.ui().tabRow->setTabText(b, tabs[b]);
-    f.ui().tabRow->setCurrentIndex(b);
-    f.position().currentTab = b;
     writeTabList();
-    if (QTreeWidgetItem *categoryNode = f.navigation().currentCategoryNode()) {
-        const QSignalBlocker blocker(f.ui().TreeView1);
-        if (QTreeWidgetItem *node = categoryNode->child(a))
-            node->setText(0, tabs[a]);
-        if (QTreeWidgetItem *node = categoryNode->child(b)) {
-            node->setText(0, tabs[b]);
-            f.ui().TreeView1->setCurrentItem(node);
-        }
-    }
-    f.navigation().UpdateMoveCommands();
-    savePositions(positions);
+    m_navigation.tabRenamed(a);
+    m_navigation.tabRenamed(b);
+    // The shown note's file now has tab b's number; the editor keeps its text.
+    m_navigation.followShownNote(b);
+    m_cursorPositions.save();
 }
 
 void TabEditing::Moveleft1Click()
 {
-    const int tab = m_form.position().currentTab;
-    if (tab <= 0)
-        return;
-    m_form.flags().listsReady = false;
-    SwapTabs(tab, tab - 1);
-    m_form.flags().listsReady = true;
+    const int tab = m_session.position().currentTab;
+    if (tab > 0)
+        SwapTabs(tab, tab - 1);
 }
 
 void TabEditing::Moveright1Click()
 {
-    const int tab = m_form.position().currentTab;
-    if (tab + 1 >= m_form.tabList().entries.size())
-        return;
-    m_form.flags().listsReady = false;
-    SwapTabs(tab, tab + 1);
-    m_form.flags().listsReady = true;
+    const int tab = m_session.position().currentTab;
+    if (tab + 1 < m_session.tabCount())
+        SwapTabs(tab, tab + 1);
 }
 
 void TabEditing::DuplicateNote1Click()
 {
-    TForm1 &f = m_form;
-    if (!f.lifecycle().SaveCurrentNote())
+    if (!m_navigation.leave())
         return;
-    const QString source =
-        f.folders().working + store::NoteFileName(f.position().currentCategory, f.position().currentTab);
-    defaultName = f.navigation().currentTabName();
-    if (!AskTabName())
+    const int category = m_session.position().currentCategory;
+    const QString source = m_session.folders.working + store::NoteFileName(category, m_session.position().currentTab);
+    const std::optional<QString> name = askTabName(m_session.currentTabName());
+    if (!name)
         return;
-    AppendTab(defaultName);
-    const QString copy =
-        f.folders().working + store::NoteFileName(f.position().currentCategory, f.position().currentTab);
+    const int tab = addTabToList(*name);
+    if (tab < 0)
+        return;
     QString error;
-    if (QFileInfo::exists(source) && !store::copyReplacing(source, copy, &error))
-        f.reportError(error);
-    f.lifecycle().ShowCurrentNote();
+    if (QFileInfo::exists(source))
+        reportIfFailed(store::copyReplacing(source, m_session.folders.working + store::NoteFileName(category, tab),
+                                            &error),
+                       error);
+    m_navigation.showWithoutSaving(category, tab);
 }
 
 void TabEditing::MoveToCategorie1Click()
 {
-    TForm1 &f = m_form;
-    if (!f.lifecycle().SaveCurrentNote())
+    if (!m_navigation.leave())
         return;
-    TFormCategories &dialog = f.moveToCategoryDialog();
-    dialog.setWindowTitle(f.texts().text(u"MoveToCategory"_s));
-    dialog.setCategories(f.categoryList().entries);
-    if (f.prompts().execDialog(dialog) == QDialog::Accepted && dialog.chosenRow() >= 0)
-        MoveTabToCategory(dialog.chosenRow());
+    m_moveDialog.setWindowTitle(m_session.texts.text(u"MoveToCategory"_s));
+    m_moveDialog.setCategories(m_session.categoryList.entries);
+    if (m_prompts.execDialog(m_moveDialog) == QDialog::Accepted && m_moveDialog.chosenRow() >= 0)
+        MoveTabToCategory(m_moveDialog.chosenRow());
 }
 
 void TabEditing::MoveTabToCategory(int target)
 {
-    TForm1 &f = m_form;
-    if (!f.lifecycle().SaveCurrentNote())
+    if (!m_navigation.leave())
         return;
-    const QString folder = f.folders().working;
-    store::PositionFile &positions = f.cursorPositions().file();
-    if (!readyToRenumber(positions))
+    const QString folder = m_session.folders.working;
+    if (!readyToRenumber())
         return;
     QString error;
-    const int fromCategory = f.position().currentCategory;
-    const int fromTab = f.position().currentTab;
+    const int fromCategory = m_session.position().currentCategory;
+    const int fromTab = m_session.position().currentTab;
     if (!store::setNoteAside(folder, fromCategory, fromTab, &error)) {
-        f.reportError(error);
+        m_prompts.error(error);
         return;
     }
-    const QString name = f.navigation().currentTabName();
-    if (!DeleteCurrentTab()) {
+    const QString name = m_session.currentTabName();
+    if (m_session.tabCount() == 1) {
+        // The category keeps its one tab, emptied and renamed; that emptied note is saved
+        // before the category is left.
+        DeleteCurrentTab();
+        if (target != fromCategory && !m_navigation.leave())
+            target = fromCategory; // the moved note then becomes a new last tab here
+    } else if (!removeCurrentTab()) {
         // Nothing was renumbered: the note goes back where it was.
-        store::takeNoteBack(folder, fromCategory, fromTab, &error);
+        reportIfFailed(store::takeNoteBack(folder, fromCategory, fromTab, &error), error);
+        return;
+    } else if (target != fromCategory && m_cursorPositions.enabled()) {
+        // Back in this category, the tab beside the moved one is current.
+        m_cursorPositions.file().setLastTab(fromCategory, qMin(fromTab, m_session.tabCount() - 1));
+        m_cursorPositions.save();
+    }
+
+    int tab = -1;
+    if (target == fromCategory) {
+        tab = addTabToList(name);
+    } else {
+        store::ListFile list;
+        if (!store::loadTabList(folder, target, &list, &error)) {
+            m_prompts.error(error);
+        } else {
+            list.entries << name;
+            if (store::writeListFile(folder + store::TabListFileName(target), list, &error))
+                tab = int(list.entries.size()) - 1;
+            else
+                m_prompts.error(error);
+        }
+    }
+    if (tab < 0) {
+        // No list took the tab: the note is kept where it was numbered last, never lost.
+        reportIfFailed(store::takeNoteBack(folder, fromCategory, m_session.tabCount(), &error), error);
+        m_navigation.showWithoutSaving(fromCategory, m_session.position().currentTab);
         return;
     }
-    if (target != f.position().currentCategory) {
-        {
-            const QSignalBlocker blocker(f.ui().Categories);
-            f.ui().Categories->setCurrentIndex(target);
-        }
-        f.navigation().CategoriesChange(target);
-    }
-    if (target != f.position().currentCategory) {
-        // The note could not be left; keep the moved note as a new last tab here rather than lose it.
-        target = f.position().currentCategory;
-    }
-    f.tabList().entries << name;
-    writeTabList();
-    f.ui().tabRow->addTab(name);
-    f.position().currentTab = int(f.tabList().entries.size()) - 1;
-    if (!store::takeNoteBack(folder, f.position().currentCategory, f.position().currentTab, &error))
-        f.reportError(error);
-    f.navigation().appendTabNode(name);
-    f.lifecycle().ShowCurrentNote();
+    reportIfFailed(store::takeNoteBack(folder, target, tab, &error), error);
+    m_navigation.showWithoutSaving(target, tab);
 }

@@ -1,52 +1,65 @@
 #pragma once
 
+#include "note/notestate.h"
+
 #include <QObject>
 #include <QString>
 
-class TForm1;
-class QTreeWidgetItem;
+#include <optional>
 
-namespace store {
-class PositionFile;
-}
+class CursorPositions;
+class Navigation;
+class NoteLifecycle;
+class Prompts;
+class TFormCategories;
 
 // The commands that add, rename, delete, duplicate and reorder the tabs of the current category
 // and move a tab to another category. The renumbering of files is store logic; this class keeps
-// the tab row, the tree, the tab list file and the current tab in step with it. Owns the default
-// tab name; uses the lists, the prompts and the note lifecycle of TForm1.
+// the tab list and its file in step with it and moves through the navigation.
 class TabEditing : public QObject
 {
     Q_OBJECT
 public:
-    explicit TabEditing(TForm1 &form);
+    TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note,
+               CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog);
 
-    // The name proposed by the next AskTabName; empty means "tab" + (number of tabs + 1).
-    QString defaultName;
+    // Asks for a tab name, proposing `proposed`, or "tab" + (number of tabs + 1) when it is empty.
+    std::optional<QString> askTabName(const QString &proposed = {});
+    // Adds a tab at the end of the current category and shows it; the caller has left the shown
+    // note. False when the tab list cannot be written.
+    bool appendTab(const QString &name);
 
-    bool AskTabName();
-    void AppendTab(const QString &name);
-    void AddNewTabClick();
+    // Leaves the shown note, asks for a name and shows the new tab; `suffix` ends its name.
+    void addTab(const QString &suffix = {});
+    void AddNewTabClick() { addTab(); }
     void RenameTheCurrentTabClick();
     void DeleteTheCurrentTabClick();
     void DuplicateNote1Click();
     void Moveleft1Click();
     void Moveright1Click();
     void MoveToCategorie1Click();
-    void TreeView1Edited(QTreeWidgetItem *node, int column);
 
-    // Renames the current tab in the tab row, the tree and its tab list file.
+    // Renames a tab of the current category in its tab list file, the tab row and the tree.
+    void renameTab(int tab, const QString &name);
     void setCurrentTabName(const QString &name);
 
     bool DeleteCurrentTab();
-    bool RemoveCurrentTab();
     void SwapTabs(int a, int b);
     void MoveTabToCategory(int target);
 
 private:
+    // Adds the tab to the list and its file; its number, or -1 when the file cannot be written.
+    int addTabToList(const QString &name);
+    bool removeCurrentTab();
     bool writeTabList();
     // Checks before files are renumbered; false (and reported) when the notebook cannot be written.
-    bool readyToRenumber(store::PositionFile &positions);
-    bool savePositions(store::PositionFile &positions);
+    bool readyToRenumber();
+    void reportIfFailed(bool done, const QString &error);
 
-    TForm1 &m_form;
+    NotebookSession &m_session;
+    Navigation &m_navigation;
+    NoteLifecycle &m_note;
+    CursorPositions &m_cursorPositions;
+    Prompts &m_prompts;
+    TFormCategories &m_moveDialog;
 };

@@ -4,6 +4,8 @@
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
+#include "note/categoryediting.h"
+#include "note/commandstates.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
@@ -17,6 +19,7 @@
 #include "special/cryptFile/lockednotes.h"
 #include "table/tablecommands.h"
 #include "table/tablegrid.h"
+#include "texttools/editcommands.h"
 #include "texttools/linkcommands.h"
 #include "texttools/subtablist.h"
 
@@ -29,19 +32,20 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -50,18 +54,24 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     , m_prompts(prompts)
 {
     setObjectName(u"Form1"_s);
-    m_status = std::make_unique<StatusPanels>(*this);
-    m_lifecycle = std::make_unique<NoteLifecycle>(*this);
-    m_navigation = std::make_unique<Navigation>(*this);
-    m_settingsBinding = std::make_unique<SettingsBinding>(*this);
-    m_tabEditing = std::make_unique<TabEditing>(*this);
-    m_cursorPositions = std::make_unique<CursorPositions>(*this);
-    m_lockedNotes = std::make_unique<LockedNotes>(*this);
-    FormCreate();
-    // The dialogs come after the main window's start-up, which never touches them.
-    m_aboutBox = new TAboutBox(this);
-    m_editForm = new TEditForm(*this, this);
-    m_moveDialog = new TFormCategories(m_prompts, this);
+    // The fonts of the stored settings name faces of another desktop; map them onto ours.
+    QFont::insertSubstitution(u"MS Sans Serif"_s, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont::insertSubstitution(u"Fixedsys"_s, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+    m_actions.create(this);
+    buildWidgets();
+    buildToolBars();
+    // The window itself carries every command, so its keys work while the menu bar is hidden.
+    addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
+    setAcceptDrops(false); // opening dropped files is not built yet
+
+    setUpFolders();
+    readSettings();
+    buildParts();
+    wireParts();
+    m_settingsBinding->applyView();
+    m_settingsBinding->applyGeometry();
+    m_commands->updateTabCommands();
 }
 
 TForm1::~TForm1()
@@ -69,58 +79,187 @@ TForm1::~TForm1()
     FormDestroy(false);
 }
 
-void TForm1::FormCreate()
+void TForm1::setUpFolders()
 {
-    // The fonts of the stored settings name faces of another desktop; map them onto ours.
-    QFont::insertSubstitution(u"MS Sans Serif"_s, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    QFont::insertSubstitution(u"Fixedsys"_s, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-
-    m_actions.create(this);
-    m_notBuilt = m_actions.notBuiltYet();
-    for (QAction *action : std::as_const(m_notBuilt))
-        action->setEnabled(false);
-    buildWidgets();
-    buildToolBars();
-    // The window itself carries every command, so its keys work while the menu bar is hidden.
-    addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
-    m_subTabs = std::make_unique<SubTabList>(*this);
-    m_links = std::make_unique<LinkCommands>(*this);
-    m_tables = std::make_unique<TableCommands>(*this);
-    m_search = std::make_unique<SearchCommands>(*this);
-    connectActions();
-    setAcceptDrops(false); // opening dropped files is not built yet
-    InitializeMainWindow();
-    OpenWorkingFolder();
+    Folders &folders = m_session.folders;
+    folders.temporary = store::withTrailingSlash(m_temporary.path());
+    folders.start = store::withTrailingSlash(QDir::currentPath());
+    folders.dataFolder = store::withTrailingSlash(
+        QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s).absolutePath());
+    folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
+    folders.lastDialog = folders.start + u"notes1/"_s;
+    folders.working = folders.start;
 }
 
-void TForm1::InitializeMainWindow()
+void TForm1::readSettings()
 {
-    m_flags.treeSwitch = false;
-    m_folders.temporary = store::withTrailingSlash(m_temporary.path());
-    m_folders.start = store::withTrailingSlash(QDir::currentPath());
-    m_folders.dataFolder = store::withTrailingSlash(
-        QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s).absolutePath());
-    m_folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
-    m_folders.lastDialog = m_folders.start + u"notes1/"_s;
-    m_folders.working = m_folders.start;
+    settings::Settings values;
+    QString error;
+    if (!settings::readSettingsFile(settings::settingsFilePath(), &values, &error))
+        m_prompts.error(error);
+    m_settings.replace(values);
+}
 
-    m_settingsBinding->LoadSettings();
+void TForm1::buildParts()
+{
+    MainWidgets &ui = m_ui;
+    NotebookSession &session = m_session;
+    m_aboutBox = new TAboutBox(this);
+    m_editForm = new TEditForm(m_prompts, session.texts, this);
+    m_moveDialog = new TFormCategories(m_prompts, this);
 
-    m_note.changeTracking = false;
-    m_ui.memo1->setFocus();
+    m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings);
+    m_status = std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings);
+    m_cursorPositions = std::make_unique<CursorPositions>(session, m_settings, *ui.memo1, m_prompts);
+    m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings);
+    m_lifecycle = std::make_unique<NoteLifecycle>(session, m_settings, *ui.memo1, *ui.TableStringGrid1,
+                                                  *ui.viewingPanel, *m_lockedNotes, *m_cursorPositions, m_prompts);
+    m_navigation = std::make_unique<Navigation>(session, m_settings,
+                                                Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
+                                                *m_lifecycle, *m_cursorPositions, m_prompts);
+    m_tabEditing = std::make_unique<TabEditing>(session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
+                                                *m_moveDialog);
+    m_categoryEditing =
+        std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts, *m_editForm);
+    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs,
+                                             *ui.TableStringGrid1, *m_commands, *m_status);
+    m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
+    m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
+                                               *m_tabEditing, *m_status);
+    m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts);
+    m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, m_prompts, this);
+    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.TableStringGrid1);
+    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
+}
+
+void TForm1::wireParts()
+{
+    const Actions &a = m_actions;
+    NoteLifecycle &note = *m_lifecycle;
+    Navigation &nav = *m_navigation;
+    TabEditing &tabs = *m_tabEditing;
+    TableCommands &table = *m_tables;
+    SearchCommands &search = *m_search;
+    LinkCommands &links = *m_links;
+    CommandStates &commands = *m_commands;
+    StatusPanels &status = *m_status;
+    SubTabList &subTabs = *m_subTabs;
+    EditCommands &edit = *m_editCommands;
+    SettingsModel &settings = m_settings;
+    NoteEditor &editor = *m_ui.memo1;
+    using Edit = EditCommands::Command;
+
+    // Each command and what runs it.
+    const std::pair<QAction *, std::function<void()>> handlers[] = {
+        {a.Save1, [&note] { note.SaveClick(); }},
+        {a.Exit2, [this] { Exit1Click(); }},
+        {a.Help3, [this] { Help1Click(); }},
+        {a.about2, [this] { m_aboutBox->showOver(this); }},
+        {a.Undo1, [&edit] { edit.run(Edit::Undo); }},
+        {a.cut1, [&edit] { edit.run(Edit::Cut); }},
+        {a.Copy1, [&edit] { edit.run(Edit::Copy); }},
+        {a.Paste1, [&edit] { edit.run(Edit::Paste); }},
+        {a.SelectAll1, [&edit] { edit.run(Edit::SelectAll); }},
+        {a.Search2, [&search] { search.searchstringClick(); }},
+        {a.SearchthisCategory1, [&search] { search.SearchthisCategory1Click(); }},
+        {a.Searchthisnote1, [&search] { search.Searchthisnote1Click(); }},
+        {a.SearchNext1, [&search] { search.SearchNext1Click(); }},
+        {a.NextTab1, [&nav] { nav.NextTab1Click(); }},
+        {a.PrevTab1, [&nav] { nav.PrevTab1Click(); }},
+        {a.NextCategory1, [&nav] { nav.NextCategory1Click(); }},
+        {a.DownCategory1, [&nav] { nav.DownCategory1Click(); }},
+        {a.TabsSizeInThisCategory1, [&nav] { nav.TabsSizeInThisCategory1Click(); }},
+        {a.AddNewTab2, [&tabs] { tabs.AddNewTabClick(); }},
+        {a.RenameTab2, [&tabs] { tabs.RenameTheCurrentTabClick(); }},
+        {a.DeleteTab2, [&tabs] { tabs.DeleteTheCurrentTabClick(); }},
+        {a.DuplicateNote1, [&tabs] { tabs.DuplicateNote1Click(); }},
+        {a.MoveLeft2, [&tabs] { tabs.Moveleft1Click(); }},
+        {a.MoveRight2, [&tabs] { tabs.Moveright1Click(); }},
+        {a.MoveToCategorie1, [&tabs] { tabs.MoveToCategorie1Click(); }},
+        {a.Edit1, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.EditCategories1, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.AddaTable1, [&table] { table.AddTableNote(); }},
+        {a.ShowInTableForm1, [&table, &a] { table.ToggleTableView(a.ShowInTableForm1->isChecked()); }},
+        {a.AddBlankColumn1, [&table] { table.AddBlankColumn2Click(); }},
+        {a.AddBlankRow1, [&table] { table.AddBlankRow2Click(); }},
+        {a.InsertBlankColumn1, [&table] { table.InsertColumn1Click(); }},
+        {a.InsertBlankRow1, [&table] { table.InsertRow1Click(); }},
+        {a.CutColumn2, [&table] { table.CutColumn1Click(); }},
+        {a.CopyColumn2, [&table] { table.CopyColumn1Click(); }},
+        {a.PasteColumn2, [&table] { table.PasteColumn1Click(); }},
+        {a.CutRow2, [&table] { table.CutRow1Click(); }},
+        {a.CopyRow2, [&table] { table.CopyRow1Click(); }},
+        {a.PasteRow2, [&table] { table.PasteRow1Click(); }},
+        {a.SendMail, [&links] { links.SendMailClick(); }},
+        {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
+        // Commands that change a setting change the model; what shows the setting follows it.
+        {a.LockText1, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.LockText1->isChecked(); }); }},
+        {a.LockTabsPosition1,
+         [&settings, &a] { settings.change([&](auto &s) { s.LockTabs = a.LockTabsPosition1->isChecked(); }); }},
+    };
+    for (const auto &[action, run] : handlers)
+        connect(action, &QAction::triggered, this, run);
+
+    // The settings changed: everything that shows one follows.
+    connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
+        m_settingsBinding->applyView();
+        note.applyEditable();
+        commands.updateTabCommands();
+        nav.updateTitle();
+    });
+
+    // The shown note: loaded, then shown; its kind and modified state.
+    connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
+    connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
+        commands.noteShown();
+        commands.selectionChanged(editor.textCursor().hasSelection());
+        status.UpdateKindPanels();
+    });
+    connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
+        commands.modifiedChanged(modified);
+        status.setModifiedPanel(modified);
+    });
+    connect(&note, &NoteLifecycle::viewModeChanged, this, [&commands, &status, &subTabs](ViewMode mode) {
+        commands.setTableView(mode == ViewMode::Table);
+        status.UpdateKindPanels();
+        subTabs.viewModeChanged();
+    });
+
+    // The editor.
+    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::memo1Change);
+    connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &QPlainTextEdit::selectionChanged, this,
+            [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
+    connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::memo1KeyUp);
+    connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
+
+    // Moving through the notebook.
+    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::CategoriesChange);
+    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::TabControl1Change);
+    connect(m_ui.tabRow, &TabRow::rightClicked, this, [this](QPoint posInRow) {
+        // The menu opens just right of the pointer.
+        m_ui.PopupMenu1->popup(m_ui.tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
+    });
+    connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, &nav,
+            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.TreeView1Change(current); });
+    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::TreeView1Edited);
+    connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
+    connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
+    connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
 }
 
 QString TForm1::findProgramFile(const QString &name) const
 {
     // Program-wide files: the start folder first, then the installed data folder, then the
     // source tree's data folder for a program run from its build folder.
-    const QStringList candidates{m_folders.start + name, m_folders.dataFolder + name,
+    const QStringList candidates{m_session.folders.start + name, m_session.folders.dataFolder + name,
                                  QCoreApplication::applicationDirPath() + u"/../data/"_s + name,
                                  QCoreApplication::applicationDirPath() + u"/data/"_s + name};
     for (const QString &candidate : candidates)
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
-    return m_folders.start + name;
+    return m_session.folders.start + name;
 }
 
 void TForm1::buildWidgets()
@@ -318,158 +457,34 @@ void TForm1::buildToolBars()
     }
 }
 
-void TForm1::connectActions()
-{
-    const Actions &a = m_actions;
-    NoteLifecycle *note = m_lifecycle.get();
-    Navigation *nav = m_navigation.get();
-    connect(a.Save1, &QAction::triggered, note, &NoteLifecycle::SaveClick);
-    connect(a.LockText1, &QAction::triggered, note, &NoteLifecycle::LockText1Click);
-    connect(a.Exit2, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(a.Help3, &QAction::triggered, this, &TForm1::Help1Click);
-    connect(a.about2, &QAction::triggered, this, [this] { m_aboutBox->showOver(this); });
-
-    connect(a.NextTab1, &QAction::triggered, nav, &Navigation::NextTab1Click);
-    connect(a.PrevTab1, &QAction::triggered, nav, &Navigation::PrevTab1Click);
-    connect(a.NextCategory1, &QAction::triggered, nav, &Navigation::NextCategory1Click);
-    connect(a.DownCategory1, &QAction::triggered, nav, &Navigation::DownCategory1Click);
-    connect(a.TabsSizeInThisCategory1, &QAction::triggered, nav, &Navigation::TabsSizeInThisCategory1Click);
-    connect(a.LockTabsPosition1, &QAction::triggered, nav, &Navigation::LockTabsPosition1Click);
-
-    TabEditing *tabs = m_tabEditing.get();
-    connect(a.AddNewTab2, &QAction::triggered, tabs, &TabEditing::AddNewTabClick);
-    connect(a.RenameTab2, &QAction::triggered, tabs, &TabEditing::RenameTheCurrentTabClick);
-    connect(a.DeleteTab2, &QAction::triggered, tabs, &TabEditing::DeleteTheCurrentTabClick);
-    connect(a.DuplicateNote1, &QAction::triggered, tabs, &TabEditing::DuplicateNote1Click);
-    connect(a.MoveLeft2, &QAction::triggered, tabs, &TabEditing::Moveleft1Click);
-    connect(a.MoveRight2, &QAction::triggered, tabs, &TabEditing::Moveright1Click);
-    connect(a.MoveToCategorie1, &QAction::triggered, tabs, &TabEditing::MoveToCategorie1Click);
-    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, tabs, &TabEditing::TreeView1Edited);
-    connect(a.Edit1, &QAction::triggered, this, &TForm1::EditCategories1Click);
-    SearchCommands *search = m_search.get();
-    connect(a.Search2, &QAction::triggered, search, &SearchCommands::searchstringClick);
-    connect(a.SearchthisCategory1, &QAction::triggered, search, &SearchCommands::SearchthisCategory1Click);
-    connect(a.Searchthisnote1, &QAction::triggered, search, &SearchCommands::Searchthisnote1Click);
-    connect(a.SearchNext1, &QAction::triggered, search, &SearchCommands::SearchNext1Click);
-
-    TableCommands *table = m_tables.get();
-    connect(a.AddaTable1, &QAction::triggered, table, &TableCommands::AddTableNote);
-    connect(a.ShowInTableForm1, &QAction::triggered, table, &TableCommands::ToggleTableView);
-    connect(a.AddBlankColumn1, &QAction::triggered, table, &TableCommands::AddBlankColumn2Click);
-    connect(a.AddBlankRow1, &QAction::triggered, table, &TableCommands::AddBlankRow2Click);
-    connect(a.InsertBlankColumn1, &QAction::triggered, table, &TableCommands::InsertColumn1Click);
-    connect(a.InsertBlankRow1, &QAction::triggered, table, &TableCommands::InsertRow1Click);
-    connect(a.CutColumn2, &QAction::triggered, table, &TableCommands::CutColumn1Click);
-    connect(a.CopyColumn2, &QAction::triggered, table, &TableCommands::CopyColumn1Click);
-    connect(a.PasteColumn2, &QAction::triggered, table, &TableCommands::PasteColumn1Click);
-    connect(a.CutRow2, &QAction::triggered, table, &TableCommands::CutRow1Click);
-    connect(a.CopyRow2, &QAction::triggered, table, &TableCommands::CopyRow1Click);
-    connect(a.PasteRow2, &QAction::triggered, table, &TableCommands::PasteRow1Click);
-    connect(a.SendMail, &QAction::triggered, m_links.get(), &LinkCommands::SendMailClick);
-    connect(a.OpenHTMLpage, &QAction::triggered, m_links.get(), &LinkCommands::OpenHTMLpageClick);
-    connect(m_ui.memo1, &NoteEditor::pressed, m_links.get(), &LinkCommands::memo1MouseDown);
-    connect(a.EditCategories1, &QAction::triggered, this, &TForm1::EditCategories1Click);
-
-    connect(a.Undo1, &QAction::triggered, this, [this] { editCommand(EditCommand::Undo); });
-    connect(a.cut1, &QAction::triggered, this, [this] { editCommand(EditCommand::Cut); });
-    connect(a.Copy1, &QAction::triggered, this, [this] { editCommand(EditCommand::Copy); });
-    connect(a.Paste1, &QAction::triggered, this, [this] { editCommand(EditCommand::Paste); });
-    connect(a.SelectAll1, &QAction::triggered, this, [this] { editCommand(EditCommand::SelectAll); });
-
-    connect(m_ui.Categories, &QComboBox::activated, nav, &Navigation::CategoriesChange);
-    connect(m_ui.tabRow, &TabRow::tabSelected, nav, &Navigation::TabControl1Change);
-    connect(m_ui.tabRow, &TabRow::rightClicked, nav, &Navigation::TabControl1MouseDown);
-    connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, nav,
-            [nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav->TreeView1Change(current); });
-
-    connect(m_ui.memo1, &QPlainTextEdit::textChanged, note, &NoteLifecycle::memo1Change);
-    connect(m_ui.memo1, &QPlainTextEdit::cursorPositionChanged, m_status.get(), &StatusPanels::UpdateCursorPanels);
-    connect(m_ui.memo1, &QPlainTextEdit::selectionChanged, m_status.get(), &StatusPanels::UpdateCursorPanels);
-    connect(m_ui.memo1, &NoteEditor::keyReleased, m_status.get(), &StatusPanels::memo1KeyUp);
-}
-
-void TForm1::editCommand(EditCommand command)
-{
-    // In table view the commands act on the cell being edited; the editor behind the grid is
-    // never changed by them, or the change would be lost when the grid is written back.
-    if (m_lifecycle->tableViewOn()) {
-        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (!cell || !m_ui.TableStringGrid1->isAncestorOf(cell))
-            return;
-        switch (command) {
-        case EditCommand::Undo:
-            cell->undo();
-            break;
-        case EditCommand::Cut:
-            cell->cut();
-            break;
-        case EditCommand::Copy:
-            cell->copy();
-            break;
-        case EditCommand::Paste:
-            cell->paste();
-            break;
-        case EditCommand::SelectAll:
-            cell->selectAll();
-            break;
-        }
-        return;
-    }
-    // The temporary window takes the commands while it has the focus; otherwise the note.
-    QPlainTextEdit *target = m_ui.MemoTemporary->hasFocus() ? m_ui.MemoTemporary : m_ui.memo1;
-    switch (command) {
-    case EditCommand::Undo:
-        target->undo();
-        break;
-    case EditCommand::Cut:
-        target->cut();
-        break;
-    case EditCommand::Copy:
-        target->copy();
-        break;
-    case EditCommand::Paste:
-        target->paste();
-        break;
-    case EditCommand::SelectAll:
-        target->selectAll();
-        break;
-    }
-}
-
-void TForm1::setCommandEnabled(QAction *action, bool enabled)
-{
-    action->setEnabled(enabled && !m_notBuilt.contains(action));
-}
-
-void TForm1::markNotBuilt(QAction *action)
-{
-    m_notBuilt << action;
-    action->setEnabled(false);
-}
-
-void TForm1::reportError(const QString &message)
-{
-    m_prompts.error(message);
-}
-
 void TForm1::OpenWorkingFolder()
 {
     // The notebook's files are addressed through the working folder; it is also made the
     // process's current folder, as files the user names relative to it expect.
-    if (!QDir::setCurrent(m_folders.working))
-        m_folders.working = store::withTrailingSlash(QDir::currentPath());
-    m_navigation->LoadCategories();
-    m_navigation->LoadTabs();
-    m_lifecycle->ShowCurrentNote();
+    Folders &folders = m_session.folders;
+    const QString wanted = settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start);
+    if (QFileInfo(wanted).isDir() && QDir::setCurrent(wanted)) {
+        folders.working = wanted;
+        folders.lastDialog = wanted;
+    } else {
+        // A stored folder that cannot be entered: the notebook is the folder the program started in.
+        folders.working = folders.start;
+    }
+    if (!QDir::setCurrent(folders.working))
+        folders.working = store::withTrailingSlash(QDir::currentPath());
+    m_opened = true;
+    m_navigation->openNotebook();
+    m_ui.memo1->setFocus();
 }
 
 void TForm1::Help1Click()
 {
-    if (!QFileInfo::exists(m_folders.helpFile)) {
-        m_prompts.information(u"The help file %1 is missing."_s.arg(QDir::toNativeSeparators(m_folders.helpFile)));
+    const QString &help = m_session.folders.helpFile;
+    if (!QFileInfo::exists(help)) {
+        m_prompts.information(u"The help file %1 is missing."_s.arg(QDir::toNativeSeparators(help)));
         return;
     }
-    m_prompts.openWithDesktop(QUrl::fromLocalFile(m_folders.helpFile));
+    m_prompts.openWithDesktop(QUrl::fromLocalFile(help));
 }
 
 void TForm1::Exit1Click()
@@ -477,21 +492,11 @@ void TForm1::Exit1Click()
     close();
 }
 
-void TForm1::EditCategories1Click()
-{
-    if (!m_lifecycle->SaveCurrentNote())
-        return;
-    m_position.rememberedTab = m_position.currentTab;
-    m_position.rememberedCategory = m_position.currentCategory;
-    m_editForm->prepare();
-    m_prompts.execDialog(*m_editForm);
-}
-
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
-    if (!m_destroyed && !m_lifecycle->SaveCurrentNote() &&
+    if (m_opened && !m_destroyed && !m_navigation->leave() &&
         !m_prompts.askYesNo(u"The note could not be saved. Close anyway and lose the changes?"_s)) {
         event->ignore();
         return;
@@ -502,14 +507,21 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FormDestroy(bool noteSaved)
 {
-    if (m_destroyed)
+    // A window that never opened its notebook has nothing to save, and must not write its
+    // start folder over the stored one.
+    if (m_destroyed || !m_opened)
         return;
     m_destroyed = true;
     if (!noteSaved)
-        m_lifecycle->SaveCurrentNote();
-    m_position.rememberedTab = m_position.currentTab;
-    m_position.rememberedCategory = m_position.currentCategory;
+        m_navigation->leave();
     m_cursorPositions->SaveLastCategory();
     m_cursorPositions->SaveLastTab();
-    m_settingsBinding->SaveSettings();
+    {
+        // The window is closing: nothing need follow the collected values.
+        const QSignalBlocker blocker(m_settings);
+        m_settings.replace(m_settingsBinding->collect(m_session));
+    }
+    QString error;
+    if (!settings::writeSettingsFile(settings::settingsFilePath(), m_settings.values(), &error))
+        m_prompts.error(error);
 }

@@ -2,18 +2,21 @@
 
 #include "note/navigation.h"
 #include "note/noteeditor.h"
-#include "note/notelifecycle.h"
+#include "note/notestate.h"
 #include "note/prompts.h"
-#include "note/tform1.h"
 #include "output/finddialog.h"
 
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
-SearchCommands::SearchCommands(TForm1 &form)
-    : m_form(form)
-    , m_dialog(new FindDialog(&form))
+SearchCommands::SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation,
+                               Prompts &prompts, QWidget *dialogParent)
+    : m_session(session)
+    , m_editor(editor)
+    , m_navigation(navigation)
+    , m_prompts(prompts)
+    , m_dialog(new FindDialog(dialogParent))
 {
     connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
 }
@@ -21,9 +24,9 @@ SearchCommands::SearchCommands(TForm1 &form)
 void SearchCommands::startSearch(search::Mode mode)
 {
     m_mode = mode;
-    const NotebookPosition &pos = m_form.position();
+    const NotebookPosition &pos = m_session.position();
     // One before the caret, so that a match beginning at the caret is found.
-    m_start = {pos.currentCategory, pos.currentTab, m_form.ui().memo1->textCursor().selectionStart() - 1};
+    m_start = {pos.currentCategory, pos.currentTab, m_editor.textCursor().selectionStart() - 1};
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
@@ -46,9 +49,9 @@ void SearchCommands::Searchthisnote1Click()
 
 void SearchCommands::SearchNext1Click()
 {
-    const NotebookPosition &pos = m_form.position();
+    const NotebookPosition &pos = m_session.position();
     // From the selection's start: a selected match is passed over.
-    m_start = {pos.currentCategory, pos.currentTab, m_form.ui().memo1->textCursor().selectionStart()};
+    m_start = {pos.currentCategory, pos.currentTab, m_editor.textCursor().selectionStart()};
     searchStep();
 }
 
@@ -59,32 +62,25 @@ void SearchCommands::FindDialog1Find()
 
 void SearchCommands::searchStep()
 {
-    TForm1 &f = m_form;
     const search::Options options{m_dialog->findText(), m_dialog->matchCase(), m_dialog->wholeWord()};
     if (options.text.isEmpty())
         return; // nothing to look for yet
-    NotebookPosition &pos = f.position();
+    const NotebookPosition &pos = m_session.position();
     const search::Result result =
-        search::runStep(f.folders().working, int(f.categoryList().entries.size()), m_mode, m_start, options,
-                        pos.currentCategory, pos.currentTab, f.ui().memo1->noteText());
+        search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start, options,
+                        pos.currentCategory, pos.currentTab, m_editor.noteText());
     if (result.outcome == search::Result::Failed) {
-        f.reportError(result.error);
+        m_prompts.error(result.error);
         return;
     }
     if (result.outcome != search::Result::Found) {
-        f.prompts().information(search::endMessage(result.outcome, options.text));
+        m_prompts.information(search::endMessage(result.outcome, options.text));
         return;
     }
-    if (result.category != pos.currentCategory || result.tab != pos.currentTab) {
-        if (!f.lifecycle().SaveCurrentNote())
-            return;
-        pos.currentCategory = result.category;
-        pos.rememberedTab = result.tab;
-        f.navigation().LoadTabs();
-        pos.currentTab = result.tab;
-        f.lifecycle().ShowCurrentNote();
-    }
-    NoteEditor *editor = f.ui().memo1;
+    if ((result.category != pos.currentCategory || result.tab != pos.currentTab) &&
+        !m_navigation.goTo(result.category, result.tab))
+        return;
+    NoteEditor *editor = &m_editor;
     editor->setFocus();
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(int(result.position));

@@ -4,17 +4,22 @@
 
 #include <QObject>
 
-class TForm1;
 class FindDialog;
+class Navigation;
+class NoteEditor;
+class NotebookSession;
+class Prompts;
+class QWidget;
 
 // Search in the note, the category or the notebook: the three start commands, Search Next and
 // the find dialog. Owns the search state and the dialog; the traversal over stored notes is
-// logic; uses the editor, the lists and the note lifecycle of TForm1.
+// logic; a match in another note is reached through the navigation.
 class SearchCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit SearchCommands(TForm1 &form);
+    SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation, Prompts &prompts,
+                   QWidget *dialogParent);
 
     void searchstringClick();
     void SearchthisCategory1Click();
@@ -29,7 +34,10 @@ private:
     void startSearch(search::Mode mode);
     void searchStep();
 
-    TForm1 &m_form;
+    const NotebookSession &m_session;
+    NoteEditor &m_editor;
+    Navigation &m_navigation;
+    Prompts &m_prompts;
     FindDialog *m_dialog = nullptr;
     search::Mode m_mode = search::Mode::AllCategories;
     search::Start m_start;

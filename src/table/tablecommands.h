@@ -3,23 +3,26 @@
 #include <QObject>
 #include <QStringList>
 
-class TForm1;
+class NoteLifecycle;
+class QAction;
 class QMenu;
+class StatusPanels;
+class TabEditing;
+class TableGrid;
+class NotebookSession;
 
-// Table view: turns the note's text into the grid and back, switches a note between text and
-// table view, adds table notes, and runs the row and column commands with their private row
-// clipboard. Owns the row clipboard, the undo value and the grid's pop-up menu; uses the grid,
-// the editor, the shown-note flags and the tab editing of TForm1.
+// Table notes: switches a note between text and table view (its tab's name ends in "#" as a
+// table), adds table notes, and runs the row and column commands with their private row
+// clipboard. Owns the row clipboard, the undo value of a cell and the grid's pop-up menu.
 class TableCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit TableCommands(TForm1 &form);
+    TableCommands(const NotebookSession &session, TableGrid &grid, const QList<QAction *> &gridMenu,
+                  NoteLifecycle &note, TabEditing &tabEditing, StatusPanels &status);
 
-    void TextToGrid();
-    void GridToText();
-    void HideGrid();
-    void ToggleTableView();
+    // Shows the note in table view when `on`, in text view otherwise.
+    void ToggleTableView(bool on);
     void AddTableNote();
 
     void TableStringGrid1SetEditText();
@@ -41,10 +44,13 @@ public:
     QMenu *PopupMenuOnGrid2 = nullptr;
 
 private:
-    void markModified();
     void afterCommand(bool modifies);
 
-    TForm1 &m_form;
+    const NotebookSession &m_session;
+    TableGrid &m_grid;
+    NoteLifecycle &m_note;
+    TabEditing &m_tabEditing;
+    StatusPanels &m_status;
     QStringList m_rowClipboard;
     QString m_undoValue;
 };

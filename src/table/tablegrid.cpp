@@ -1,6 +1,7 @@
 #include "table/tablegrid.h"
 
 #include "table/tablemodel.h"
+#include "table/tabletext.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -122,6 +123,22 @@ void TableGrid::commitEditing()
     // The editor stays open with its caret: saving in the middle of typing a cell goes on typing.
     if (m_editor && state() == QAbstractItemView::EditingState)
         commitData(m_editor);
+}
+
+void TableGrid::showTable(const QStringList &lines)
+{
+    const QFontMetrics metrics(font());
+    verticalHeader()->setDefaultSectionSize(metrics.boundingRect(u"yR"_s).height() * 4 / 3);
+    horizontalHeader()->setDefaultSectionSize(64);
+    m_model->setGrid(table::textToGrid(lines));
+    fitColumns();
+    setCurrentIndex(m_model->index(0, 0));
+}
+
+QStringList TableGrid::tableLines()
+{
+    commitEditing();
+    return table::gridToText(m_model->grid());
 }
 
 void TableGrid::keyReleaseEvent(QKeyEvent *event)

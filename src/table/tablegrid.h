@@ -33,6 +33,10 @@ public:
     void focusCell(int gridRow, int column);
     // Hands the text of a cell still being edited to the table, so that saving never misses it.
     void commitEditing();
+    // Fills the grid with the table of a note's lines, fits its columns and focuses the first cell.
+    void showTable(const QStringList &lines);
+    // The note's lines for the grid as it stands, the cell being edited included.
+    QStringList tableLines();
 
 signals:
     // The text of the focused cell is being edited (each keystroke).

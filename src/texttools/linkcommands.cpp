@@ -1,10 +1,9 @@
 #include "texttools/linkcommands.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
-#include "note/notelifecycle.h"
+#include "note/notestate.h"
 #include "note/prompts.h"
-#include "note/tform1.h"
-#include "table/tablegrid.h"
 #include "texttools/linkrules.h"
 
 #include <QAbstractItemModel>
@@ -18,13 +17,18 @@
 
 using namespace Qt::StringLiterals;
 
-LinkCommands::LinkCommands(TForm1 &form)
-    : m_form(form)
+LinkCommands::LinkCommands(const NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
+                           const QTableView &grid, Prompts &prompts)
+    : m_session(session)
+    , m_settings(settings)
+    , m_editor(editor)
+    , m_grid(grid)
+    , m_prompts(prompts)
 {}
 
 void LinkCommands::SelectWordAtCaret()
 {
-    NoteEditor *editor = m_form.ui().memo1;
+    NoteEditor *editor = &m_editor;
     QTextCursor cursor = editor->textCursor();
     const QTextBlock block = cursor.block();
     const links::Span word = links::wordAt(block.text(), cursor.positionInBlock());
@@ -35,7 +39,7 @@ void LinkCommands::SelectWordAtCaret()
 
 bool LinkCommands::OpenLinkInSelection()
 {
-    NoteEditor *editor = m_form.ui().memo1;
+    NoteEditor *editor = &m_editor;
     QTextCursor cursor = editor->textCursor();
     const QString selected = cursor.selectedText();
     const QTextBlock line = editor->document()->findBlock(cursor.selectionStart());
@@ -66,13 +70,13 @@ bool LinkCommands::OpenLinkInSelection()
 void LinkCommands::openUrl(const QUrl &url, int length)
 {
     if (length > links::MaxTargetLength) {
-        m_form.prompts().information(
+        m_prompts.information(
             u"This address is too long to open: it has %1 characters, at most %2 can be handed on."_s.arg(length).arg(
                 links::MaxTargetLength));
         return;
     }
     if (url.isValid())
-        m_form.prompts().openWithDesktop(url);
+        m_prompts.openWithDesktop(url);
 }
 
 void LinkCommands::openMail(const QString &address, const std::optional<QString> &subject)
@@ -92,7 +96,7 @@ void LinkCommands::ShellOpen(const QString &target)
         return;
     }
     // A file or folder the note names, relative to the notebook or absolute, opens as a file.
-    const QString local = QDir::isAbsolutePath(text) ? text : m_form.folders().working + text;
+    const QString local = QDir::isAbsolutePath(text) ? text : m_session.folders.working + text;
     if (!text.contains(u"://"_s) && QFileInfo::exists(local)) {
         openUrl(QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath()), int(text.size()));
         return;
@@ -117,29 +121,28 @@ void LinkCommands::memo1MouseDown(Qt::KeyboardModifiers modifiers)
     if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier)))
         return;
     SelectWordAtCaret();
-    if (m_form.held().DblClkMail)
+    if (m_settings.values().DblClkMail)
         OpenLinkInSelection();
     else
-        QGuiApplication::clipboard()->setText(m_form.ui().memo1->textCursor().selectedText());
+        QGuiApplication::clipboard()->setText(m_editor.textCursor().selectedText());
 }
 
 QString LinkCommands::focusedCellText() const
 {
-    const QTableView *grid = m_form.ui().TableStringGrid1;
-    return grid->model() ? grid->currentIndex().data(Qt::EditRole).toString() : QString();
+    return m_grid.model() ? m_grid.currentIndex().data(Qt::EditRole).toString() : QString();
 }
 
 void LinkCommands::SendMailClick()
 {
-    if (m_form.lifecycle().tableViewOn()) {
+    if (m_session.note.view == ViewMode::Table) {
         ShellOpen(u"mailto:"_s + focusedCellText());
         return;
     }
-    const QString selected = m_form.ui().memo1->textCursor().selectedText();
+    const QString selected = m_editor.textCursor().selectedText();
     if (selected.size() < 3) {
         SelectWordAtCaret();
         if (!OpenLinkInSelection())
-            m_form.prompts().openWithDesktop(QUrl(u"mailto:"_s));
+            m_prompts.openWithDesktop(QUrl(u"mailto:"_s));
         return;
     }
     openMail(selected, std::nullopt);
@@ -147,11 +150,11 @@ void LinkCommands::SendMailClick()
 
 void LinkCommands::OpenHTMLpageClick()
 {
-    if (m_form.lifecycle().tableViewOn()) {
+    if (m_session.note.view == ViewMode::Table) {
         ShellOpen(focusedCellText());
         return;
     }
-    const QString selected = m_form.ui().memo1->textCursor().selectedText();
+    const QString selected = m_editor.textCursor().selectedText();
     if (selected.size() < 3) {
         SelectWordAtCaret();
         if (!OpenLinkInSelection())

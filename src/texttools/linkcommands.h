@@ -5,18 +5,23 @@
 
 #include <optional>
 
-class TForm1;
+class NoteEditor;
+class Prompts;
+class QTableView;
 class QUrl;
+class SettingsModel;
+class NotebookSession;
 
-// Opens the web and mail addresses of the note: Alt + click (or Ctrl + click) in the editor and the "Send Mail"
-// and "OpenHTMLpage" buttons. The rules of where an address begins and ends are logic; this
-// class selects in the editor and hands targets to the desktop. Owns nothing; uses the editor,
-// the prompts and the held settings of TForm1.
+// Opens the web and mail addresses of the note: Alt + click (or Ctrl + click) in the editor and
+// the "Send Mail" and "OpenHTMLpage" buttons. The rules of where an address begins and ends are
+// logic; this class selects in the editor or reads the grid's cell and hands targets to the
+// desktop. Owns nothing.
 class LinkCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit LinkCommands(TForm1 &form);
+    LinkCommands(const NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
+                 const QTableView &grid, Prompts &prompts);
 
     void SelectWordAtCaret();
     bool OpenLinkInSelection();
@@ -31,5 +36,9 @@ private:
     void openUrl(const QUrl &url, int length);
     QString focusedCellText() const;
 
-    TForm1 &m_form;
+    const NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    NoteEditor &m_editor;
+    const QTableView &m_grid;
+    Prompts &m_prompts;
 };

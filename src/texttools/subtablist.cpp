@@ -1,9 +1,9 @@
 #include "texttools/subtablist.h"
 
+#include "LoadVal/settingsmodel.h"
+#include "note/commandstates.h"
 #include "note/noteeditor.h"
-#include "note/notelifecycle.h"
 #include "note/statusbar.h"
-#include "note/tform1.h"
 #include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/linkrules.h"
@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,11 +26,18 @@ QColor colorOf(std::int32_t value)
 }
 } // namespace
 
-SubTabList::SubTabList(TForm1 &form)
-    : m_form(form)
+SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
+                       TableGrid &grid, CommandStates &commands, StatusPanels &status)
+    : QObject(&list)
+    , m_session(session)
+    , m_settings(settings)
+    , m_editor(editor)
+    , m_list(list)
+    , m_grid(grid)
+    , m_commands(commands)
+    , m_status(status)
 {
-    QListWidget *list = form.ui().ListBoxSubTabs;
-    m_menu = new QMenu(list);
+    m_menu = new QMenu(&list);
     m_menu->setObjectName(u"PopupMenuSubTabs"_s);
     auto add = [&](const QString &caption, const char *name) {
         QAction *action = m_menu->addAction(caption);
@@ -42,19 +50,19 @@ SubTabList::SubTabList(TForm1 &form)
     PasteBeforeSubTab = add(u"Paste Text before Subtab"_s, "PasteBeforeSubTab");
     // Editing SubTabs as units is not part of this build; the commands show, disabled.
     for (QAction *action : m_menu->actions())
-        form.markNotBuilt(action);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_commands.markNotBuilt(action);
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
     // Every entry is one line of text: the list need not measure ten thousand of them one by one.
-    list->setUniformItemSizes(true);
-    connect(list, &QListWidget::customContextMenuRequested, this,
-            [this, list](QPoint pos) { m_menu->popup(list->viewport()->mapToGlobal(pos)); });
-    connect(list, &QListWidget::itemClicked, this,
-            [this, list](QListWidgetItem *item) { ListBoxSubTabsClick(list->row(item)); });
+    list.setUniformItemSizes(true);
+    connect(&list, &QListWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { m_menu->popup(m_list.viewport()->mapToGlobal(pos)); });
+    connect(&list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ListBoxSubTabsClick(m_list.row(item)); });
 }
 
 int SubTabList::lineCount() const
 {
-    const QTextDocument *doc = m_form.ui().memo1->document();
+    const QTextDocument *doc = m_editor.document();
     int lines = doc->blockCount();
     if (doc->lastBlock().length() <= 1) // empty last block: a break at the very end
         --lines;
@@ -63,17 +71,16 @@ int SubTabList::lineCount() const
 
 void SubTabList::BuildSubTabList()
 {
-    TForm1 &f = m_form;
-    const settings::Settings &s = f.held();
-    QListWidget *list = f.ui().ListBoxSubTabs;
-    const bool tableView = f.actions().ShowInTableForm1->isChecked();
+    const settings::Settings &s = m_settings.values();
+    QListWidget *list = &m_list;
+    const bool tableView = m_session.note.view == ViewMode::Table;
     const bool wanted = tableView ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
     if (!wanted) {
         list->hide();
         return;
     }
     list->show();
-    NoteEditor *editor = f.ui().memo1;
+    NoteEditor *editor = &m_editor;
     editor->setFocus();
 
     const int lines = lineCount();
@@ -160,9 +167,16 @@ void SubTabList::BuildSubTabList()
     editor->setTextCursor(QTextCursor(doc));
 }
 
+void SubTabList::viewModeChanged()
+{
+    const settings::Settings &s = m_settings.values();
+    if (s.ShowSubtabsOnNote != s.ShowSubtabsOnTable)
+        BuildSubTabList();
+}
+
 void SubTabList::ShowLineAtTop(int line)
 {
-    NoteEditor *editor = m_form.ui().memo1;
+    NoteEditor *editor = &m_editor;
     editor->moveCursor(QTextCursor::End);
     const QTextBlock block = editor->document()->findBlockByNumber(line);
     QTextCursor cursor(editor->document());
@@ -175,9 +189,9 @@ void SubTabList::ShowLineAtTop(int line)
 
 int SubTabList::GoToSubTab(int k)
 {
-    NoteEditor *editor = m_form.ui().memo1;
+    NoteEditor *editor = &m_editor;
     editor->setFocus();
-    const int last = m_form.ui().ListBoxSubTabs->count() - 1;
+    const int last = m_list.count() - 1;
     if (k == 0) {
         ShowLineAtTop(0);
         return 0;
@@ -200,19 +214,19 @@ int SubTabList::GoToSubTab(int k)
 
 void SubTabList::ListBoxSubTabsClick(int k)
 {
-    TForm1 &f = m_form;
-    const bool tracking = f.note().changeTracking;
-    f.note().changeTracking = false;
+    {
+    // Moving the caret is no edit, and the status bar follows once, at the end.
+    const QScopedValueRollback tracking(m_session.note.changeTracking, false);
     const int line = GoToSubTab(k);
-    const int last = f.ui().ListBoxSubTabs->count() - 1;
+    const int last = m_list.count() - 1;
     const bool inner = k != 0 && k != last;
-    f.setCommandEnabled(SelectSubTab, inner);
-    f.setCommandEnabled(CutSubTab, inner);
-    f.setCommandEnabled(CopySubTab, inner);
-    f.setCommandEnabled(PasteBeforeSubTab, k != 0);
-    if (f.lifecycle().tableViewOn()) {
+    m_commands.setEnabled(SelectSubTab, inner);
+    m_commands.setEnabled(CutSubTab, inner);
+    m_commands.setEnabled(CopySubTab, inner);
+    m_commands.setEnabled(PasteBeforeSubTab, k != 0);
+    if (m_session.note.view == ViewMode::Table) {
         // Entry k stands for grid row k; the header row 0 cannot take the focus.
-        TableGrid *grid = f.ui().TableStringGrid1;
+        TableGrid *grid = &m_grid;
         const int rows = grid->tableModel()->grid().rowCount();
         const int column = grid->focusedColumn();
         if (k >= 1 && k <= rows - 1)
@@ -223,8 +237,8 @@ void SubTabList::ListBoxSubTabsClick(int k)
             grid->focusCell(rows - 1, column);
     }
     showPictureOfSubTab(line);
-    f.note().changeTracking = tracking;
-    f.status().UpdateCursorPanels();
+    }
+    m_status.UpdateCursorPanels();
 }
 
 void SubTabList::showPictureOfSubTab(int separatorLine)

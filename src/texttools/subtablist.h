@@ -1,22 +1,31 @@
 #pragma once
 
+#include "note/notestate.h"
+
 #include <QObject>
 
-class TForm1;
-class QMenu;
+class CommandStates;
+class NoteEditor;
 class QAction;
+class QListWidget;
+class QMenu;
+class SettingsModel;
+class StatusPanels;
+class TableGrid;
 
 // The SubTab list beside the note: one entry per SubTab between "[TOP]" and "[BOTTOM]", built
-// from the shown note in one pass over its lines, with the title and link marks applied as
-// display formats only. Owns the list's pop-up menu; uses the editor, the held settings and the
-// link rules of TForm1.
+// from the shown note, with the title and link marks applied as display formats only. Owns the
+// list's pop-up menu.
 class SubTabList : public QObject
 {
     Q_OBJECT
 public:
-    explicit SubTabList(TForm1 &form);
+    SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
+               TableGrid &grid, CommandStates &commands, StatusPanels &status);
 
     void BuildSubTabList();
+    // The view changed between text and table: the list follows when the two differ in showing it.
+    void viewModeChanged();
     // Moves the caret and view to list entry k; the line index of that place, or -1.
     int GoToSubTab(int k);
     void ShowLineAtTop(int line);
@@ -33,6 +42,12 @@ private:
     // Lines of the note: a break at the very end adds no line.
     int lineCount() const;
 
-    TForm1 &m_form;
+    NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    NoteEditor &m_editor;
+    QListWidget &m_list;
+    TableGrid &m_grid;
+    CommandStates &m_commands;
+    StatusPanels &m_status;
     QMenu *m_menu = nullptr;
 };

@@ -125,7 +125,7 @@ void DesktopTest::categoriesDialogHasNoCloseBox()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QtPrompts prompts(&form);
     TEditForm &dialog = form.editForm();
-    dialog.prepare();
+    dialog.prepare(form.categoryList().entries, form.position().currentCategory);
     Qt::WindowFlags flags;
     QList<quint32> motif;
     QTimer::singleShot(0, &form, [&] {

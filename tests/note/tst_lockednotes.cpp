@@ -358,7 +358,7 @@ void LockedNotesTest::decodingReplacesTheText()
     fx.prompts.answerText(u"AB"_s);
     TForm1 &form = fx.start();
     QVERIFY(!form.note().modified);
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
     QCOMPARE(asked.size(), 1);
@@ -385,7 +385,7 @@ void LockedNotesTest::emptyLinesKeepThePasswordIndex()
     fx.writeFile(u"0-0.txt"_s, "#ENCODED=197\r\nb\r\n\r\nc");
     fx.prompts.answerText(u"AB"_s);
     TForm1 &form = fx.start();
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), u"a\n\na"_s);
     QVERIFY(form.note().modified);
@@ -400,7 +400,7 @@ void LockedNotesTest::tabShiftedToLineFeedIsReportedAsCorrupted()
     fx.writeFile(u"0-0.txt"_s, file);
     fx.prompts.answerText(u"AB"_s);
     TForm1 &form = fx.start();
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QCOMPARE(informations(fx), QStringList{Corrupted});
     // The empty half moves no index; "dd" is then undone with the shifts 1 and 2.
     QCOMPARE(form.ui().memo1->noteText(), u"\ncb"_s);
@@ -416,7 +416,7 @@ void LockedNotesTest::codeBelowZeroStopsSilently()
     TForm1 &form = fx.start();
     const QString shown = form.ui().memo1->noteText();
     QCOMPARE(shown, u"#ENCODED=229\nrn\u0001\nzz"_s);
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), shown);
@@ -435,16 +435,16 @@ void LockedNotesTest::emptyPasswordCountsAsCancel()
     fx.prompts.answerText(QString());
     fx.prompts.cancelText();
     TForm1 &form = fx.start();
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QCOMPARE(form.ui().memo1->noteText(), u"one"_s);
     clickTab(form, 1);
     const QString shown = form.ui().memo1->noteText();
 
     // The last password is offered again; an empty entry and Cancel change nothing and leave it.
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QCOMPARE(form.ui().memo1->noteText(), shown);
     QVERIFY(!form.note().modified);
-    form.lockedNotes().Decrypttext1Click();
+    form.encodedText().Decrypttext1Click();
     QCOMPARE(form.ui().memo1->noteText(), shown);
     QVERIFY(!form.note().modified);
 

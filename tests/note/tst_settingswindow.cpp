@@ -91,7 +91,7 @@ void SettingsWindowTest::firstStartShowsTheDefaults()
     FormFixture fx;
     QVERIFY(!QFile::exists(fx.settingsFile()));
     TForm1 &form = fx.start();
-    const TForm1::Widgets &ui = form.ui();
+    const MainWidgets &ui = form.ui();
     QCOMPARE(form.size(), QSize(600, 440));
     QCOMPARE(form.pos(), QPoint(10, 10));
     QVERIFY(form.menuBar()->isVisible());
@@ -146,7 +146,7 @@ void SettingsWindowTest::damagedSettingsFollowTheReadingRules()
                      "[Somebody Else]\n"
                      "Kept=here\n"_s);
     TForm1 &form = fx.start();
-    const TForm1::Widgets &ui = form.ui();
+    const MainWidgets &ui = form.ui();
     QVERIFY(fx.prompts.asked().isEmpty());
     QCOMPARE(form.size(), QSize(600, 500));
     QCOMPARE(form.pos(), QPoint(10, 40));
@@ -299,7 +299,7 @@ void SettingsWindowTest::splitterWidthsSurviveARestart()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nTreeBar=1\nTempMemoVis=1\n"_s);
     TForm1 &form = fx.start();
-    const TForm1::Widgets &ui = form.ui();
+    const MainWidgets &ui = form.ui();
     QVERIFY(ui.TreeView1->isVisible());
     QVERIFY(ui.PanelTemp->isVisible());
     QCOMPARE(ui.TreeView1->width(), 100);

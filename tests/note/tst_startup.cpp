@@ -2,6 +2,7 @@
 
 #include "store/inifile.h"
 #include "dialogs/about.h"
+#include "note/commandstates.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
@@ -174,7 +175,7 @@ void StartupTest::commandsNotBuiltAreDisabled()
     for (QAction *action : notBuilt)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     // Asking to enable one of them changes nothing.
-    form.setCommandEnabled(form.actions().Print1, true);
+    form.commands().setEnabled(form.actions().Print1, true);
     QVERIFY(!form.actions().Print1->isEnabled());
     QVERIFY(form.actions().NextTab1->isEnabled());
 }

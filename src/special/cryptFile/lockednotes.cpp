@@ -1,9 +1,9 @@
 #include "special/cryptFile/lockednotes.h"
 
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
 #include "note/prompts.h"
-#include "note/tform1.h"
 #include "store/textcodec.h"
 
 #include <QTextBlock>
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 cipher::CipherConstants LockedNotes::constants() const
 {
-    const settings::Settings &s = m_form.held();
+    const settings::Settings &s = m_settings.values();
     return {std::uint16_t(s.CipherMultiplierOffset & 0xFFFF), std::uint16_t(s.CipherAddendBase & 0xFFFF)};
 }
 
@@ -20,7 +20,7 @@ bool LockedNotes::AskKeyWord()
 {
     if (m_keyInUse)
         return true;
-    const std::optional<QString> word = m_form.prompts().inputBox(u"Key"_s, u"Enter a key word"_s, QString(), true);
+    const std::optional<QString> word = m_prompts.inputBox(u"Key"_s, u"Enter a key word"_s, QString(), true);
     if (!word || word->isEmpty())
         return false;
     // The key word stays for the whole run, right or wrong, and only as its key values.
@@ -41,25 +41,22 @@ QByteArray LockedNotes::lockNote(const QByteArray &plain) const
     return cipher::lock(plain, m_key);
 }
 
-void LockedNotes::checkOpenedFile()
+void EncodedText::checkOpenedFile()
 {
-    const QString first = m_form.ui().memo1->document()->firstBlock().text();
+    const QString first = m_editor.document()->firstBlock().text();
     if (cipher::encodedMarkerIndex(first) < 0)
         return;
-    if (m_form.prompts().askYesCancel(u"File seems to be Encrypted! Decrypt it?"_s))
+    if (m_prompts.askYesCancel(u"File seems to be Encrypted! Decrypt it?"_s))
         Decrypttext1Click();
 }
 
-void LockedNotes::Decrypttext1Click()
+void EncodedText::Decrypttext1Click()
 {
-    TForm1 &f = m_form;
-    NoteEditor *editor = f.ui().memo1;
-    const QStringList lines = store::splitLines(editor->noteText());
+    const QStringList lines = store::splitLines(m_editor.noteText());
     if (lines.isEmpty() || cipher::encodedMarkerIndex(lines.first()) < 0)
         return;
     const qint64 expected = cipher::expectedSum(lines.first());
-    const std::optional<QString> password =
-        f.prompts().inputBox(u"Locking Word"_s, u"Enter a Password"_s, m_password, true);
+    const std::optional<QString> password = m_prompts.inputBox(u"Locking Word"_s, u"Enter a Password"_s, m_password, true);
     if (!password || password->isEmpty())
         return; // an empty password counts as Cancel
     m_password = *password;
@@ -67,11 +64,7 @@ void LockedNotes::Decrypttext1Click()
     if (decoded.stopped)
         return;
     if (decoded.sum != expected)
-        f.prompts().information(u"The file seems to be corrupted!"_s);
+        m_prompts.information(u"The file seems to be corrupted!"_s);
     // The decoded text replaces the editor's and is saved as the current note.
-    const bool tracking = f.note().changeTracking;
-    f.note().changeTracking = true;
-    editor->setNoteText(decoded.lines.join(u'\n'));
-    f.lifecycle().memo1Change();
-    f.note().changeTracking = tracking;
+    m_note.replaceText(decoded.lines.join(u'\n'));
 }

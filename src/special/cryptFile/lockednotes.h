@@ -5,16 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
-class TForm1;
+class Prompts;
+class SettingsModel;
 
-// Locked notes and encoded text. Holds the key of this run and the password memory, in memory
-// only: neither is ever logged, shown or written. Uses the prompts, the editor and the held
-// cipher constants of TForm1.
+// The key of locked notes. Holds the key of this run, in memory only: it is never logged, shown
+// or written. Asks for the key word the first time a locked note is opened.
 class LockedNotes
 {
 public:
-    explicit LockedNotes(TForm1 &form)
-        : m_form(form)
+    LockedNotes(Prompts &prompts, const SettingsModel &settings)
+        : m_prompts(prompts)
+        , m_settings(settings)
     {}
 
     // True when a key word is in use, or one was just entered; Cancel or an empty entry: false.
@@ -25,16 +26,37 @@ public:
     // The locked form of a note's bytes with the key word in use.
     QByteArray lockNote(const QByteArray &plain) const;
 
+private:
+    cipher::CipherConstants constants() const;
+
+    Prompts &m_prompts;
+    const SettingsModel &m_settings;
+    bool m_keyInUse = false;
+    cipher::Key m_key;
+};
+
+class NoteEditor;
+class NoteLifecycle;
+
+// Encoded text inside a note: a note whose first line carries the encoded-text marker is
+// decoded with a password into the note's text. Holds the password of this run in memory only.
+class EncodedText
+{
+public:
+    EncodedText(const NoteEditor &editor, NoteLifecycle &note, Prompts &prompts)
+        : m_editor(editor)
+        , m_note(note)
+        , m_prompts(prompts)
+    {}
+
     // Decodes the shown text when its first line carries the encoded-text marker.
     void Decrypttext1Click();
     // After a file is opened into a note: offers decoding when its first line is marked.
     void checkOpenedFile();
 
 private:
-    cipher::CipherConstants constants() const;
-
-    TForm1 &m_form;
-    bool m_keyInUse = false;
-    cipher::Key m_key;
+    const NoteEditor &m_editor;
+    NoteLifecycle &m_note;
+    Prompts &m_prompts;
     QString m_password;
 };

@@ -1,0 +1,78 @@
+#include "note/commandstates.h"
+
+#include "LoadVal/settingsmodel.h"
+#include "note/actions.h"
+
+#include <QAction>
+
+CommandStates::CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings)
+    : m_actions(actions)
+    , m_session(session)
+    , m_settings(settings)
+    , m_notBuilt(actions.notBuiltYet())
+{
+    for (QAction *action : std::as_const(m_notBuilt))
+        action->setEnabled(false);
+}
+
+void CommandStates::setEnabled(QAction *action, bool enabled)
+{
+    action->setEnabled(enabled && !m_notBuilt.contains(action));
+}
+
+void CommandStates::markNotBuilt(QAction *action)
+{
+    m_notBuilt << action;
+    action->setEnabled(false);
+}
+
+void CommandStates::setTableView(bool on)
+{
+    m_actions.ShowInTableForm1->setChecked(on);
+    for (QAction *command : m_actions.tableCommands())
+        setEnabled(command, on);
+}
+
+void CommandStates::noteShown()
+{
+    const bool table = m_session.note.view == ViewMode::Table;
+    setTableView(table);
+    updateTabCommands();
+    if (table) {
+        setEnabled(m_actions.Copy1, true);
+        setEnabled(m_actions.cut1, true);
+    }
+    setEnabled(m_actions.PasteSpecial, !table);
+    setEnabled(m_actions.PasteSpecialUp, !table);
+    modifiedChanged(m_session.note.modified);
+}
+
+void CommandStates::modifiedChanged(bool modified)
+{
+    setEnabled(m_actions.Save1, modified);
+}
+
+void CommandStates::updateTabCommands()
+{
+    const bool locked = m_settings.values().LockTabs;
+    const int tab = m_session.position().currentTab;
+    {
+        const QSignalBlocker blocker(m_actions.LockTabsPosition1);
+        m_actions.LockTabsPosition1->setChecked(locked);
+    }
+    setEnabled(m_actions.MoveLeft2, !locked && tab > 0);
+    setEnabled(m_actions.MoveRight2, !locked && tab < m_session.tabCount() - 1);
+    for (QAction *command : {m_actions.AddNewTab2, m_actions.RenameTab2, m_actions.DeleteTab2})
+        setEnabled(command, !locked);
+}
+
+void CommandStates::selectionChanged(bool hasSelection)
+{
+    // They follow the selection with the cursor panels: with those switched off, or while a
+    // note is loaded, they stay as they were.
+    if (m_session.note.view == ViewMode::Table || !m_settings.values().DisplayCursorPos ||
+        !m_session.note.changeTracking)
+        return;
+    setEnabled(m_actions.Copy1, hasSelection);
+    setEnabled(m_actions.cut1, hasSelection);
+}

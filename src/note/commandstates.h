@@ -1,0 +1,42 @@
+#pragma once
+
+#include "note/notestate.h"
+
+#include <QList>
+#include <QObject>
+
+struct Actions;
+class QAction;
+class SettingsModel;
+
+// Which commands can run: one place decides, from the shown note, the position, the settings
+// and the editor's selection. A command whose handler is not built stays disabled whatever
+// else says.
+class CommandStates : public QObject
+{
+    Q_OBJECT
+public:
+    CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings);
+
+    void setEnabled(QAction *action, bool enabled);
+    // Shows the command disabled for good.
+    void markNotBuilt(QAction *action);
+    bool isNotBuilt(QAction *action) const { return m_notBuilt.contains(action); }
+
+    // After a note is shown: table commands and their check mark, the paste commands, Save, and
+    // the tab commands of the position.
+    void noteShown();
+    void modifiedChanged(bool modified);
+    // The tab commands: moving needs a neighbour, and none runs while the tabs are locked.
+    void updateTabCommands();
+    // Copy and Cut need a selection in text view; in table view they act on the cell.
+    void selectionChanged(bool hasSelection);
+    // The table commands and the check mark of the table view.
+    void setTableView(bool on);
+
+private:
+    Actions &m_actions;
+    const NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    QList<QAction *> m_notBuilt;
+};
