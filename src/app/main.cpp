@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "note/qtprompts.h"
+#include "app/qtprompts.h"
 #include "note/tform1.h"
 
 #include <QApplication>

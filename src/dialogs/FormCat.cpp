@@ -1,6 +1,6 @@
 #include "dialogs/FormCat.h"
 
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <QBoxLayout>
 #include <QListWidget>

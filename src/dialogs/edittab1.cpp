@@ -1,7 +1,7 @@
 #include "dialogs/edittab1.h"
 
 #include "LoadVal/languagetexts.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <QBoxLayout>
 #include <QListWidget>

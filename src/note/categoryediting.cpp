@@ -3,7 +3,7 @@
 #include "dialogs/edittab1.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"

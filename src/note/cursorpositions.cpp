@@ -2,7 +2,7 @@
 
 #include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "store/positionfile.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "LoadVal/settingsmodel.h"
 #include "note/cursorpositions.h"
 #include "note/notelifecycle.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "note/tabrow.h"
 #include "store/filewrite.h"
 

@@ -4,7 +4,7 @@
 #include "note/cursorpositions.h"
 #include "note/notefile.h"
 #include "note/noteeditor.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -12,6 +12,8 @@
 
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +44,9 @@ void NoteLifecycle::ShowCurrentNote()
                         });
     if (!read.error.isEmpty())
         m_prompts.error(read.error);
-    m_editor.setNoteText(read.closed ? WrongPasswordLine : read.text.text);
+    // The decoded text goes as the editor takes it: a large note is not held twice while the
+    // SubTab list is built.
+    m_editor.setNoteText(read.closed ? WrongPasswordLine : std::exchange(read.text.text, QString()));
 
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     note.encoding = read.text.encoding;

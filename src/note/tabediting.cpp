@@ -4,7 +4,7 @@
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/notelifecycle.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"

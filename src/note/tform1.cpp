@@ -10,7 +10,7 @@
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
 #include "note/tabediting.h"

@@ -3,7 +3,7 @@
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notestate.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "output/finddialog.h"
 
 #include <QLineEdit>

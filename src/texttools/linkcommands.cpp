@@ -3,7 +3,7 @@
 #include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/notestate.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "texttools/linkrules.h"
 
 #include <QAbstractItemModel>

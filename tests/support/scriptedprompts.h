@@ -1,6 +1,6 @@
 #pragma once
 
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
-#include "note/prompts.h"
+#include "dialogs/prompts.h"
 #include "store/textcodec.h"
 
 #include <QTextBlock>

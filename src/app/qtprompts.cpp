@@ -1,4 +1,4 @@
-#include "note/qtprompts.h"
+#include "app/qtprompts.h"
 
 #include <QApplication>
 #include <QColorDialog>
