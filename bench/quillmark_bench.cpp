@@ -137,12 +137,6 @@ bool noProblems(const BenchForm &bf, const QString &work)
     return check(problems.isEmpty(), work + u": "_s + problems.join(u"; "_s));
 }
 
-void clickTab(TForm1 &form, int tab)
-{
-    TabRow *row = form.ui().tabRow;
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->tabRect(tab).center());
-}
-
 // The rename system call alone, as the floor of the renumbering commands.
 bool bareRename(const QString &from, const QString &to)
 {
@@ -510,9 +504,9 @@ Row tableGrowth(const Run &run)
     TForm1 &f = bf.start();
     settle();
     auto once = [&](int tab, int rows) {
-        f.navigation().goToTab(tab);
+        // As a tab switch shows it, without the save of the note before it.
         const qint64 ns = timed([&] {
-            f.navigation().reload();
+            f.navigation().showWithoutSaving(0, tab);
             settle();
         });
         check(f.ui().viewingPanel->currentWidget() == f.ui().TableStringGrid1 &&

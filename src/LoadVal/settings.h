@@ -117,7 +117,10 @@ struct Settings
     bool operator==(const Settings &) const = default;
 };
 
-// The reading rules, one for every value.
+// The reading rules, one for every value. They are the settings file's own: the whole text must
+// be a number, or the default holds. The position file is read with the INI module's profile
+// integer (`ini::profileInt`, `IniFile::intValue`), which skips leading blanks and reads the
+// leading digits of a longer text, as the system profile reader does.
 int readIntText(const QString &text, int defaultValue);    // "0x.." hexadecimal, else decimal, else default
 bool readBoolText(const QString &text, bool defaultValue); // an int that is not 0
 QString boolText(bool value);                              // "1" / "0"

@@ -26,9 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// A stored colour: 0x00BBGGRR, or a system colour when the top bit is set.
-QColor colorOf(std::int32_t value, const QColor &systemWindow, const QColor &systemText)
+QColor colorOfSetting(std::int32_t value, const QColor &systemWindow, const QColor &systemText)
 {
     if (value == settings::SystemWindowColor)
         return systemWindow;
@@ -39,6 +37,7 @@ QColor colorOf(std::int32_t value, const QColor &systemWindow, const QColor &sys
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+namespace {
 int pointsToPixels(int points)
 {
     return 2 * points;
@@ -70,8 +69,8 @@ void SettingsBinding::applyEditorColors()
     NoteEditor *editor = m_ui.memo1;
     const QPalette system = QApplication::palette(editor);
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text, colorOf(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
-    palette.setColor(QPalette::Base, s.SameColor ? colorOf(s.Color, system.color(QPalette::Base),
+    palette.setColor(QPalette::Text, colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
+    palette.setColor(QPalette::Base, s.SameColor ? colorOfSetting(s.Color, system.color(QPalette::Base),
                                                            system.color(QPalette::Text))
                                                  : system.color(QPalette::Base));
     editor->setPalette(palette);
@@ -114,10 +113,10 @@ void SettingsBinding::applyView()
     applyEditorColors();
     QPalette subTabs = ui.ListBoxSubTabs->palette();
     subTabs.setColor(QPalette::Base,
-                     colorOf(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
+                     colorOfSetting(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
     ui.ListBoxSubTabs->setPalette(subTabs);
     QPalette picture = ui.Panel1->palette();
-    picture.setColor(QPalette::Window, colorOf(s.ImageBackColor, Qt::black, Qt::white));
+    picture.setColor(QPalette::Window, colorOfSetting(s.ImageBackColor, Qt::black, Qt::white));
     ui.Panel1->setPalette(picture);
     ui.Panel1->setAutoFillBackground(true);
 

@@ -2,11 +2,17 @@
 
 #include "LoadVal/settings.h"
 
+#include <QColor>
+
 struct Actions;
 struct MainWidgets;
 class NotebookSession;
 class QMainWindow;
 class SettingsModel;
+
+// The colour of a stored colour value (0x00BBGGRR); a value that names a system colour gives
+// the system's window or text colour.
+QColor colorOfSetting(std::int32_t value, const QColor &systemWindow, const QColor &systemText);
 
 // Shows the settings in the main window and reads back what the user changed there. Applying the
 // view can run again at any time (whenever the settings change); the window's place and the

@@ -117,6 +117,11 @@ const Row rows[] = {
      "Paste text at the end of the note as new SubTab", ""},
     {&Actions::PasteSpecialUp, "PasteSpecialUp", "Paste as SubTab at the top", "",
      "Paste text at the top of the note as new SubTab", ""},
+
+    {&Actions::SelectSubTab, "SelectSubTab", "Select the SubTab text", "", "", ""},
+    {&Actions::CutSubTab, "CutSubTab", "Cut SubTab text", "", "", ""},
+    {&Actions::CopySubTab, "CopySubTab", "Copy SubTab text", "", "", ""},
+    {&Actions::PasteBeforeSubTab, "PasteBeforeSubTab", "Paste Text before Subtab", "", "", ""},
 };
 // clang-format on
 
@@ -269,7 +274,11 @@ QList<QAction *> Actions::notBuiltYet() const
                           NextWorkNote,
                           CallPhone1,
                           PasteSpecial,
-                          PasteSpecialUp};
+                          PasteSpecialUp,
+                          SelectSubTab,
+                          CutSubTab,
+                          CopySubTab,
+                          PasteBeforeSubTab};
     return list;
 }
 

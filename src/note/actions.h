@@ -114,6 +114,12 @@ struct Actions
     QAction *PasteSpecial = nullptr;
     QAction *PasteSpecialUp = nullptr;
 
+    // The SubTab list's menu
+    QAction *SelectSubTab = nullptr;
+    QAction *CutSubTab = nullptr;
+    QAction *CopySubTab = nullptr;
+    QAction *PasteBeforeSubTab = nullptr;
+
     // The row and column commands, in Table menu order.
     QList<QAction *> tableCommands() const;
     // The commands whose handlers are not part of this build; they are shown disabled.

@@ -20,12 +20,6 @@ void CommandStates::setEnabled(QAction *action, bool enabled)
     action->setEnabled(enabled && !m_notBuilt.contains(action));
 }
 
-void CommandStates::markNotBuilt(QAction *action)
-{
-    m_notBuilt << action;
-    action->setEnabled(false);
-}
-
 void CommandStates::setTableView(bool on)
 {
     m_actions.ShowInTableForm1->setChecked(on);

@@ -19,9 +19,6 @@ public:
     CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings);
 
     void setEnabled(QAction *action, bool enabled);
-    // Shows the command disabled for good.
-    void markNotBuilt(QAction *action);
-    bool isNotBuilt(QAction *action) const { return m_notBuilt.contains(action); }
 
     // After a note is shown: table commands and their check mark, the paste commands, Save, and
     // the tab commands of the position.

@@ -256,10 +256,8 @@ void Navigation::tabRenamed(int tab)
 
 void Navigation::categoryRemoved(int category)
 {
-    if (QTreeWidgetItem *node = m_ui.tree->topLevelItem(category)) {
-        const QSignalBlocker blocker(m_ui.tree);
-        delete m_ui.tree->takeTopLevelItem(category);
-    }
+    const QSignalBlocker blocker(m_ui.tree);
+    delete m_ui.tree->takeTopLevelItem(category);
 }
 
 void Navigation::updateTitle()

@@ -122,7 +122,7 @@ void TForm1::buildParts()
     m_categoryEditing =
         std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts, *m_editForm);
     m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs,
-                                             *ui.TableStringGrid1, *m_commands, *m_status);
+                                             *ui.TableStringGrid1, m_actions, *m_commands, *m_status);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);

@@ -1,6 +1,8 @@
 #include "texttools/subtablist.h"
 
+#include "LoadVal/settingsbinding.h"
 #include "LoadVal/settingsmodel.h"
+#include "note/actions.h"
 #include "note/commandstates.h"
 #include "note/noteeditor.h"
 #include "note/statusbar.h"
@@ -19,38 +21,21 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QColor colorOf(std::int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-} // namespace
-
 SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
-                       TableGrid &grid, CommandStates &commands, StatusPanels &status)
+                       TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status)
     : QObject(&list)
     , m_session(session)
     , m_settings(settings)
     , m_editor(editor)
     , m_list(list)
     , m_grid(grid)
+    , m_actions(actions)
     , m_commands(commands)
     , m_status(status)
 {
     m_menu = new QMenu(&list);
     m_menu->setObjectName(u"PopupMenuSubTabs"_s);
-    auto add = [&](const QString &caption, const char *name) {
-        QAction *action = m_menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    SelectSubTab = add(u"Select the SubTab text"_s, "SelectSubTab");
-    CutSubTab = add(u"Cut SubTab text"_s, "CutSubTab");
-    CopySubTab = add(u"Copy SubTab text"_s, "CopySubTab");
-    PasteBeforeSubTab = add(u"Paste Text before Subtab"_s, "PasteBeforeSubTab");
-    // Editing SubTabs as units is not part of this build; the commands show, disabled.
-    for (QAction *action : m_menu->actions())
-        m_commands.markNotBuilt(action);
+    m_menu->addActions({actions.SelectSubTab, actions.CutSubTab, actions.CopySubTab, actions.PasteBeforeSubTab});
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     // Every entry is one line of text: the list need not measure ten thousand of them one by one.
     list.setUniformItemSizes(true);
@@ -90,7 +75,8 @@ void SubTabList::BuildSubTabList()
 
     QTextCharFormat titleFormat;
     if (s.ColorSubTabs)
-        titleFormat.setForeground(colorOf(s.ColorOnWordsOnSubtabs));
+        titleFormat.setForeground(colorOfSetting(s.ColorOnWordsOnSubtabs, editor->palette().color(QPalette::Base),
+                                                 editor->palette().color(QPalette::Text)));
     if (s.BoldWordsOnSubTabs)
         titleFormat.setFontWeight(QFont::Bold);
     QTextCharFormat urlFormat;
@@ -220,10 +206,10 @@ void SubTabList::ListBoxSubTabsClick(int k)
     const int line = GoToSubTab(k);
     const int last = m_list.count() - 1;
     const bool inner = k != 0 && k != last;
-    m_commands.setEnabled(SelectSubTab, inner);
-    m_commands.setEnabled(CutSubTab, inner);
-    m_commands.setEnabled(CopySubTab, inner);
-    m_commands.setEnabled(PasteBeforeSubTab, k != 0);
+    m_commands.setEnabled(m_actions.SelectSubTab, inner);
+    m_commands.setEnabled(m_actions.CutSubTab, inner);
+    m_commands.setEnabled(m_actions.CopySubTab, inner);
+    m_commands.setEnabled(m_actions.PasteBeforeSubTab, k != 0);
     if (m_session.note.view == ViewMode::Table) {
         // Entry k stands for grid row k; the header row 0 cannot take the focus.
         TableGrid *grid = &m_grid;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+struct Actions;
 class CommandStates;
 class NoteEditor;
 class QAction;
@@ -21,7 +22,7 @@ class SubTabList : public QObject
     Q_OBJECT
 public:
     SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
-               TableGrid &grid, CommandStates &commands, StatusPanels &status);
+               TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status);
 
     void BuildSubTabList();
     // The view changed between text and table: the list follows when the two differ in showing it.
@@ -32,10 +33,6 @@ public:
     void ListBoxSubTabsClick(int k);
 
     QMenu *menu() const { return m_menu; }
-    QAction *SelectSubTab = nullptr;
-    QAction *CutSubTab = nullptr;
-    QAction *CopySubTab = nullptr;
-    QAction *PasteBeforeSubTab = nullptr;
 
 private:
     void showPictureOfSubTab(int separatorLine);
@@ -47,6 +44,7 @@ private:
     NoteEditor &m_editor;
     QListWidget &m_list;
     TableGrid &m_grid;
+    const Actions &m_actions;
     CommandStates &m_commands;
     StatusPanels &m_status;
     QMenu *m_menu = nullptr;

@@ -56,17 +56,6 @@ QByteArray encodedFile(const QStringList &lines, const QString &password)
     return (QStringList{cipher::markerLine(sum)} + encoded).join(u"\r\n"_s).toLatin1();
 }
 
-void clickTab(TForm1 &form, int index)
-{
-    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
-}
-
-void typeAtEnd(TForm1 &form, const QString &text)
-{
-    form.ui().memo1->moveCursor(QTextCursor::End);
-    typeText(form.ui().memo1, text);
-}
-
 QStringList informations(const FormFixture &fx)
 {
     QStringList texts;

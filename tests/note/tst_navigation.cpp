@@ -18,22 +18,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void clickTab(TForm1 &form, int index)
-{
-    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
-}
-
 // What the user does in the drop-down list: the list changes, then reports the choice.
 void chooseCategory(TForm1 &form, int index)
 {
     form.ui().Categories->setCurrentIndex(index);
     emit form.ui().Categories->activated(index);
-}
-
-void typeAtEnd(TForm1 &form, const QString &text)
-{
-    form.ui().memo1->moveCursor(QTextCursor::End);
-    typeText(form.ui().memo1, text);
 }
 
 const QString TreeShown = u"[Pennard\\View]\nTreeBar=1\n"_s;

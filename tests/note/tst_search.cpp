@@ -29,11 +29,6 @@ void writeNotebook(const FormFixture &fx)
     fx.writeFile(u"tab1.tbs"_s, "d\r\ne\r\n");
 }
 
-void clickTab(TForm1 &form, int index)
-{
-    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
-}
-
 void goToCategory(TForm1 &form, int category)
 {
     while (form.position().currentCategory < category)

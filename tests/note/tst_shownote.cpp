@@ -38,16 +38,6 @@ QByteArray everyByte()
     return bytes;
 }
 
-void clickTab(TForm1 &form, int index)
-{
-    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
-}
-
-void typeAtEnd(TForm1 &form, const QString &text)
-{
-    form.ui().memo1->moveCursor(QTextCursor::End);
-    typeText(form.ui().memo1, text);
-}
 } // namespace
 
 class ShowNoteTest : public QObject

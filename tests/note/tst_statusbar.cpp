@@ -17,16 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString panel(TForm1 &form, int i)
-{
-    return form.ui().panels[i]->text();
-}
-
-void activate(TForm1 &form)
-{
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
 } // namespace
 
 class StatusBarTest : public QObject

@@ -31,25 +31,9 @@ TableGrid *gridOf(TForm1 &form)
     return form.ui().TableStringGrid1;
 }
 
-QString panel(TForm1 &form, int i)
-{
-    return form.ui().panels[i]->text();
-}
-
 bool gridShown(TForm1 &form)
 {
     return form.ui().viewingPanel->currentWidget() == gridOf(form);
-}
-
-void activate(TForm1 &form)
-{
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
-void clickTab(TForm1 &form, int index)
-{
-    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
 }
 
 // A cell by the table's own numbering: row 0 is the header row, so gridRow counts from 1 here.

@@ -1,10 +1,14 @@
 #include "formfixture.h"
 
+#include "note/noteeditor.h"
+#include "note/tabrow.h"
 #include "note/tform1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -100,4 +104,26 @@ void typeText(QWidget *widget, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void clickTab(TForm1 &form, int index)
+{
+    QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
+}
+
+void typeAtEnd(TForm1 &form, const QString &text)
+{
+    form.ui().memo1->moveCursor(QTextCursor::End);
+    typeText(form.ui().memo1, text);
+}
+
+void activate(TForm1 &form)
+{
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+QString panel(const TForm1 &form, int i)
+{
+    return form.ui().panels[i]->text();
 }
