@@ -304,14 +304,15 @@ void Navigation::TreeView1Change(QTreeWidgetItem *node)
     QTreeWidget *tree = m_ui.tree;
     if (QTreeWidgetItem *parent = node->parent()) {
         goTo(tree->indexOfTopLevelItem(parent), parent->indexOfChild(node));
-        return;
+    } else {
+        const int category = tree->indexOfTopLevelItem(node);
+        if (category != m_session.position().currentCategory)
+            goToCategory(category);
+        selectCurrentTabNode();
     }
-    const int category = tree->indexOfTopLevelItem(node);
-    if (category != m_session.position().currentCategory)
-        goToCategory(category);
-    // A click selects the clicked row after this handler has run: the tab's node is selected
-    // once the click has been handled.
-    selectCurrentTabNode();
+    // A click selects the clicked row after this handler has run, and the clicked node may be
+    // gone (its tab no longer on disk): the current tab's node is selected once the click has
+    // been handled.
     QMetaObject::invokeMethod(this, &Navigation::selectCurrentTabNode, Qt::QueuedConnection);
 }
 

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -87,6 +89,9 @@ private slots:
     void clickingTheCurrentCategoryNodeSelectsTheCurrentTab();
     void clickingATabNodeOfAnotherCategoryShowsThatTab();
     void clickingAnotherCategoryNodeSelectsItsTab();
+    void treeNodeOfATabRemovedOnDiskOpensItsCategory();
+    void failedSaveKeepsEveryWidgetOnTheNote_data();
+    void failedSaveKeepsEveryWidgetOnTheNote();
     void nextAndPreviousStopAtTheEnds_data();
     void nextAndPreviousStopAtTheEnds();
     void nextCategoryDoesNotRecordTheTabLeft();
@@ -99,6 +104,76 @@ private slots:
     void lockTabsPositionKeepsTabCommandsDisabled();
     void rightClickOnTheTabRowOpensItsMenu();
 };
+
+void NavigationTest::treeNodeOfATabRemovedOnDiskOpensItsCategory()
+{
+    // The tree still lists the tabs a category had when it was last open; another program has
+    // since shortened its tab list. A click on a node that no longer stands for a tab opens the
+    // category at a tab that exists, and the nodes follow the list on disk.
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown + u"[Pennard\\Options]\nRememberCurs=0\n"_s);
+    TForm1 &form = fx.start();
+    QTreeWidget *tree = form.ui().TreeView1;
+    clickNode(tree, tree->topLevelItem(1));
+    verifyInStep(form, 1, 0);
+    clickNode(tree, tree->topLevelItem(0));
+    verifyInStep(form, 0, 0);
+    QCOMPARE(tree->topLevelItem(1)->childCount(), 3);
+
+    fx.writeFile(u"tab1.tbs"_s, "h0\r\n");
+    clickNode(tree, tree->topLevelItem(1)->child(2));
+    verifyInStep(form, 1, 0);
+    QCOMPARE(childTexts(tree->topLevelItem(1)), QStringList{u"h0"_s});
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NavigationTest::failedSaveKeepsEveryWidgetOnTheNote_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tab row") << u"tab"_s;
+    QTest::newRow("drop-down list") << u"list"_s;
+    QTest::newRow("tree node of another category") << u"tree"_s;
+    QTest::newRow("next category") << u"next"_s;
+}
+
+void NavigationTest::failedSaveKeepsEveryWidgetOnTheNote()
+{
+    // Whichever way the user tries to leave, a note that cannot be written keeps the window on
+    // it: the position, the drop-down list, the tab row and the tree.
+    QFETCH(QString, how);
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeSettings(TreeShown);
+    TForm1 &form = fx.start();
+    QTreeWidget *tree = form.ui().TreeView1;
+    // The second category's node lists its tabs once it has been open.
+    clickNode(tree, tree->topLevelItem(1));
+    clickNode(tree, tree->topLevelItem(0)->child(0));
+    verifyInStep(form, 0, 0);
+    typeAtEnd(form, u"!"_s);
+    // The note's file becomes a folder: the save cannot replace it.
+    QVERIFY(QFile::remove(fx.path(u"0-0.txt"_s)));
+    QVERIFY(QDir().mkdir(fx.path(u"0-0.txt"_s)));
+    if (how == u"tab")
+        clickTab(form, 1);
+    else if (how == u"list")
+        chooseCategory(form, 1);
+    else if (how == u"tree")
+        clickNode(tree, tree->topLevelItem(1)->child(2));
+    else
+        form.actions().NextCategory1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(form.position().currentCategory, 0);
+    QCOMPARE(form.position().currentTab, 0);
+    QCOMPARE(form.ui().Categories->currentIndex(), 0);
+    QCOMPARE(form.ui().tabRow->currentIndex(), 0);
+    QTreeWidgetItem *current = tree->currentItem();
+    QVERIFY(current && current->parent() == tree->topLevelItem(0));
+    QCOMPARE(current->parent()->indexOfChild(current), 0);
+    QCOMPARE(form.ui().memo1->noteText(), u"note 0-0!"_s);
+    QVERIFY(form.note().modified);
+}
 
 void NavigationTest::emptyCategoryListIsDeleted()
 {

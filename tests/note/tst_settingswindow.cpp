@@ -77,6 +77,9 @@ private slots:
     void windowFromBadPlacesOpensOnTheScreen();
     void splitterWidthsSurviveARestart();
     void lockTextAtStartTakesNoTyping();
+    void commandsChangeTheSettingsAtOnce();
+    void changedSettingsShowAtOnce();
+    void windowThatNeverOpenedItsNotebookWritesNothing();
     void wrapLines_data();
     void wrapLines();
     void partsShownOrHidden_data();
@@ -349,6 +352,79 @@ void SettingsWindowTest::lockTextAtStartTakesNoTyping()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("fixed"));
     QVERIFY(!fx.exists(u"0-1.txt"_s));
     QCOMPARE(storedValue(fx, OptionsGroup, u"LockText"_s), u"1"_s);
+}
+
+void SettingsWindowTest::commandsChangeTheSettingsAtOnce()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    a.LockText1->trigger();
+    QVERIFY(form.held().LockText);
+    QVERIFY(form.ui().memo1->isReadOnly());
+    a.LockTabsPosition1->trigger();
+    QVERIFY(form.held().LockTabs);
+    for (QAction *command : {a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.MoveLeft2, a.MoveRight2})
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+    a.LockText1->trigger();
+    QVERIFY(!form.held().LockText);
+    QVERIFY(!form.ui().memo1->isReadOnly());
+    fx.close();
+    QCOMPARE(storedValue(fx, OptionsGroup, u"LockText"_s), u"0"_s);
+    QCOMPARE(storedValue(fx, OptionsGroup, u"LockTabs"_s), u"1"_s);
+}
+
+void SettingsWindowTest::changedSettingsShowAtOnce()
+{
+    // Applying the settings runs again whenever they change, as the Options dialog will need.
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    TForm1 &form = fx.start();
+    const MainWidgets &ui = form.ui();
+    QVERIFY(ui.CoolBar1->isVisible() && ui.StatusBar1->isVisible() && !ui.TreeView1->isVisible());
+    form.settings().change([](settings::Settings &s) {
+        s.ShowToolbar = false;
+        s.StatusBar = false;
+        s.WrapLines = true;
+        s.TreeBar = true;
+        s.TreeBarLeft = false;
+        s.FontSize = 14;
+        s.ShowPathInCaption = false;
+    });
+    QVERIFY(!ui.CoolBar1->isVisible());
+    QVERIFY(!ui.StatusBar1->isVisible());
+    QCOMPARE(ui.memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(ui.TreeView1->isVisible());
+    QCOMPARE(ui.Splitter1->indexOf(ui.TreeView1), 1);
+    QCOMPARE(ui.memo1->font().pointSize(), 14);
+    QVERIFY(!form.windowTitle().contains(form.folders().working));
+    form.settings().change([](settings::Settings &s) {
+        s.ShowToolbar = true;
+        s.TreeBarLeft = true;
+    });
+    QVERIFY(ui.CoolBar1->isVisible());
+    QCOMPARE(ui.Splitter1->indexOf(ui.TreeView1), 0);
+    fx.close();
+    QCOMPARE(storedValue(fx, TextGroup, u"FontSize"_s), u"14"_s);
+    QCOMPARE(storedValue(fx, ViewGroup, u"WrapLines"_s), u"1"_s);
+}
+
+void SettingsWindowTest::windowThatNeverOpenedItsNotebookWritesNothing()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir=/somewhere/else/\n"_s);
+    QFile stored(fx.settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray storedBefore = stored.readAll();
+    stored.close();
+    {
+        TForm1 form(fx.prompts);
+    }
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), storedBefore);
+    QVERIFY(!fx.exists(u"CursPos.ini"_s));
+    QVERIFY(fx.prompts.asked().isEmpty());
 }
 
 void SettingsWindowTest::wrapLines_data()
