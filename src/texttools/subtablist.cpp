@@ -86,8 +86,12 @@ void SubTabList::BuildSubTabList()
     mailFormat.setFontUnderline(true);
     mailFormat.setForeground(QColor(0, 128, 0));
 
-    QStringList entries{subtabs::TopEntry};
     QTextDocument *doc = editor->document();
+    // The SubTabs are found in the text itself, whose blocks end in paragraph separators.
+    const QString raw = doc->toRawText();
+    const QStringView all(raw);
+    const QList<subtabs::SubTab> found = subtabs::find(all, QChar::ParagraphSeparator);
+
     // Marks are display formats: one edit block with the undo history off, so they never reach
     // the undo history, the note file or the modified flag.
     const bool marking = markTitles || markLinks;
@@ -97,56 +101,44 @@ void SubTabList::BuildSubTabList()
         doc->setUndoRedoEnabled(false);
         cursor.beginEditBlock();
     }
-    auto mark = [&cursor](int start, int length, const QTextCharFormat &format, bool replace) {
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    auto mark = [&cursor](qsizetype start, int length, const QTextCharFormat &format, bool replace) {
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(start) + length, QTextCursor::KeepAnchor);
         if (replace)
             cursor.setCharFormat(format);
         else
             cursor.mergeCharFormat(format);
     };
-
-    // One pass over the text itself: lines are views into it, no line is copied.
-    const QString raw = doc->toRawText();
-    const QStringView all(raw);
-    auto lineEnd = [&all](qsizetype start) {
-        const qsizetype end = all.indexOf(QChar::ParagraphSeparator, start);
-        return end < 0 ? all.size() : end;
-    };
-    qsizetype start = 0;
-    qsizetype end = lineEnd(0);
-    for (int i = 0; i < lines; ++i) {
-        const QStringView text = all.sliced(start, end - start);
-        const qsizetype nextStart = end + 1;
-        const qsizetype nextEnd = nextStart <= all.size() ? lineEnd(nextStart) : nextStart;
-        if (i <= lines - 2 && subtabs::isSeparatorLine(text)) {
-            const QStringView titleText = all.sliced(nextStart, nextEnd - nextStart);
-            QString entry;
-            if (subtabs::entryForTitle(titleText, s.SubtabsSelectedOption, n, &entry))
-                entries << entry;
-            if (markTitles) {
-                const int length = subtabs::titleMarkLength(titleText, n);
-                if (length > 0)
-                    mark(int(nextStart), length, titleFormat, false);
-            }
+    if (markTitles) {
+        for (const subtabs::SubTab &subTab : found) {
+            const int length = subtabs::titleMarkLength(all.sliced(subTab.titleStart, subTab.titleLength), n);
+            if (length > 0)
+                mark(subTab.titleStart, length, titleFormat, false);
         }
-        if (markLinks) {
-            // Setting a link's style replaces the span's whole style.
+    }
+    if (markLinks) {
+        // One pass over the lines, as views into the text. Setting a link's style replaces the
+        // span's whole style, a title's mark included.
+        qsizetype start = 0;
+        for (int i = 0; i < lines; ++i) {
+            qsizetype end = all.indexOf(QChar::ParagraphSeparator, start);
+            if (end < 0)
+                end = all.size();
+            const QStringView text = all.sliced(start, end - start);
             if (s.UnderlURLs)
                 if (const auto url = links::urlSpan(text))
-                    mark(int(start) + url->start, url->length, urlFormat, true);
+                    mark(start + url->start, url->length, urlFormat, true);
             if (s.UnderlMails)
                 if (const auto mail = links::mailSpan(text))
-                    mark(int(start) + mail->start, mail->length, mailFormat, true);
+                    mark(start + mail->start, mail->length, mailFormat, true);
+            start = end + 1;
         }
-        start = nextStart;
-        end = nextEnd;
     }
     if (marking) {
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(undo);
     }
-    entries << subtabs::BottomEntry;
+    const QStringList entries = subtabs::entries(all, found, s.SubtabsSelectedOption, n);
     list->clear();
     list->addItems(entries);
     list->setCurrentRow(-1);
