@@ -6,8 +6,8 @@
 #include "notebookgen.h"
 
 #include "dialogs/edittab1.h"
-#include "note/noteeditor.h"
 #include "note/navigation.h"
+#include "note/noteeditor.h"
 #include "note/notelifecycle.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"

@@ -69,10 +69,11 @@ void SettingsBinding::applyEditorColors()
     NoteEditor *editor = m_ui.memo1;
     const QPalette system = QApplication::palette(editor);
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text, colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
-    palette.setColor(QPalette::Base, s.SameColor ? colorOfSetting(s.Color, system.color(QPalette::Base),
-                                                           system.color(QPalette::Text))
-                                                 : system.color(QPalette::Base));
+    palette.setColor(QPalette::Text,
+                     colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
+    palette.setColor(QPalette::Base,
+                     s.SameColor ? colorOfSetting(s.Color, system.color(QPalette::Base), system.color(QPalette::Text))
+                                 : system.color(QPalette::Base));
     editor->setPalette(palette);
 }
 

@@ -73,8 +73,8 @@ void TEditForm::EditTabNameClick()
         m_prompts.information(m_texts.text(u"SelCatFirstMes"_s));
         return;
     }
-    const std::optional<QString> name = m_prompts.inputBox(m_texts.text(u"RenameCatMes"_s),
-                                                           m_texts.text(u"NewNameCatMes"_s), ListBox1->item(row)->text());
+    const std::optional<QString> name = m_prompts.inputBox(
+        m_texts.text(u"RenameCatMes"_s), m_texts.text(u"NewNameCatMes"_s), ListBox1->item(row)->text());
     if (name)
         ListBox1->item(row)->setText(*name);
 }
@@ -86,8 +86,8 @@ void TEditForm::DeleteTabNameClick()
         m_prompts.information(m_texts.text(u"SelCatFirstMes"_s));
         return;
     }
-    const QString question = m_texts.text(u"DelCatMes"_s) + u" "_s + ListBox1->item(row)->text() + u"\n"_s +
-                             m_texts.text(u"DelCatMes2"_s);
+    const QString question =
+        m_texts.text(u"DelCatMes"_s) + u" "_s + ListBox1->item(row)->text() + u"\n"_s + m_texts.text(u"DelCatMes2"_s);
     if (!m_prompts.askYesCancel(question))
         return;
     if (deleteCategory)

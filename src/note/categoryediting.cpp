@@ -1,9 +1,9 @@
 #include "note/categoryediting.h"
 
 #include "dialogs/edittab1.h"
+#include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
-#include "dialogs/prompts.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"

@@ -1,8 +1,8 @@
 #include "note/cursorpositions.h"
 
 #include "LoadVal/settingsmodel.h"
-#include "note/noteeditor.h"
 #include "dialogs/prompts.h"
+#include "note/noteeditor.h"
 #include "store/positionfile.h"
 
 #include <QFileInfo>

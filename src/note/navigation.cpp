@@ -1,9 +1,9 @@
 #include "note/navigation.h"
 
 #include "LoadVal/settingsmodel.h"
+#include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
 #include "note/notelifecycle.h"
-#include "dialogs/prompts.h"
 #include "note/tabrow.h"
 #include "store/filewrite.h"
 
@@ -24,8 +24,8 @@ QTreeWidgetItem *makeTabNode(const QString &name, const QIcon &icon)
 }
 } // namespace
 
-Navigation::Navigation(NotebookSession &session, const SettingsModel &settings, Widgets widgets,
-                       NoteLifecycle &note, CursorPositions &cursorPositions, Prompts &prompts)
+Navigation::Navigation(NotebookSession &session, const SettingsModel &settings, Widgets widgets, NoteLifecycle &note,
+                       CursorPositions &cursorPositions, Prompts &prompts)
     : m_session(session)
     , m_settings(settings)
     , m_ui(widgets)
@@ -133,8 +133,8 @@ void Navigation::syncTabNodes()
         if (categoryNode->child(i)->text(0) != names[i])
             categoryNode->child(i)->setText(0, names[i]);
     if (categoryNode->childCount() > count) {
-        if (QTreeWidgetItem *current = tree->currentItem(); current && current->parent() == categoryNode &&
-                                                            categoryNode->indexOfChild(current) >= count)
+        if (QTreeWidgetItem *current = tree->currentItem();
+            current && current->parent() == categoryNode && categoryNode->indexOfChild(current) >= count)
             tree->setCurrentItem(categoryNode);
         while (categoryNode->childCount() > count)
             delete categoryNode->takeChild(categoryNode->childCount() - 1);

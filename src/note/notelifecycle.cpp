@@ -1,10 +1,10 @@
 #include "note/notelifecycle.h"
 
 #include "LoadVal/settingsmodel.h"
-#include "note/cursorpositions.h"
-#include "note/notefile.h"
-#include "note/noteeditor.h"
 #include "dialogs/prompts.h"
+#include "note/cursorpositions.h"
+#include "note/noteeditor.h"
+#include "note/notefile.h"
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -37,11 +37,9 @@ void NoteLifecycle::ShowCurrentNote()
     const NotebookPosition &pos = m_session.position();
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
-    notes::NoteText read =
-        notes::readNote(m_session.folders.working, pos.currentCategory, pos.currentTab,
-                        [this](const QByteArray &locked, QByteArray *plain) {
-                            return m_lockedNotes.unlockNote(locked, plain);
-                        });
+    notes::NoteText read = notes::readNote(
+        m_session.folders.working, pos.currentCategory, pos.currentTab,
+        [this](const QByteArray &locked, QByteArray *plain) { return m_lockedNotes.unlockNote(locked, plain); });
     if (!read.error.isEmpty())
         m_prompts.error(read.error);
     // The decoded text goes as the editor takes it: a large note is not held twice while the

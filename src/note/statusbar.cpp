@@ -28,8 +28,8 @@ void StatusPanels::UpdateCursorPanels()
         const QModelIndex current = m_grid.currentIndex();
         const QAbstractItemModel *model = m_grid.model();
         panel(Panel::Cursor)->setText(status::cursorPanel(current.row() + 1, current.column() + 1));
-        panel(Panel::Size)->setText(
-            status::tableSizePanel(model ? model->rowCount() + 1 : 0, model ? model->columnCount() : 0));
+        panel(Panel::Size)
+            ->setText(status::tableSizePanel(model ? model->rowCount() + 1 : 0, model ? model->columnCount() : 0));
         return;
     }
     const qsizetype p = m_editor.crlfCursorPosition();

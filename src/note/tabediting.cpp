@@ -1,10 +1,10 @@
 #include "note/tabediting.h"
 
 #include "dialogs/FormCat.h"
+#include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/notelifecycle.h"
-#include "dialogs/prompts.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"
@@ -32,8 +32,7 @@ void TabEditing::reportIfFailed(bool done, const QString &error)
 bool TabEditing::writeTabList()
 {
     QString error;
-    const QString path =
-        m_session.folders.working + store::TabListFileName(m_session.position().currentCategory);
+    const QString path = m_session.folders.working + store::TabListFileName(m_session.position().currentCategory);
     if (!store::writeListFile(path, m_session.tabList, &error)) {
         m_prompts.error(error);
         return false;
@@ -115,8 +114,8 @@ void TabEditing::RenameTheCurrentTabClick()
 void TabEditing::DeleteTheCurrentTabClick()
 {
     const lang::LanguageTexts &t = m_session.texts;
-    const QString question = t.text(u"DelTab"_s) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s +
-                             u" "_s + t.text(u"DelMes"_s);
+    const QString question =
+        t.text(u"DelTab"_s) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s + u" "_s + t.text(u"DelMes"_s);
     if (m_prompts.askYesCancel(question))
         DeleteCurrentTab();
 }
@@ -210,9 +209,9 @@ void TabEditing::DuplicateNote1Click()
         return;
     QString error;
     if (QFileInfo::exists(source))
-        reportIfFailed(store::copyReplacing(source, m_session.folders.working + store::NoteFileName(category, tab),
-                                            &error),
-                       error);
+        reportIfFailed(
+            store::copyReplacing(source, m_session.folders.working + store::NoteFileName(category, tab), &error),
+            error);
     m_navigation.showWithoutSaving(category, tab);
 }
 

@@ -20,8 +20,8 @@ class TabEditing : public QObject
 {
     Q_OBJECT
 public:
-    TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note,
-               CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog);
+    TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note, CursorPositions &cursorPositions,
+               Prompts &prompts, TFormCategories &moveDialog);
 
     // Asks for a tab name, proposing `proposed`, or "tab" + (number of tabs + 1) when it is empty.
     std::optional<QString> askTabName(const QString &proposed = {});

@@ -4,13 +4,13 @@
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
+#include "dialogs/prompts.h"
 #include "note/categoryediting.h"
 #include "note/commandstates.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
-#include "dialogs/prompts.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
 #include "note/tabediting.h"
@@ -114,15 +114,15 @@ void TForm1::buildParts()
     m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings);
     m_lifecycle = std::make_unique<NoteLifecycle>(session, m_settings, *ui.memo1, *ui.TableStringGrid1,
                                                   *ui.viewingPanel, *m_lockedNotes, *m_cursorPositions, m_prompts);
-    m_navigation = std::make_unique<Navigation>(session, m_settings,
-                                                Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
-                                                *m_lifecycle, *m_cursorPositions, m_prompts);
+    m_navigation =
+        std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
+                                     *m_lifecycle, *m_cursorPositions, m_prompts);
     m_tabEditing = std::make_unique<TabEditing>(session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
                                                 *m_moveDialog);
     m_categoryEditing =
         std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts, *m_editForm);
-    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs,
-                                             *ui.TableStringGrid1, m_actions, *m_commands, *m_status);
+    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
+                                             m_actions, *m_commands, *m_status);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);

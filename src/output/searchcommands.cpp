@@ -1,9 +1,9 @@
 #include "output/searchcommands.h"
 
+#include "dialogs/prompts.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notestate.h"
-#include "dialogs/prompts.h"
 #include "output/finddialog.h"
 
 #include <QLineEdit>
@@ -66,9 +66,8 @@ void SearchCommands::searchStep()
     if (options.text.isEmpty())
         return; // nothing to look for yet
     const NotebookPosition &pos = m_session.position();
-    const search::Result result =
-        search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start, options,
-                        pos.currentCategory, pos.currentTab, m_editor.noteText());
+    const search::Result result = search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start,
+                                                  options, pos.currentCategory, pos.currentTab, m_editor.noteText());
     if (result.outcome == search::Result::Failed) {
         m_prompts.error(result.error);
         return;

@@ -1,9 +1,9 @@
 #include "texttools/linkcommands.h"
 
 #include "LoadVal/settingsmodel.h"
+#include "dialogs/prompts.h"
 #include "note/noteeditor.h"
 #include "note/notestate.h"
-#include "dialogs/prompts.h"
 #include "texttools/linkrules.h"
 
 #include <QAbstractItemModel>

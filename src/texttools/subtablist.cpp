@@ -193,28 +193,28 @@ int SubTabList::GoToSubTab(int k)
 void SubTabList::ListBoxSubTabsClick(int k)
 {
     {
-    // Moving the caret is no edit, and the status bar follows once, at the end.
-    const QScopedValueRollback tracking(m_session.note.changeTracking, false);
-    const int line = GoToSubTab(k);
-    const int last = m_list.count() - 1;
-    const bool inner = k != 0 && k != last;
-    m_commands.setEnabled(m_actions.SelectSubTab, inner);
-    m_commands.setEnabled(m_actions.CutSubTab, inner);
-    m_commands.setEnabled(m_actions.CopySubTab, inner);
-    m_commands.setEnabled(m_actions.PasteBeforeSubTab, k != 0);
-    if (m_session.note.view == ViewMode::Table) {
-        // Entry k stands for grid row k; the header row 0 cannot take the focus.
-        TableGrid *grid = &m_grid;
-        const int rows = grid->tableModel()->grid().rowCount();
-        const int column = grid->focusedColumn();
-        if (k >= 1 && k <= rows - 1)
-            grid->focusCell(k, column);
-        else if (k == 0)
-            grid->focusCell(1, column);
-        else if (k == rows)
-            grid->focusCell(rows - 1, column);
-    }
-    showPictureOfSubTab(line);
+        // Moving the caret is no edit, and the status bar follows once, at the end.
+        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        const int line = GoToSubTab(k);
+        const int last = m_list.count() - 1;
+        const bool inner = k != 0 && k != last;
+        m_commands.setEnabled(m_actions.SelectSubTab, inner);
+        m_commands.setEnabled(m_actions.CutSubTab, inner);
+        m_commands.setEnabled(m_actions.CopySubTab, inner);
+        m_commands.setEnabled(m_actions.PasteBeforeSubTab, k != 0);
+        if (m_session.note.view == ViewMode::Table) {
+            // Entry k stands for grid row k; the header row 0 cannot take the focus.
+            TableGrid *grid = &m_grid;
+            const int rows = grid->tableModel()->grid().rowCount();
+            const int column = grid->focusedColumn();
+            if (k >= 1 && k <= rows - 1)
+                grid->focusCell(k, column);
+            else if (k == 0)
+                grid->focusCell(1, column);
+            else if (k == rows)
+                grid->focusCell(rows - 1, column);
+        }
+        showPictureOfSubTab(line);
     }
     m_status.UpdateCursorPanels();
 }

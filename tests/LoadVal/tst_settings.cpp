@@ -1,6 +1,6 @@
-#include "store/inifile.h"
 #include "LoadVal/settings.h"
 #include "LoadVal/windowplace.h"
+#include "store/inifile.h"
 
 #include "support/testregistry.h"
 

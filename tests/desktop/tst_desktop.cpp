@@ -1,7 +1,7 @@
 // The program on a real X server (Xvfb): what the window manager and the user see of it.
 
-#include "dialogs/edittab1.h"
 #include "app/qtprompts.h"
+#include "dialogs/edittab1.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"

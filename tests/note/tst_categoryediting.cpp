@@ -1,10 +1,10 @@
 // Category editing in the Edit dialog, through the real main window.
 
-#include "store/inifile.h"
 #include "dialogs/edittab1.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "store/inifile.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"

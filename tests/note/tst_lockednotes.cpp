@@ -266,7 +266,8 @@ void LockedNotesTest::noPlainCopyReachesTheDisk()
     QVERIFY2(inTemporary.names().isEmpty(), qPrintable(inTemporary.names().join(u", "_s)));
     // Only notebook files (or the hidden temporary file of a save in progress) ever appear in the
     // working folder.
-    static const QRegularExpression notebookFile(uR"(^\.?(categori|CursPos\.ini|tab\d+\.tbs|\d+-\d+\.txt)(\.[^/]+)?$)"_s);
+    static const QRegularExpression notebookFile(
+        uR"(^\.?(categori|CursPos\.ini|tab\d+\.tbs|\d+-\d+\.txt)(\.[^/]+)?$)"_s);
     const QStringList created = inWorking.names();
     QVERIFY(!created.isEmpty()); // the watch saw the saves
     for (const QString &name : created)

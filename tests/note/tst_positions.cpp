@@ -1,9 +1,9 @@
 // The position file through the real main window: cursor, last tab, last category.
 
-#include "store/inifile.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 

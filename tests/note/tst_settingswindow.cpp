@@ -1,11 +1,11 @@
 // The stored settings as the main window shows them at start, and as it writes them back at the
 // end of the program.
 
-#include "store/inifile.h"
 #include "LoadVal/settings.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 

@@ -1,11 +1,11 @@
 // Start-up and the orderly end of the program, through the real main window.
 
-#include "store/inifile.h"
 #include "dialogs/about.h"
 #include "note/commandstates.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 

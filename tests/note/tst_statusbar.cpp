@@ -16,8 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 class StatusBarTest : public QObject
 {

@@ -1,12 +1,12 @@
 // Tab editing through the real main window: the tab list, the note files and the position values
 // move together.
 
-#include "store/inifile.h"
 #include "dialogs/FormCat.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 

@@ -54,7 +54,7 @@ private:
 void typeText(class QWidget *widget, const QString &text);
 
 // What the user does with the window.
-void clickTab(TForm1 &form, int index);             // a click on tab `index` of the tab row
-void typeAtEnd(TForm1 &form, const QString &text);  // typing at the end of the note
-void activate(TForm1 &form);                        // the window becomes the active one
-QString panel(const TForm1 &form, int i);           // the text of status bar panel i
+void clickTab(TForm1 &form, int index);            // a click on tab `index` of the tab row
+void typeAtEnd(TForm1 &form, const QString &text); // typing at the end of the note
+void activate(TForm1 &form);                       // the window becomes the active one
+QString panel(const TForm1 &form, int i);          // the text of status bar panel i

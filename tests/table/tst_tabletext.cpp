@@ -140,8 +140,8 @@ void TableTextTest::textToGrid_data()
     QTest::newRow("long header") << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << u"1|2|3|4|/||||/||||"_s;
     QTest::newRow("header, separator, one cell") << QStringList{u"a"_s, Sep, u"b"_s} << u"a|/b|"_s;
     QTest::newRow("worked example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
-                                                 QString(), u"x"_s,     Sep, QString()}
-                                  << u"Name|Phone|/Ann||x/||"_s;
+                                                   QString(), u"x"_s,     Sep, QString()}
+                                    << u"Name|Phone|/Ann||x/||"_s;
     QTest::newRow("two separators in a row") << QStringList{u"h"_s, Sep, Sep, u"z"_s} << u"h|/|/z|"_s;
     QTest::newRow("separator with text on it") << QStringList{u"h"_s, u"notes __________ more"_s, u"b"_s} << u"h|/b|"_s;
     QTest::newRow("text begins with a separator") << QStringList{Sep, u"a"_s, u"b"_s} << u"||/a|b|"_s;
@@ -174,7 +174,7 @@ void TableTextTest::gridToText_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("worked example") << u"Name|Phone|/Ann||x/||"_s << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
-                                                                               QString(), u"x"_s,     Sep, QString()};
+                                                                                 QString(), u"x"_s,     Sep, QString()};
     QTest::newRow("trailing empty cells not written") << u"h||/x||"_s << QStringList{u"h"_s, Sep, u"x"_s};
     QTest::newRow("leading empty cell written") << u"h|/|y"_s << QStringList{u"h"_s, Sep, QString(), u"y"_s};
     QTest::newRow("inner empties only before text")
@@ -200,7 +200,7 @@ void TableTextTest::writtenFormRoundTrips_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("worked example") << QStringList{u"Name"_s, u"Phone"_s, Sep, u"Ann"_s,
-                                                 QString(), u"x"_s,     Sep, QString()};
+                                                   QString(), u"x"_s,     Sep, QString()};
     QTest::newRow("one cell each") << QStringList{u"h"_s, Sep, u"a"_s};
     QTest::newRow("empty header") << QStringList{QString(), Sep, u"a"_s, u"b"_s};
     QTest::newRow("empty rows between") << QStringList{u"h"_s, Sep, QString(), Sep, QString(), Sep, u"z"_s};

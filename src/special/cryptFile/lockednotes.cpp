@@ -1,9 +1,9 @@
 #include "special/cryptFile/lockednotes.h"
 
 #include "LoadVal/settingsmodel.h"
+#include "dialogs/prompts.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
-#include "dialogs/prompts.h"
 #include "store/textcodec.h"
 
 #include <QTextBlock>
@@ -56,7 +56,8 @@ void EncodedText::Decrypttext1Click()
     if (lines.isEmpty() || cipher::encodedMarkerIndex(lines.first()) < 0)
         return;
     const qint64 expected = cipher::expectedSum(lines.first());
-    const std::optional<QString> password = m_prompts.inputBox(u"Locking Word"_s, u"Enter a Password"_s, m_password, true);
+    const std::optional<QString> password =
+        m_prompts.inputBox(u"Locking Word"_s, u"Enter a Password"_s, m_password, true);
     if (!password || password->isEmpty())
         return; // an empty password counts as Cancel
     m_password = *password;
