@@ -70,3 +70,12 @@ void CommandStates::selectionChanged(bool hasSelection)
     setEnabled(m_actions.Copy1, hasSelection);
     setEnabled(m_actions.cut1, hasSelection);
 }
+
+void CommandStates::subTabChosen(int entry, int entries)
+{
+    const bool inner = entry != 0 && entry != entries - 1;
+    setEnabled(m_actions.SelectSubTab, inner);
+    setEnabled(m_actions.CutSubTab, inner);
+    setEnabled(m_actions.CopySubTab, inner);
+    setEnabled(m_actions.PasteBeforeSubTab, entry != 0);
+}

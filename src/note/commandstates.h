@@ -30,6 +30,9 @@ public:
     void selectionChanged(bool hasSelection);
     // The table commands and the check mark of the table view.
     void setTableView(bool on);
+    // The SubTab commands after entry `entry` of the SubTab list was chosen: the first and last
+    // entries ("[TOP]", "[BOTTOM]") are no SubTab, and nothing can be pasted before the top.
+    void subTabChosen(int entry, int entries);
 
 private:
     Actions &m_actions;

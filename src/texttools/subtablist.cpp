@@ -29,7 +29,6 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
     , m_editor(editor)
     , m_list(list)
     , m_grid(grid)
-    , m_actions(actions)
     , m_commands(commands)
     , m_status(status)
 {
@@ -196,12 +195,7 @@ void SubTabList::ListBoxSubTabsClick(int k)
         // Moving the caret is no edit, and the status bar follows once, at the end.
         const QScopedValueRollback tracking(m_session.note.changeTracking, false);
         const int line = GoToSubTab(k);
-        const int last = m_list.count() - 1;
-        const bool inner = k != 0 && k != last;
-        m_commands.setEnabled(m_actions.SelectSubTab, inner);
-        m_commands.setEnabled(m_actions.CutSubTab, inner);
-        m_commands.setEnabled(m_actions.CopySubTab, inner);
-        m_commands.setEnabled(m_actions.PasteBeforeSubTab, k != 0);
+        m_commands.subTabChosen(k, m_list.count());
         if (m_session.note.view == ViewMode::Table) {
             // Entry k stands for grid row k; the header row 0 cannot take the focus.
             TableGrid *grid = &m_grid;

@@ -44,7 +44,6 @@ private:
     NoteEditor &m_editor;
     QListWidget &m_list;
     TableGrid &m_grid;
-    const Actions &m_actions;
     CommandStates &m_commands;
     StatusPanels &m_status;
     QMenu *m_menu = nullptr;
