@@ -257,7 +257,6 @@ QList<QAction *> Actions::notBuiltYet() const
                           Loadfromfile1,
                           Options2,
                           Refresh1,
-                          CreateSubTab1,
                           HelponTables1,
                           DateStamp1,
                           DateStampcompact1,
@@ -268,17 +267,10 @@ QList<QAction *> Actions::notBuiltYet() const
                           MakethenoteHTMLpage1,
                           testHTMLpages1,
                           ClipBook1,
-                          InsertPageBreak1,
                           HTMLview,
                           PrevWorkNote,
                           NextWorkNote,
-                          CallPhone1,
-                          PasteSpecial,
-                          PasteSpecialUp,
-                          SelectSubTab,
-                          CutSubTab,
-                          CopySubTab,
-                          PasteBeforeSubTab};
+                          CallPhone1};
     return list;
 }
 

@@ -22,9 +22,13 @@ void CommandStates::setEnabled(QAction *action, bool enabled)
 
 void CommandStates::setTableView(bool on)
 {
+    // The SubTab commands on the text have no table form (the list's commands have one).
     m_actions.ShowInTableForm1->setChecked(on);
     for (QAction *command : m_actions.tableCommands())
         setEnabled(command, on);
+    for (QAction *command : {m_actions.PasteSpecial, m_actions.PasteSpecialUp, m_actions.CreateSubTab1,
+                             m_actions.InsertPageBreak1})
+        setEnabled(command, !on);
 }
 
 void CommandStates::noteShown()
@@ -36,8 +40,7 @@ void CommandStates::noteShown()
         setEnabled(m_actions.Copy1, true);
         setEnabled(m_actions.cut1, true);
     }
-    setEnabled(m_actions.PasteSpecial, !table);
-    setEnabled(m_actions.PasteSpecialUp, !table);
+
     modifiedChanged(m_session.note.modified);
 }
 
@@ -73,9 +76,16 @@ void CommandStates::selectionChanged(bool hasSelection)
 
 void CommandStates::subTabChosen(int entry, int entries)
 {
-    const bool inner = entry != 0 && entry != entries - 1;
+    const bool chosen = entry >= 0 && entry < entries;
+    const bool inner = chosen && entry != 0 && entry != entries - 1;
     setEnabled(m_actions.SelectSubTab, inner);
     setEnabled(m_actions.CutSubTab, inner);
     setEnabled(m_actions.CopySubTab, inner);
-    setEnabled(m_actions.PasteBeforeSubTab, entry != 0);
+    setEnabled(m_actions.PasteBeforeSubTab, chosen && entry != 0);
+}
+
+void CommandStates::temporaryWindowFocused()
+{
+    setEnabled(m_actions.Copy1, true);
+    setEnabled(m_actions.cut1, true);
 }

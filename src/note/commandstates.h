@@ -32,7 +32,10 @@ public:
     void setTableView(bool on);
     // The SubTab commands after entry `entry` of the SubTab list was chosen: the first and last
     // entries ("[TOP]", "[BOTTOM]") are no SubTab, and nothing can be pasted before the top.
+    // No entry chosen (-1): none of them.
     void subTabChosen(int entry, int entries);
+    // The temporary window took the focus: Copy and Cut work there whatever the note's selection.
+    void temporaryWindowFocused();
 
 private:
     Actions &m_actions;

@@ -52,7 +52,8 @@ struct MainWidgets
     QPushButton *PasteFromTemp = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *panels[6] = {};
-    QMenu *PopupMenu1 = nullptr; // the tab row's menu
+    QMenu *PopupMenu1 = nullptr;    // the tab row's menu
+    QMenu *PopupMenuEdit = nullptr; // the editor's menu
     QMenu *fileMenu = nullptr;
     QList<QMenu *> topMenus; // File, Edit, Search, View, Tabs, Categories, Table, Goodies, Help
 };

@@ -21,6 +21,7 @@
 #include "table/tablegrid.h"
 #include "texttools/editcommands.h"
 #include "texttools/linkcommands.h"
+#include "texttools/subtabediting.h"
 #include "texttools/subtablist.h"
 
 #include <QAction>
@@ -128,7 +129,10 @@ void TForm1::buildParts()
                                                *m_tabEditing, *m_status);
     m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts);
     m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, m_prompts, this);
-    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.TableStringGrid1);
+    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
+                                                    *ui.TableStringGrid1, *m_tables, *m_commands);
+    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
+                                                      *m_tables, *ui.TableStringGrid1);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -145,9 +149,9 @@ void TForm1::wireParts()
     StatusPanels &status = *m_status;
     SubTabList &subTabs = *m_subTabs;
     EditCommands &edit = *m_editCommands;
+    SubTabEditing &subTabEditing = *m_subTabEditing;
     SettingsModel &settings = m_settings;
     NoteEditor &editor = *m_ui.memo1;
-    using Edit = EditCommands::Command;
 
     // Each command and what runs it.
     const std::pair<QAction *, std::function<void()>> handlers[] = {
@@ -155,11 +159,19 @@ void TForm1::wireParts()
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
         {a.about2, [this] { m_aboutBox->showOver(this); }},
-        {a.Undo1, [&edit] { edit.run(Edit::Undo); }},
-        {a.cut1, [&edit] { edit.run(Edit::Cut); }},
-        {a.Copy1, [&edit] { edit.run(Edit::Copy); }},
-        {a.Paste1, [&edit] { edit.run(Edit::Paste); }},
-        {a.SelectAll1, [&edit] { edit.run(Edit::SelectAll); }},
+        {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
+        {a.cut1, [&edit] { edit.CutButtonClick(); }},
+        {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
+        {a.Paste1, [&edit] { edit.PasteButtonClick(); }},
+        {a.SelectAll1, [&edit] { edit.SelectAll1Click(); }},
+        {a.CreateSubTab1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.InsertPageBreak1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.SelectSubTab, [&subTabEditing] { subTabEditing.SelecttheSubnoteText1Click(); }},
+        {a.CutSubTab, [&subTabEditing] { subTabEditing.CutSubTabtext1Click(); }},
+        {a.CopySubTab, [&subTabEditing] { subTabEditing.CopySubTabtext1Click(); }},
+        {a.PasteBeforeSubTab, [&subTabEditing] { subTabEditing.PasteSubTabText1Click(); }},
+        {a.PasteSpecial, [&subTabEditing] { subTabEditing.PasteSpecialClick(); }},
+        {a.PasteSpecialUp, [&subTabEditing] { subTabEditing.PasteSpecialUpClick(); }},
         {a.Search2, [&search] { search.searchstringClick(); }},
         {a.SearchthisCategory1, [&search] { search.SearchthisCategory1Click(); }},
         {a.Searchthisnote1, [&search] { search.Searchthisnote1Click(); }},
@@ -233,6 +245,12 @@ void TForm1::wireParts()
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
     connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::memo1KeyUp);
     connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
+    connect(&editor, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
+
+    // The temporary window's buttons.
+    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::PasteToTemp1Click);
+    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::PasteFromTempClick);
 
     // Moving through the notebook.
     connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::CategoriesChange);
@@ -348,7 +366,7 @@ void TForm1::buildWidgets()
     tabLayout->addWidget(m_ui.viewingPanel, 1);
 
     m_ui.memo1 = new NoteEditor(m_ui.viewingPanel);
-    m_ui.memo1->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_ui.memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_ui.viewingPanel->addWidget(m_ui.memo1);
     m_ui.TableStringGrid1 = new TableGrid(m_ui.viewingPanel);
     m_ui.viewingPanel->addWidget(m_ui.TableStringGrid1);
@@ -380,6 +398,9 @@ void TForm1::buildWidgets()
     tempLayout->setContentsMargins(0, 0, 0, 0);
     m_ui.MemoTemporary = new QPlainTextEdit(m_ui.PanelTemp);
     m_ui.MemoTemporary->setObjectName(u"MemoTemporary"_s);
+    m_ui.MemoTemporary->setToolTip(u"This is a temporary window. Use the next buttons in order to copy or paste text "
+                                   u"from or to the main window"_s);
+    m_ui.MemoTemporary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tempLayout->addWidget(m_ui.MemoTemporary, 1);
     auto *tempButtons = new QVBoxLayout;
     m_ui.PasteToTemp1 = new QPushButton(u"v"_s, m_ui.PanelTemp);
@@ -388,15 +409,13 @@ void TForm1::buildWidgets()
     m_ui.PasteFromTemp = new QPushButton(u"^"_s, m_ui.PanelTemp);
     m_ui.PasteFromTemp->setObjectName(u"PasteFromTemp"_s);
     m_ui.PasteFromTemp->setToolTip(u"Copy selected text to Main window"_s);
-    m_ui.PasteToTemp1->setEnabled(false);
-    m_ui.PasteFromTemp->setEnabled(false);
     tempButtons->addWidget(m_ui.PasteToTemp1);
     tempButtons->addWidget(m_ui.PasteFromTemp);
     tempLayout->addLayout(tempButtons);
     m_ui.PanelTemp->hide();
     m_ui.Splitter4->setStretchFactor(0, 1);
     m_ui.Splitter4->setStretchFactor(1, 0);
-    m_ui.Splitter4->setToolTip(u"Drag to resize the temporary window"_s);
+    m_ui.Splitter4->setToolTip(u"Drag Up-Down to change the size of the Temporay Text Window"_s);
 
     m_ui.Splitter1->setStretchFactor(0, 0);
     m_ui.Splitter1->setStretchFactor(1, 1);
@@ -417,6 +436,11 @@ void TForm1::buildWidgets()
     }
 
     m_ui.PopupMenu1 = buildTabRowMenu(this, m_actions);
+    m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
+    m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
+    m_ui.PopupMenuEdit->addActions({m_actions.Undo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
+    m_ui.PopupMenuEdit->addSeparator();
+    m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
 }
 
 void TForm1::buildToolBars()

@@ -23,6 +23,7 @@ class Prompts;
 class SearchCommands;
 class SettingsBinding;
 class StatusPanels;
+class SubTabEditing;
 class SubTabList;
 class TAboutBox;
 class TEditForm;
@@ -68,6 +69,8 @@ public:
     CategoryEditing &categoryEditing() { return *m_categoryEditing; }
     CursorPositions &cursorPositions() { return *m_cursorPositions; }
     SubTabList &subTabs() { return *m_subTabs; }
+    SubTabEditing &subTabEditing() { return *m_subTabEditing; }
+    EditCommands &editCommands() { return *m_editCommands; }
     LinkCommands &linkCommands() { return *m_links; }
     TableCommands &tables() { return *m_tables; }
     LockedNotes &lockedNotes() { return *m_lockedNotes; }
@@ -121,5 +124,6 @@ private:
     std::unique_ptr<EncodedText> m_encodedText;
     std::unique_ptr<SearchCommands> m_search;
     std::unique_ptr<EditCommands> m_editCommands;
+    std::unique_ptr<SubTabEditing> m_subTabEditing;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

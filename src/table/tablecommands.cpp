@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -57,9 +58,27 @@ void TableCommands::TableStringGrid1SetEditText()
         return;
     if (!m_session.note.modified)
         m_note.markModified();
+    // Only typing into the last row adds a row below it.
+    if (m_settingCell)
+        return;
     TableGrid *grid = &m_grid;
     if (grid->focusedGridRow() == grid->tableModel()->grid().rowCount() - 1)
         grid->tableModel()->appendRow();
+}
+
+QString TableCommands::focusedCellText() const
+{
+    const QModelIndex current = m_grid.currentIndex();
+    return current.isValid() ? current.data(Qt::EditRole).toString() : QString();
+}
+
+void TableCommands::setFocusedCellText(const QString &text)
+{
+    const QModelIndex current = m_grid.currentIndex();
+    if (!current.isValid())
+        return;
+    const QScopedValueRollback setting(m_settingCell, true);
+    m_grid.tableModel()->setData(current, text, Qt::EditRole);
 }
 
 void TableCommands::TableStringGrid1Click()

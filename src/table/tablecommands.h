@@ -41,6 +41,12 @@ public:
     void PasteRow1Click();
 
     const QStringList &rowClipboard() const { return m_rowClipboard; }
+    // The text the focused cell had when the grid was last clicked.
+    const QString &undoValue() const { return m_undoValue; }
+    QString focusedCellText() const;
+    // Gives the focused cell a text by the program's hand (a paste, a cut, an undo); marks the
+    // note modified when the text changed.
+    void setFocusedCellText(const QString &text);
     QMenu *PopupMenuOnGrid2 = nullptr;
 
 private:
@@ -53,4 +59,5 @@ private:
     StatusPanels &m_status;
     QStringList m_rowClipboard;
     QString m_undoValue;
+    bool m_settingCell = false;
 };

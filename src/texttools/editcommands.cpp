@@ -1,43 +1,212 @@
 #include "texttools/editcommands.h"
 
+#include "note/commandstates.h"
+#include "note/noteeditor.h"
 #include "note/notestate.h"
+#include "store/textcodec.h"
+#include "table/tablecommands.h"
+#include "table/tablegrid.h"
+#include "table/tablemodel.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+
+using namespace Qt::StringLiterals;
 
 namespace {
-template<typename Editor> void apply(Editor &editor, EditCommands::Command command)
+// The text of a selection with line breaks as "\n" (a selection holds paragraph separators).
+QString selectedPlainText(const QTextCursor &cursor)
 {
-    switch (command) {
-    case EditCommands::Command::Undo:
-        editor.undo();
-        break;
-    case EditCommands::Command::Cut:
-        editor.cut();
-        break;
-    case EditCommands::Command::Copy:
-        editor.copy();
-        break;
-    case EditCommands::Command::Paste:
-        editor.paste();
-        break;
-    case EditCommands::Command::SelectAll:
-        editor.selectAll();
-        break;
-    }
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QString firstLine(const QString &text)
+{
+    const qsizetype end = text.indexOf(u'\n');
+    return end < 0 ? text : text.left(end);
 }
 } // namespace
 
-void EditCommands::run(Command command)
+EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPlainTextEdit &temporary,
+                           QPlainTextEdit &holder, TableGrid &grid, TableCommands &table, CommandStates &commands)
+    : m_session(session)
+    , m_note(note)
+    , m_temporary(temporary)
+    , m_holder(holder)
+    , m_grid(grid)
+    , m_table(table)
+    , m_commands(commands)
 {
-    // In table view the commands act on the cell being edited; the editor behind the grid is
-    // never changed by them, or the change would be lost when the grid is written back.
-    if (m_session.note.view == ViewMode::Table) {
-        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (cell && m_grid.isAncestorOf(cell))
-            apply(*cell, command);
-        return;
+    temporary.installEventFilter(this);
+}
+
+bool EditCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // The note's selection may have disabled Copy and Cut; in the temporary window they work.
+    if (watched == &m_temporary && event->type() == QEvent::FocusIn)
+        m_commands.temporaryWindowFocused();
+    return QObject::eventFilter(watched, event);
+}
+
+bool EditCommands::temporaryHasFocus() const
+{
+    return m_temporary.hasFocus();
+}
+
+QLineEdit *EditCommands::editedCell() const
+{
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return cell && m_grid.isAncestorOf(cell) ? cell : nullptr;
+}
+
+EditCommands::Target EditCommands::target() const
+{
+    if (temporaryHasFocus())
+        return Target::Temporary;
+    if (m_session.note.view == ViewMode::Table)
+        return editedCell() ? Target::Cell : Target::Grid;
+    return Target::Note;
+}
+
+QString EditCommands::takePlainClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard->mimeData();
+    QString text;
+    if (data && data->hasText())
+        text = data->text();
+    else if (data && data->hasHtml())
+        text = QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+    // A note is a plain text file: no NUL, and its line breaks are the editor's.
+    text.remove(QChar(0));
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    m_holder.setPlainText(text);
+    if (!text.isEmpty() && (!data || data->formats() != QStringList{u"text/plain"_s} || data->text() != text))
+        clipboard->setText(text);
+    return text;
+}
+
+QString EditCommands::pasteIntoNote()
+{
+    const QString text = takePlainClipboard();
+    if (text.isEmpty())
+        return {};
+    QTextCursor cursor = m_note.textCursor();
+    cursor.insertText(text);
+    m_note.setTextCursor(cursor);
+    m_note.ensureCursorVisible();
+    return text;
+}
+
+void EditCommands::UndoButtonClick()
+{
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.undo();
+        break;
+    case Target::Cell:
+        editedCell()->undo();
+        break;
+    case Target::Grid:
+        m_table.setFocusedCellText(m_table.undoValue());
+        break;
+    case Target::Note:
+        m_note.undo();
+        break;
     }
-    apply(m_temporary.hasFocus() ? m_temporary : m_note, command);
+}
+
+void EditCommands::CutButtonClick()
+{
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.cut();
+        break;
+    case Target::Cell:
+        editedCell()->cut();
+        break;
+    case Target::Grid:
+        if (m_grid.currentIndex().isValid()) {
+            QGuiApplication::clipboard()->setText(m_table.focusedCellText());
+            m_table.setFocusedCellText(QString());
+        }
+        break;
+    case Target::Note:
+        m_note.cut();
+        break;
+    }
+}
+
+void EditCommands::CopyButtonClick()
+{
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.copy();
+        break;
+    case Target::Cell:
+        editedCell()->copy();
+        break;
+    case Target::Grid:
+        if (m_grid.currentIndex().isValid())
+            QGuiApplication::clipboard()->setText(m_table.focusedCellText());
+        break;
+    case Target::Note:
+        m_note.copy();
+        break;
+    }
+}
+
+void EditCommands::PasteButtonClick()
+{
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.paste();
+        break;
+    case Target::Cell:
+        // A cell holds one line: the clipboard's first line goes in at the cell's caret.
+        if (const QString text = takePlainClipboard(); !text.isEmpty())
+            editedCell()->insert(firstLine(text));
+        break;
+    case Target::Grid:
+        if (const QString text = takePlainClipboard(); !text.isEmpty() && m_grid.currentIndex().isValid())
+            m_table.setFocusedCellText(firstLine(text));
+        break;
+    case Target::Note:
+        pasteIntoNote();
+        break;
+    }
+}
+
+void EditCommands::SelectAll1Click()
+{
+    // The grid has no select all: in table view it selects the note's text behind it.
+    if (temporaryHasFocus())
+        m_temporary.selectAll();
+    else
+        m_note.selectAll();
+}
+
+void EditCommands::PasteToTemp1Click()
+{
+    const QTextCursor selection = m_note.textCursor();
+    if (!selection.hasSelection())
+        return;
+    m_temporary.textCursor().insertText(selectedPlainText(selection));
+}
+
+void EditCommands::PasteFromTempClick()
+{
+    // With nothing selected in the temporary window the note's selection goes.
+    QTextCursor cursor = m_note.textCursor();
+    cursor.insertText(selectedPlainText(m_temporary.textCursor()));
+    m_note.setTextCursor(cursor);
 }

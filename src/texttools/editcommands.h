@@ -1,28 +1,55 @@
 #pragma once
 
-class QPlainTextEdit;
-class QWidget;
+#include <QObject>
+#include <QString>
+
+class CommandStates;
+class NoteEditor;
 class NotebookSession;
+class QPlainTextEdit;
+class TableCommands;
+class TableGrid;
 
-// Undo, Cut, Copy, Paste and Select All act where the user works: on the cell being edited in
-// table view, on the temporary window while it has the focus, otherwise on the note.
-class EditCommands
+// Undo, Cut, Copy, Paste and Select All, one set of commands whose target each command chooses
+// anew: the temporary window while it has the keyboard focus, else the focused cell in table
+// view, else the note. Also the temporary window's two transfer buttons. Paste into the note
+// takes the clipboard as plain text only, and leaves only that plain text on the clipboard.
+class EditCommands : public QObject
 {
+    Q_OBJECT
 public:
-    enum class Command { Undo, Cut, Copy, Paste, SelectAll };
+    EditCommands(const NotebookSession &session, NoteEditor &note, QPlainTextEdit &temporary, QPlainTextEdit &holder,
+                 TableGrid &grid, TableCommands &table, CommandStates &commands);
 
-    EditCommands(const NotebookSession &session, QPlainTextEdit &note, QPlainTextEdit &temporary, QWidget &grid)
-        : m_session(session)
-        , m_note(note)
-        , m_temporary(temporary)
-        , m_grid(grid)
-    {}
+    void UndoButtonClick();
+    void CutButtonClick();
+    void CopyButtonClick();
+    void PasteButtonClick();
+    void SelectAll1Click();
+    void PasteToTemp1Click();
+    void PasteFromTempClick();
 
-    void run(Command command);
+    bool temporaryHasFocus() const;
+    // The clipboard's text as plain text, in the editor's form ("\n" breaks, no NUL), left in the
+    // plain-text holder and, when there is any, put back on the clipboard alone.
+    QString takePlainClipboard();
+    // Paste into the note at its caret: the plain text pasted, empty when there was none (the
+    // note is then left as it was).
+    QString pasteIntoNote();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Target { Temporary, Cell, Grid, Note };
+    Target target() const;
+    class QLineEdit *editedCell() const;
+
     const NotebookSession &m_session;
-    QPlainTextEdit &m_note;
+    NoteEditor &m_note;
     QPlainTextEdit &m_temporary;
-    QWidget &m_grid;
+    QPlainTextEdit &m_holder;
+    TableGrid &m_grid;
+    TableCommands &m_table;
+    CommandStates &m_commands;
 };

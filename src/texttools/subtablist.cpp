@@ -38,8 +38,14 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     // Every entry is one line of text: the list need not measure ten thousand of them one by one.
     list.setUniformItemSizes(true);
-    connect(&list, &QListWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { m_menu->popup(m_list.viewport()->mapToGlobal(pos)); });
+    connect(&list, &QListWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        // A right click acts on the entry under the pointer, as a click on it would.
+        if (QListWidgetItem *item = m_list.itemAt(pos)) {
+            m_list.setCurrentItem(item);
+            ListBoxSubTabsClick(m_list.row(item));
+        }
+        m_menu->popup(m_list.viewport()->mapToGlobal(pos));
+    });
     connect(&list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { ListBoxSubTabsClick(m_list.row(item)); });
 }
@@ -141,7 +147,61 @@ void SubTabList::BuildSubTabList()
     list->clear();
     list->addItems(entries);
     list->setCurrentRow(-1);
+    m_lastEntry = -1;
+    m_commands.subTabChosen(-1, list->count());
     editor->setTextCursor(QTextCursor(doc));
+}
+
+QStringList SubTabList::entries() const
+{
+    QStringList list;
+    list.reserve(m_list.count());
+    for (int row = 0; row < m_list.count(); ++row)
+        list.append(m_list.item(row)->text());
+    return list;
+}
+
+int SubTabList::count() const
+{
+    return m_list.count();
+}
+
+QList<qsizetype> SubTabList::separatorStarts() const
+{
+    return subtabs::separatorStarts(m_editor.document()->toRawText(), QChar::ParagraphSeparator);
+}
+
+void SubTabList::followEdit(const QList<qsizetype> &separatorsBefore, const subtabs::TextEdit &edit)
+{
+    // A list switched off keeps its entries, as a rebuild would leave them.
+    if (m_list.isHidden())
+        return;
+    const settings::Settings &s = m_settings.values();
+    const QStringList next =
+        subtabs::entriesAfterEdit(separatorsBefore, entries(), m_editor.document()->toRawText(),
+                                  QChar::ParagraphSeparator, edit, s.SubtabsSelectedOption, s.charactersOnSubtabs);
+    if (next == entries())
+        return;
+    m_list.clear();
+    m_list.addItems(next);
+    if (m_lastEntry >= next.size())
+        m_lastEntry = -1;
+    m_commands.subTabChosen(m_lastEntry, m_list.count());
+}
+
+void SubTabList::insertEntry(int index, const QString &entry)
+{
+    m_list.insertItem(qBound(0, index, m_list.count()), entry);
+}
+
+void SubTabList::removeEntry(int index)
+{
+    if (index < 0 || index >= m_list.count())
+        return;
+    delete m_list.takeItem(index);
+    if (m_lastEntry >= m_list.count())
+        m_lastEntry = -1;
+    m_commands.subTabChosen(m_lastEntry, m_list.count());
 }
 
 void SubTabList::viewModeChanged()
@@ -195,6 +255,7 @@ void SubTabList::ListBoxSubTabsClick(int k)
         // Moving the caret is no edit, and the status bar follows once, at the end.
         const QScopedValueRollback tracking(m_session.note.changeTracking, false);
         const int line = GoToSubTab(k);
+        m_lastEntry = k;
         m_commands.subTabChosen(k, m_list.count());
         if (m_session.note.view == ViewMode::Table) {
             // Entry k stands for grid row k; the header row 0 cannot take the focus.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/notestate.h"
+#include "texttools/subtabrules.h"
 
 #include <QObject>
 
@@ -33,6 +34,18 @@ public:
     void ListBoxSubTabsClick(int k);
 
     QMenu *menu() const { return m_menu; }
+    // The entry clicked last since the list was built, or -1.
+    int lastEntry() const { return m_lastEntry; }
+    QStringList entries() const;
+    int count() const;
+    // The note's SubTabs by where their separator lines start, for followEdit().
+    QList<qsizetype> separatorStarts() const;
+    // After a SubTab command changed the note's text: the list follows the edit, keeping the
+    // entries of the SubTabs it did not touch.
+    void followEdit(const QList<qsizetype> &separatorsBefore, const subtabs::TextEdit &edit);
+    // The list in table view, where entry k stands for grid row k.
+    void insertEntry(int index, const QString &entry);
+    void removeEntry(int index);
 
 private:
     void showPictureOfSubTab(int separatorLine);
@@ -47,4 +60,5 @@ private:
     CommandStates &m_commands;
     StatusPanels &m_status;
     QMenu *m_menu = nullptr;
+    int m_lastEntry = -1;
 };

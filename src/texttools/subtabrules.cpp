@@ -76,4 +76,61 @@ QStringList entries(QStringView text, const QList<SubTab> &subTabs, int mode, in
     return list;
 }
 
+qsizetype separatorStart(QStringView text, const SubTab &subTab, QChar lineBreak)
+{
+    // The separator is the line before the title: it begins after the break before that one.
+    if (subTab.titleStart < 2)
+        return 0;
+    return text.lastIndexOf(lineBreak, subTab.titleStart - 2) + 1;
+}
+
+QList<qsizetype> separatorStarts(QStringView text, QChar lineBreak)
+{
+    const QList<SubTab> found = find(text, lineBreak);
+    QList<qsizetype> starts;
+    starts.reserve(found.size());
+    for (const SubTab &subTab : found)
+        starts.append(separatorStart(text, subTab, lineBreak));
+    return starts;
+}
+
+QStringList entriesAfterEdit(const QList<qsizetype> &separatorsBefore, const QStringList &entries, QStringView after,
+                             QChar lineBreak, const TextEdit &edit, int mode, int n)
+{
+    const QList<SubTab> found = find(after, lineBreak);
+    const bool knownMode = mode >= int(EntryMode::FixedSize) && mode <= int(EntryMode::WholeLine);
+    if (!knownMode || entries.size() != separatorsBefore.size() + 2)
+        return subtabs::entries(after, found, mode, n);
+
+    // Where the SubTabs the edit did not touch stand now, with their entries.
+    QList<qsizetype> keptStarts;
+    QStringList keptEntries;
+    for (qsizetype i = 0; i < separatorsBefore.size(); ++i) {
+        const qsizetype start = separatorsBefore[i];
+        if (start >= edit.start && start < edit.start + edit.removed)
+            continue; // removed by the edit
+        keptStarts.append(start < edit.start ? start : start - edit.removed + edit.inserted);
+        keptEntries.append(entries[i + 1]);
+    }
+
+    QStringList list;
+    list.reserve(found.size() + 2);
+    list.append(TopEntry);
+    qsizetype kept = 0;
+    for (const SubTab &subTab : found) {
+        const qsizetype start = separatorStart(after, subTab, lineBreak);
+        if (start >= edit.start && start < edit.start + edit.inserted) {
+            list.append(commandEntry(after.sliced(subTab.titleStart, subTab.titleLength), n));
+            continue;
+        }
+        if (kept >= keptStarts.size() || keptStarts[kept] != start)
+            return subtabs::entries(after, found, mode, n);
+        list.append(keptEntries[kept++]);
+    }
+    if (kept != keptStarts.size())
+        return subtabs::entries(after, found, mode, n);
+    list.append(BottomEntry);
+    return list;
+}
+
 } // namespace subtabs

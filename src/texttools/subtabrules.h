@@ -44,4 +44,33 @@ QList<SubTab> find(QStringView text, QChar lineBreak);
 // "[BOTTOM]". A mode outside 1..3 lists only the two ends.
 QStringList entries(QStringView text, const QList<SubTab> &subTabs, int mode, int n);
 
+// Where a SubTab's separator line begins in the text it was found in.
+qsizetype separatorStart(QStringView text, const SubTab &subTab, QChar lineBreak);
+// The separator line starts of every SubTab of a text, in order.
+QList<qsizetype> separatorStarts(QStringView text, QChar lineBreak);
+
+// The first n characters of a line: the entry a SubTab command gives the SubTab it makes,
+// whatever the entry rule (the next rebuild applies the rule).
+inline QString commandEntry(QStringView title, int n)
+{
+    return title.first(qBound(qsizetype(0), qsizetype(n), title.size())).toString();
+}
+
+// An edit of a text: `removed` characters at `start` were replaced by `inserted` ones.
+struct TextEdit
+{
+    qsizetype start = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+};
+
+// The SubTab list after an edit, for the text `after` the edit. `separatorsBefore` are the
+// separator starts before it and `entries` the list as it was ("[TOP]" ... "[BOTTOM]"). A SubTab
+// the edit did not touch keeps its entry; one whose separator line the edit wrote gets
+// commandEntry() of its title. When the list did not match the text before, or the edit changed
+// a SubTab it did not write (it split or joined a separator line), the list is built anew by the
+// entry rule, as a rebuild would give it.
+QStringList entriesAfterEdit(const QList<qsizetype> &separatorsBefore, const QStringList &entries, QStringView after,
+                             QChar lineBreak, const TextEdit &edit, int mode, int n);
+
 } // namespace subtabs

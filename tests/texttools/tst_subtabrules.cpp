@@ -20,6 +20,10 @@ private slots:
     void titleMark();
     void findInText_data();
     void findInText();
+    void separatorStarts_data();
+    void separatorStarts();
+    void entriesAfterEdit_data();
+    void entriesAfterEdit();
 };
 
 void SubTabRulesTest::separatorLine_data()
@@ -162,4 +166,80 @@ void SubTabRulesTest::findInText()
 
 QUILLMARK_TEST(SubTabRulesTest)
 
+
+void SubTabRulesTest::separatorStarts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("starts");
+    QTest::newRow("none") << u"a\nb"_s << QList<qsizetype>{};
+    QTest::newRow("at the start") << u"__________\nT"_s << QList<qsizetype>{0};
+    QTest::newRow("after a line, with a space first") << u"ab\n __________\nT\n"_s << QList<qsizetype>{3};
+    QTest::newRow("two in a row") << u"__________\n__________\nT"_s << QList<qsizetype>{0, 11};
+    QTest::newRow("the last line opens none") << u"x\n__________\nT\n__________"_s << QList<qsizetype>{2};
+}
+
+void SubTabRulesTest::separatorStarts()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, starts);
+    QCOMPARE(subtabs::separatorStarts(text, u'\n'), starts);
+}
+
+void SubTabRulesTest::entriesAfterEdit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("entries"); // the list before the edit
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString sep = u"__________"_s;
+    const QString t = subtabs::TopEntry;
+    const QString b = subtabs::BottomEntry;
+    // Two SubTabs whose list entries differ from their titles, as entries of another rule do.
+    const QString two = u"intro\n"_s + sep + u"\nFirst title\none\n"_s + sep + u"\nSecond title\ntwo"_s;
+    const QStringList twoEntries{t, u"First "_s, u"Second "_s, b};
+    const int first = int(two.indexOf(sep));              // where the first separator line begins
+    const int second = int(two.indexOf(sep, first + 1)); // and the second
+
+    QTest::newRow("a new SubTab in a line takes the first n characters of its title")
+        << two << twoEntries << 2 << 0 << u"\n_____________\n"_s
+        << QStringList{t, u"tro"_s, u"First "_s, u"Second "_s, b};
+    QTest::newRow("a pasted SubTab before the first")
+        << two << twoEntries << first << 0 << sep + u"\nGroceries list\nmilk\n"_s
+        << QStringList{t, u"Grocerie"_s, u"First "_s, u"Second "_s, b};
+    QTest::newRow("plain text before a SubTab leaves the list") << two << twoEntries << first << 0 << u"hello\n"_s
+                                                                << twoEntries;
+    QTest::newRow("cutting the first SubTab's text drops its entry")
+        << two << twoEntries << first << second - first << QString() << QStringList{t, u"Second "_s, b};
+    QTest::newRow("cutting the last SubTab's text") << two << twoEntries << second << int(two.size()) - second
+                                                    << QString() << QStringList{t, u"First "_s, b};
+    QTest::newRow("pasted text holding a SubTab further down")
+        << two << twoEntries << int(two.size()) << 0 << u"\nmore\n"_s + sep + u"\nLast one\n"_s
+        << QStringList{t, u"First "_s, u"Second "_s, u"Last one"_s, b};
+    QTest::newRow("splitting a separator line builds the list anew")
+        << two << twoEntries << first + 5 << 0 << u"\n_____________\n"_s
+        << QStringList{t, u"_____"_s, u"Second title"_s, b};
+    QTest::newRow("a list out of step with the text is built anew")
+        << two << QStringList{t, u"stale"_s, b} << 0 << 0 << u"x"_s
+        << QStringList{t, u"First title"_s, u"Second title"_s, b};
+    QTest::newRow("a separator that becomes the last line opens no SubTab")
+        << u"a\n"_s + sep + u"\nT"_s << QStringList{t, u"T"_s, b} << 13 << 1 << QString() << QStringList{t, b};
+}
+
+void SubTabRulesTest::entriesAfterEdit()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, entries);
+    QFETCH(int, start);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(QStringList, expected);
+    const QString after = before.left(start) + inserted + before.mid(start + removed);
+    const QList<qsizetype> starts = subtabs::separatorStarts(before, u'\n');
+    const subtabs::TextEdit edit{start, removed, inserted.size()};
+    QCOMPARE(subtabs::entriesAfterEdit(starts, entries, after, u'\n', edit, int(subtabs::EntryMode::WholeLine), 8),
+             expected);
+}
 #include "tst_subtabrules.moc"
