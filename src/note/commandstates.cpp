@@ -26,8 +26,8 @@ void CommandStates::setTableView(bool on)
     m_actions.ShowInTableForm1->setChecked(on);
     for (QAction *command : m_actions.tableCommands())
         setEnabled(command, on);
-    for (QAction *command : {m_actions.PasteSpecial, m_actions.PasteSpecialUp, m_actions.CreateSubTab1,
-                             m_actions.InsertPageBreak1})
+    for (QAction *command :
+         {m_actions.PasteSpecial, m_actions.PasteSpecialUp, m_actions.CreateSubTab1, m_actions.InsertPageBreak1})
         setEnabled(command, !on);
 }
 

@@ -75,30 +75,6 @@ QStringList rowTexts(TForm1 &form, int gridRow)
     return texts;
 }
 
-// Keys go where the keyboard focus is, as they do for the user: the first one to the grid, which
-// opens the cell's editor, the rest to that editor.
-void typeInGrid(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *target = QApplication::focusWidget();
-        QVERIFY(target);
-        QTest::keyClick(target, char(c.unicode()));
-    }
-}
-
-void pressKey(Qt::Key key)
-{
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyPress(target, key);
-    // The cell's editor hands its text over and closes from the event loop, as it does for the
-    // user; the release reaches whatever has the focus then.
-    QCoreApplication::processEvents();
-    target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyRelease(target, key);
-}
-
 QAction *action(TForm1 &form, const QString &name)
 {
     auto *found = form.findChild<QAction *>(name);

@@ -127,3 +127,23 @@ QString panel(const TForm1 &form, int i)
 {
     return form.ui().panels[i]->text();
 }
+
+void typeInGrid(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, char(c.unicode()));
+    }
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyPress(target, key);
+    QCoreApplication::processEvents();
+    target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyRelease(target, key);
+}

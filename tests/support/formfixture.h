@@ -58,3 +58,9 @@ void clickTab(TForm1 &form, int index);            // a click on tab `index` of 
 void typeAtEnd(TForm1 &form, const QString &text); // typing at the end of the note
 void activate(TForm1 &form);                       // the window becomes the active one
 QString panel(const TForm1 &form, int i);          // the text of status bar panel i
+// Keys go where the keyboard focus is, as they do for the user: in the grid the first one opens
+// the cell's editor, the rest go to that editor.
+void typeInGrid(const QString &text);
+// A key pressed and released where the focus is; a cell's editor closes from the event loop
+// between the two, as it does for the user.
+void pressKey(Qt::Key key);

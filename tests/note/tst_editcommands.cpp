@@ -1,0 +1,307 @@
+// Undo, Cut, Copy, Paste and Select All on the note, the temporary window and the grid, with the
+// desktop's clipboard, through the main window.
+
+#include "note/noteeditor.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+#include "table/tablegrid.h"
+#include "table/tablemodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QClipboard *clipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+void putOnClipboard(const QString &text, const QString &html = {}, bool image = false)
+{
+    auto *data = new QMimeData;
+    if (!text.isNull())
+        data->setText(text);
+    if (!html.isNull())
+        data->setHtml(html);
+    if (image) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        data->setImageData(picture);
+    }
+    clipboard()->setMimeData(data);
+}
+
+const QString TableNote = u"[Pennard\\Options]\nRememberCurs=0\n"_s;
+
+// A table note with a header row and three rows of two cells.
+void writeTable(FormFixture &fx)
+{
+    fx.writeSettings(TableNote);
+    fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npear\r\n2\r\n"
+                               "__________\r\nplum\r\n3\r\n");
+}
+
+void clickCell(TForm1 &form, int gridRow, int column)
+{
+    TableGrid *grid = form.ui().TableStringGrid1;
+    const QModelIndex index = grid->model()->index(gridRow - 1, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QCOMPARE(grid->currentIndex(), index);
+}
+
+QString cell(TForm1 &form, int column, int gridRow)
+{
+    return form.ui().TableStringGrid1->tableModel()->grid().cell(column, gridRow);
+}
+} // namespace
+
+class EditCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void pasteIntoTheNoteIsPlainText_data();
+    void pasteIntoTheNoteIsPlainText();
+    void nothingToPasteChangesNothing_data();
+    void nothingToPasteChangesNothing();
+    void temporaryWindowTakesTheCommandsWhileFocused();
+    void transferButtons();
+    void cellCommandsInTableView();
+    void pasteIntoACellBeingEdited();
+    void selectAllInTableViewSelectsTheText();
+    void editorMenuHoldsTheCommands();
+};
+
+void EditCommandsTest::init()
+{
+    clipboard()->clear();
+}
+
+void EditCommandsTest::pasteIntoTheNoteIsPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("inserted");
+
+    QTest::newRow("plain text") << u"one\ntwo"_s << QString() << u"one\ntwo"_s;
+    QTest::newRow("text and html") << u"bold words"_s << u"<b>bold</b> words"_s << u"bold words"_s;
+    QTest::newRow("html alone") << QString() << u"<p>first</p><p>second &amp; last</p>"_s << u"first\nsecond & last"_s;
+    QTest::newRow("other programs' line breaks") << u"a\r\nb\rc"_s << QString() << u"a\nb\nc"_s;
+    QTest::newRow("NUL characters") << u"nu"_s + QChar(0) + u"ll"_s << QString() << u"null"_s;
+}
+
+void EditCommandsTest::pasteIntoTheNoteIsPlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QString, inserted);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "start end");
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(9, QTextCursor::KeepAnchor); // "end" is replaced
+    editor->setTextCursor(cursor);
+    putOnClipboard(text, html);
+    form.actions().Paste1->trigger();
+    QCOMPARE(editor->noteText(), u"start "_s + inserted);
+    QVERIFY(form.note().modified);
+    // The clipboard now holds that plain text, and nothing else.
+    QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(clipboard()->text(), inserted);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QString(u"start "_s + inserted).replace(u"\n"_s, u"\r\n"_s).toLatin1());
+}
+
+void EditCommandsTest::nothingToPasteChangesNothing_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::newRow("empty clipboard") << false;
+    QTest::newRow("a picture alone") << true;
+}
+
+void EditCommandsTest::nothingToPasteChangesNothing()
+{
+    QFETCH(bool, image);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "keep this");
+    TForm1 &form = fx.start();
+    if (image)
+        putOnClipboard(QString(), QString(), true);
+    form.actions().SelectAll1->trigger();
+    form.actions().Paste1->trigger();
+    form.actions().PasteSpecial->trigger();
+    form.actions().PasteSpecialUp->trigger();
+    QCOMPARE(form.ui().memo1->noteText(), u"keep this"_s);
+    QVERIFY(!form.note().modified);
+    const QMimeData *left = clipboard()->mimeData();
+    QCOMPARE(left && left->hasImage(), image);
+}
+
+void EditCommandsTest::temporaryWindowTakesTheCommandsWhileFocused()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\View]\nTempMemoVis=1\n"_s);
+    fx.writeFile(u"0-0.txt"_s, "note");
+    TForm1 &form = fx.start();
+    activate(form);
+    QPlainTextEdit *temporary = form.ui().MemoTemporary;
+    QVERIFY(temporary->isVisible());
+    QVERIFY(!form.actions().Copy1->isEnabled()); // nothing selected in the note
+    temporary->setFocus();
+    QVERIFY(temporary->hasFocus());
+    QVERIFY(form.actions().Copy1->isEnabled());
+    QVERIFY(form.actions().cut1->isEnabled());
+
+    clipboard()->setText(u"scratch"_s);
+    QTest::keyClick(temporary, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(temporary->toPlainText(), u"scratch"_s);
+    form.actions().Paste1->trigger();
+    QCOMPARE(temporary->toPlainText(), u"scratchscratch"_s);
+    form.actions().SelectAll1->trigger();
+    form.actions().cut1->trigger();
+    QCOMPARE(temporary->toPlainText(), QString());
+    QCOMPARE(clipboard()->text(), u"scratchscratch"_s);
+    form.actions().Undo1->trigger();
+    QCOMPARE(temporary->toPlainText(), u"scratchscratch"_s);
+    QCOMPARE(form.ui().memo1->noteText(), u"note"_s);
+    QVERIFY(!form.note().modified);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note"));
+}
+
+void EditCommandsTest::transferButtons()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\View]\nTempMemoVis=1\n"_s);
+    fx.writeFile(u"0-0.txt"_s, "first line\r\nsecond");
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    QPlainTextEdit *temporary = form.ui().MemoTemporary;
+
+    // Nothing selected in the note: nothing goes over.
+    form.ui().PasteToTemp1->click();
+    QCOMPARE(temporary->toPlainText(), QString());
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(17, QTextCursor::KeepAnchor); // "line\nsecond"
+    editor->setTextCursor(cursor);
+    form.ui().PasteToTemp1->click();
+    QCOMPARE(temporary->toPlainText(), u"line\nsecond"_s);
+    QVERIFY(!form.note().modified);
+
+    // Back with nothing selected in the temporary window: the note's selection goes.
+    cursor.setPosition(0);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    form.ui().PasteFromTemp->click();
+    QCOMPARE(editor->noteText(), u"line\nsecond"_s);
+    QVERIFY(form.note().modified);
+    temporary->selectAll();
+    editor->moveCursor(QTextCursor::End);
+    form.ui().PasteFromTemp->click();
+    QCOMPARE(editor->noteText(), u"line\nsecondline\nsecond"_s);
+}
+
+void EditCommandsTest::cellCommandsInTableView()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    Actions &a = form.actions();
+    clickCell(form, 2, 0);
+    a.Copy1->trigger();
+    QCOMPARE(clipboard()->text(), u"pear"_s);
+    QVERIFY(!form.note().modified);
+
+    a.cut1->trigger();
+    QCOMPARE(clipboard()->text(), u"pear"_s);
+    QCOMPARE(cell(form, 0, 2), QString());
+    QVERIFY(form.note().modified);
+    // Undo gives the cell back the text it had when it was clicked.
+    a.Undo1->trigger();
+    QCOMPARE(cell(form, 0, 2), u"pear"_s);
+
+    // A two-line text: its first line becomes the cell's whole text.
+    clickCell(form, 3, 1);
+    putOnClipboard(u"10\n20"_s, u"<p>10</p><p>20</p>"_s);
+    a.Paste1->trigger();
+    QCOMPARE(cell(form, 1, 3), u"10"_s);
+    QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
+    // No row was added below the last one, as typing there would.
+    QCOMPARE(form.ui().TableStringGrid1->tableModel()->grid().rowCount(), 4);
+
+    a.Undo1->trigger();
+    QCOMPARE(cell(form, 1, 3), u"3"_s);
+
+    // Typed text, taken into the cell: Undo goes back to the text of the click.
+    clickCell(form, 1, 1);
+    typeInGrid(u"99"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(cell(form, 1, 1), u"99"_s);
+    a.Undo1->trigger();
+    QCOMPARE(cell(form, 1, 1), u"1"_s);
+    // The editor behind the grid was never touched by the commands.
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s),
+             QByteArray("Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npear\r\n2\r\n"
+                        "__________\r\nplum\r\n3"));
+}
+
+void EditCommandsTest::pasteIntoACellBeingEdited()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    clickCell(form, 1, 1);
+    typeInGrid(u"green "_s);
+    auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(cellEditor);
+    clipboard()->setText(u"apple\nbanana"_s);
+    form.actions().Paste1->trigger();
+    QCOMPARE(cellEditor->text(), u"green apple"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(cell(form, 1, 1), u"green apple"_s);
+}
+
+void EditCommandsTest::selectAllInTableViewSelectsTheText()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    clickCell(form, 1, 1);
+    form.actions().SelectAll1->trigger();
+    QCOMPARE(form.ui().memo1->textCursor().selectedText().size(), form.ui().memo1->noteText().size());
+    QVERIFY(!form.note().modified);
+}
+
+void EditCommandsTest::editorMenuHoldsTheCommands()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    const Actions &a = form.actions();
+    QList<QAction *> commands;
+    for (QAction *action : form.ui().PopupMenuEdit->actions())
+        if (!action->isSeparator())
+            commands << action;
+    QCOMPARE(commands, (QList<QAction *>{a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1}));
+    QCOMPARE(form.ui().memo1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+QUILLMARK_TEST(EditCommandsTest)
+#include "tst_editcommands.moc"
