@@ -326,6 +326,10 @@ void SubTabEditingTest::tableViewPasteOnBottom()
     const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"apple"_s, u"pear"_s, u"plum"_s, u"[BOTTOM]"_s}));
+    // The commands that write SubTabs into the text have no table form.
+    for (QAction *command : {form.actions().CreateSubTab1, form.actions().InsertPageBreak1, form.actions().PasteSpecial,
+                             form.actions().PasteSpecialUp})
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
     clickEntry(form, 2);
     form.actions().CopySubTab->trigger();
     clickEntry(form, 4);
