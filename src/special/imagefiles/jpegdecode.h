@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// JPEG pictures decoded with libjpeg, for the picture view of image SubTabs.
+namespace pictures {
+
+// Gives the decoder the memory of the picture: `width` × `height` pixels of three bytes (red,
+// green, blue), rows top down, `*bytesPerLine` bytes apart (at least width × 3). Null refuses
+// the picture (too large).
+using RasterBuffer = std::function<uchar *(int width, int height, qsizetype *bytesPerLine)>;
+
+// Decodes a JPEG file's bytes into the buffer the caller gives. False with a message for bytes
+// that are no JPEG, are cut short or corrupt, or a picture the buffer refuses; never ends the
+// program.
+bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error);
+
+} // namespace pictures
