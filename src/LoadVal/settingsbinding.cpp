@@ -7,6 +7,7 @@
 #include "note/noteeditor.h"
 #include "note/notestate.h"
 #include "note/tabrow.h"
+#include "special/imagefiles/pictureview.h"
 #include "table/tablegrid.h"
 
 #include <QAction>
@@ -116,10 +117,7 @@ void SettingsBinding::applyView()
     subTabs.setColor(QPalette::Base,
                      colorOfSetting(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
     ui.ListBoxSubTabs->setPalette(subTabs);
-    QPalette picture = ui.Panel1->palette();
-    picture.setColor(QPalette::Window, colorOfSetting(s.ImageBackColor, Qt::black, Qt::white));
-    ui.Panel1->setPalette(picture);
-    ui.Panel1->setAutoFillBackground(true);
+    ui.Panel1->setBackground(colorOfSetting(s.ImageBackColor, Qt::black, Qt::white));
 
     ui.TreeView1->setVisible(s.TreeBar);
     if (ui.Splitter1->indexOf(ui.TreeView1) != (s.TreeBarLeft ? 0 : 1))

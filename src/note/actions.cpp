@@ -240,10 +240,7 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{LoadTabFromFile1,
-                          OpenasLink1,
-                          SaveTabtoFile1,
-                          Print1,
+    QList<QAction *> list{Print1,
                           PrintTabs1,
                           PrinterSetup1,
                           Changeworkingfolder1,

@@ -3,6 +3,7 @@
 #include <QList>
 
 class NoteEditor;
+class PictureView;
 class TabRow;
 class TableGrid;
 class QComboBox;
@@ -41,7 +42,7 @@ struct MainWidgets
     QStackedWidget *viewingPanel = nullptr; // one of memo1, the grid, Panel1, PanelHTML
     NoteEditor *memo1 = nullptr;            // the note editor
     TableGrid *TableStringGrid1 = nullptr;  // the grid of a table note
-    QWidget *Panel1 = nullptr;              // the picture view
+    PictureView *Panel1 = nullptr;          // the picture view of image SubTabs
     QPlainTextEdit *memo3 = nullptr;        // a hidden editor for text on its way elsewhere
     QWidget *PanelHTML = nullptr;
     QTextBrowser *PreviewHTML1 = nullptr;

@@ -5,6 +5,7 @@
 #include "store/notebookfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -63,16 +64,62 @@ NoteText readNote(const QString &folder, int category, int tab, const Unlock &un
         return note;
     }
     note.linkPath = linkPath(folder, *target);
-    QByteArray linked;
-    bool targetExists = false;
-    if (!store::readFileIfPresent(note.linkPath, &linked, &targetExists, &note.error)) {
-        note.readOnlyReason = note.error;
+    // A missing target shows empty and is created by the first save; any other failure leaves
+    // the note unwritable, so the target is never written over with what could not be read.
+    const QFileInfo info(note.linkPath);
+    if (!info.exists() && !info.isSymLink()) {
+        note.linkMissing = true;
         return note;
     }
-    // A missing target shows empty and is created by the first save.
-    if (targetExists)
-        note.text = store::decodeEditorText(linked);
+    if (!readTextFile(note.linkPath, &note.text, &note.error)) {
+        note.text = {};
+        note.readOnlyReason = note.error;
+    }
     return note;
+}
+
+bool readTextFile(const QString &path, store::DecodedText *text, QString *error)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir()) {
+        store::setError(error, u"%1 is a folder, not a text file."_s.arg(shown));
+        return false;
+    }
+    if (!info.exists()) {
+        store::setError(error, u"%1 does not exist."_s.arg(shown));
+        return false;
+    }
+    if (info.size() > MaxTextFileBytes) {
+        store::setError(error, u"%1 is too large to open as a note: %2 MB, at most %3 MB."_s.arg(shown)
+                                   .arg(info.size() >> 20)
+                                   .arg(MaxTextFileBytes >> 20));
+        return false;
+    }
+    QByteArray bytes;
+    if (!store::readFileBytes(path, &bytes, error))
+        return false;
+    *text = store::decodeEditorText(bytes);
+    return true;
+}
+
+std::optional<QString> imagePathOf(QStringView line)
+{
+    for (qsizetype at : {0, 1})
+        if (line.sliced(qMin(at, line.size())).startsWith(ImageMarker))
+            return line.sliced(at + ImageMarker.size()).toString();
+    return std::nullopt;
+}
+
+bool isPictureFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    return name.endsWith(u".bmp"_s) || name.endsWith(u".wmf"_s) || name.endsWith(u".jpg"_s);
+}
+
+QString imageSubTabText(const QString &path)
+{
+    return u"__________\n"_s + QFileInfo(path).fileName() + u"\n"_s + ImageMarker + path + u"\n\n"_s;
 }
 
 } // namespace notes

@@ -15,6 +15,9 @@
 namespace notes {
 
 inline const QString FileLinkMarker = QStringLiteral("#FILELINK=");
+inline const QString ImageMarker = QStringLiteral("#IMAGE=");
+// The largest text file read as a note or a link target: its text is held in memory twice over.
+inline constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
 
 // The link target named by a note's text: its first line with the first ten characters removed,
 // when that line holds "#FILELINK=" anywhere; nothing otherwise.
@@ -38,6 +41,7 @@ struct NoteText
     store::DecodedText text; // the editor's form: line breaks as "\n"
     QString error;           // a file that is there could not be read; the text is then empty
     QString readOnlyReason;  // why the text cannot be written back, when it cannot
+    bool linkMissing = false; // the link target is not there yet; saving creates it
 
     bool writable() const { return readOnlyReason.isEmpty(); }
 };
@@ -46,5 +50,19 @@ struct NoteText
 // A locked note is opened with `unlock`; without one it is read as it is stored (search looks at
 // the stored bytes, never at a locked note's text). Nothing is written.
 NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock = {});
+
+// Reads a text file for a note: its text in the editor's form and its encoding. False with a
+// message for a file that is missing, cannot be read, is a folder, or is larger than
+// MaxTextFileBytes.
+bool readTextFile(const QString &path, store::DecodedText *text, QString *error);
+
+// The picture path of an image SubTab's line: what follows "#IMAGE=", when the marker begins at
+// the line's first or second character; nothing otherwise.
+std::optional<QString> imagePathOf(QStringView line);
+// A picture file, by its extension in lower case: ".bmp", ".wmf" or ".jpg".
+bool isPictureFile(const QString &path);
+// The four lines of an image SubTab for a picture file, as the editor holds them: the separator,
+// the file name, "#IMAGE=" and the path, an empty line.
+QString imageSubTabText(const QString &path);
 
 } // namespace notes

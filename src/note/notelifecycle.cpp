@@ -55,6 +55,7 @@ void NoteLifecycle::ShowCurrentNote()
     note.saveTarget = read.linked ? SaveTarget::Link : SaveTarget::Normal;
     note.linkTarget = read.linkTarget;
     note.linkPath = read.linkPath;
+    note.linkMissing = read.linkMissing;
     note.kind = read.linked ? NoteKind::Linked : NoteKind::Simple;
 
     // A tab whose name ends in "#" holds a table note.
@@ -113,6 +114,7 @@ bool NoteLifecycle::SaveCurrentNote()
     if (note.saveTarget == SaveTarget::Link) {
         if (note.modified && !writeNote(note.linkPath, false))
             return false;
+        note.linkMissing = false;
     } else {
         // The view on screen decides, not the tab's name: a renamed tab changes its kind only
         // when it is next shown.
@@ -148,13 +150,20 @@ void NoteLifecycle::memo1Change()
         markModified();
 }
 
-void NoteLifecycle::replaceText(const QString &text)
+void NoteLifecycle::replaceText(const QString &text, std::optional<store::TextEncoding> encoding)
 {
     {
         const QScopedValueRollback tracking(m_session.note.changeTracking, false);
         m_editor.setNoteText(text);
     }
+    if (encoding)
+        m_session.note.encoding = *encoding;
     markModified();
+}
+
+QString NoteLifecycle::shownText()
+{
+    return tableViewOn() ? m_grid.tableLines().join(u'\n') : m_editor.noteText();
 }
 
 void NoteLifecycle::setViewMode(ViewMode mode)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class CursorPositions;
 class LockedNotes;
 class NoteEditor;
@@ -32,8 +34,11 @@ public:
     bool SaveCurrentNote();
     // The shown note has changed and will be saved.
     void markModified();
-    // Replaces the shown note's text by the program's hand; it counts as an edit.
-    void replaceText(const QString &text);
+    // Replaces the shown note's text by the program's hand; it counts as an edit. With an
+    // encoding, the note is saved in it from now on (a file's text taken into the note).
+    void replaceText(const QString &text, std::optional<store::TextEncoding> encoding = std::nullopt);
+    // The shown note's text as it would be saved: in table view the grid's.
+    QString shownText();
     // Shows the note in text or table view; the grid's edits reach the text on the way back.
     void setViewMode(ViewMode mode);
     bool tableViewOn() const { return m_session.note.view == ViewMode::Table; }

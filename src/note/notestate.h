@@ -29,6 +29,7 @@ struct ShownNote
     SaveTarget saveTarget = SaveTarget::Normal;
     QString linkTarget; // as the note names it
     QString linkPath;   // where the linked text is read and written
+    bool linkMissing = false; // the link target is not there yet; the first save makes it
     NoteKind kind = NoteKind::Simple;
     ViewMode view = ViewMode::Text;
     bool lockedOrigin = false;

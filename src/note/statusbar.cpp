@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 #include <algorithm>
 
 StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor, const QTableView &grid,
@@ -47,7 +49,9 @@ void StatusPanels::UpdateKindPanels()
 {
     const ShownNote &note = m_session.note;
     panel(Panel::Kind)->setText(status::kindPanel(note.kind));
-    const QString file = note.kind == NoteKind::Linked ? note.linkTarget : note.shownFileName;
+    QString file = note.saveTarget == SaveTarget::Link ? note.linkTarget : note.shownFileName;
+    if (note.saveTarget == SaveTarget::Link && note.linkMissing)
+        file += u"  (not there yet: saving makes it)"_s;
     panel(Panel::File)->setText(status::filePanel(file, note.readOnlyReason));
     setModifiedPanel(note.modified);
     UpdateCursorPanels();

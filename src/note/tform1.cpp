@@ -17,6 +17,9 @@
 #include "note/tabrow.h"
 #include "output/searchcommands.h"
 #include "special/cryptFile/lockednotes.h"
+#include "special/externalfiles.h"
+#include "special/imagefiles/imagenotes.h"
+#include "special/imagefiles/pictureview.h"
 #include "table/tablecommands.h"
 #include "table/tablegrid.h"
 #include "texttools/editcommands.h"
@@ -30,12 +33,15 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -64,7 +70,7 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     buildToolBars();
     // The window itself carries every command, so its keys work while the menu bar is hidden.
     addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
-    setAcceptDrops(false); // opening dropped files is not built yet
+    setAcceptDrops(true); // a dropped file opens as with Open
 
     setUpFolders();
     readSettings();
@@ -133,6 +139,11 @@ void TForm1::buildParts()
                                                     *ui.TableStringGrid1, *m_tables, *m_commands);
     m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
                                                       *m_tables, *ui.TableStringGrid1);
+    m_images =
+        std::make_unique<ImageNotes>(session, *ui.memo1, *ui.TableStringGrid1, *ui.viewingPanel, *ui.Panel1, m_prompts);
+    m_externalFiles =
+        std::make_unique<ExternalFiles>(session, m_settings, *m_navigation, *m_tabEditing, *m_lifecycle, *ui.memo1,
+                                        *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -202,6 +213,9 @@ void TForm1::wireParts()
         {a.CutRow2, [&table] { table.CutRow1Click(); }},
         {a.CopyRow2, [&table] { table.CopyRow1Click(); }},
         {a.PasteRow2, [&table] { table.PasteRow1Click(); }},
+        {a.LoadTabFromFile1, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
+        {a.OpenasLink1, [this] { m_externalFiles->OpenasLink1Click(); }},
+        {a.SaveTabtoFile1, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
         {a.SendMail, [&links] { links.SendMailClick(); }},
         {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
@@ -221,7 +235,9 @@ void TForm1::wireParts()
     });
 
     // The shown note: loaded, then shown; its kind and modified state.
+    connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
+    connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
         commands.noteShown();
         commands.selectionChanged(editor.textCursor().hasSelection());
@@ -370,8 +386,7 @@ void TForm1::buildWidgets()
     m_ui.viewingPanel->addWidget(m_ui.memo1);
     m_ui.TableStringGrid1 = new TableGrid(m_ui.viewingPanel);
     m_ui.viewingPanel->addWidget(m_ui.TableStringGrid1);
-    m_ui.Panel1 = new QWidget(m_ui.viewingPanel);
-    m_ui.Panel1->setObjectName(u"Panel1"_s);
+    m_ui.Panel1 = new PictureView(m_ui.viewingPanel);
     m_ui.viewingPanel->addWidget(m_ui.Panel1);
     m_ui.PanelHTML = new QWidget(m_ui.viewingPanel);
     m_ui.PanelHTML->setObjectName(u"PanelHTML"_s);
@@ -548,4 +563,17 @@ void TForm1::FormDestroy(bool noteSaved)
     QString error;
     if (!settings::writeSettingsFile(settings::settingsFilePath(), m_settings.values(), &error))
         m_prompts.error(error);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    m_externalFiles->filesDropped(event->mimeData()->urls(), event->modifiers());
 }

@@ -15,6 +15,8 @@ class CommandStates;
 class CursorPositions;
 class EditCommands;
 class EncodedText;
+class ExternalFiles;
+class ImageNotes;
 class LinkCommands;
 class LockedNotes;
 class Navigation;
@@ -77,6 +79,8 @@ public:
     EncodedText &encodedText() { return *m_encodedText; }
     SearchCommands &searches() { return *m_search; }
     SettingsBinding &settingsBinding() { return *m_settingsBinding; }
+    ImageNotes &images() { return *m_images; }
+    ExternalFiles &externalFiles() { return *m_externalFiles; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
@@ -88,6 +92,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildWidgets();
@@ -125,5 +131,7 @@ private:
     std::unique_ptr<SearchCommands> m_search;
     std::unique_ptr<EditCommands> m_editCommands;
     std::unique_ptr<SubTabEditing> m_subTabEditing;
+    std::unique_ptr<ImageNotes> m_images;
+    std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

@@ -81,6 +81,16 @@ void TableCommands::setFocusedCellText(const QString &text)
     m_grid.tableModel()->setData(current, text, Qt::EditRole);
 }
 
+void TableCommands::appendRowWith(const QStringList &cells)
+{
+    m_grid.tableModel()->change([&cells](table::Grid &g) {
+        table::addBlankRow(g);
+        for (int c = 0; c < cells.size(); ++c)
+            g.setCell(c, g.rowCount() - 1, cells[c]);
+    });
+    afterCommand(true);
+}
+
 void TableCommands::TableStringGrid1Click()
 {
     const TableGrid *grid = &m_grid;

@@ -47,6 +47,8 @@ public:
     // Gives the focused cell a text by the program's hand (a paste, a cut, an undo); marks the
     // note modified when the text changed.
     void setFocusedCellText(const QString &text);
+    // Adds a row at the end of the table with these cells; the note is modified.
+    void appendRowWith(const QStringList &cells);
     QMenu *PopupMenuOnGrid2 = nullptr;
 
 private:

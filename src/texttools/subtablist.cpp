@@ -204,6 +204,15 @@ void SubTabList::removeEntry(int index)
     m_commands.subTabChosen(m_lastEntry, m_list.count());
 }
 
+void SubTabList::selectEntry(int index)
+{
+    if (index < 0 || index >= m_list.count())
+        return;
+    m_list.setCurrentRow(index);
+    m_lastEntry = index;
+    m_commands.subTabChosen(index, m_list.count());
+}
+
 void SubTabList::viewModeChanged()
 {
     const settings::Settings &s = m_settings.values();
@@ -269,14 +278,7 @@ void SubTabList::ListBoxSubTabsClick(int k)
             else if (k == rows)
                 grid->focusCell(rows - 1, column);
         }
-        showPictureOfSubTab(line);
+        emit subTabPicked(line, k);
     }
     m_status.UpdateCursorPanels();
-}
-
-void SubTabList::showPictureOfSubTab(int separatorLine)
-{
-    // The picture of an image SubTab is found from its separator line; pictures are not part of
-    // this build, so there is nothing to show or hide yet.
-    Q_UNUSED(separatorLine)
 }

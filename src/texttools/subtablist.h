@@ -46,9 +46,14 @@ public:
     // The list in table view, where entry k stands for grid row k.
     void insertEntry(int index, const QString &entry);
     void removeEntry(int index);
+    // Marks an entry as chosen without moving the caret.
+    void selectEntry(int index);
+
+signals:
+    // An entry was picked; `line` is where the pick took the caret (-1: the SubTab is gone).
+    void subTabPicked(int line, int entry);
 
 private:
-    void showPictureOfSubTab(int separatorLine);
     // Lines of the note: a break at the very end adds no line.
     int lineCount() const;
 

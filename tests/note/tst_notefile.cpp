@@ -1,6 +1,7 @@
 // What a note file holds: plain text, a link to an outside file, or the locked form.
 
 #include "note/notefile.h"
+#include "support/faults.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -28,6 +29,10 @@ private slots:
     void readNote();
     void lockedNote_data();
     void lockedNote();
+    void unusableLinkTargets_data();
+    void unusableLinkTargets();
+    void imageLines_data();
+    void imageLines();
 };
 
 void NoteFileTest::readNote_data()
@@ -122,4 +127,67 @@ void NoteFileTest::lockedNote()
 
 QUILLMARK_TEST(NoteFileTest)
 
+void NoteFileTest::unusableLinkTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << u"folder"_s << u"is a folder"_s;
+    QTest::newRow("too large") << u"huge"_s << u"too large"_s;
+    QTest::newRow("unreadable") << u"unreadable"_s << u"Cannot read"_s;
+}
+
+void NoteFileTest::unusableLinkTargets()
+{
+    // Such a target is reported and the note cannot be written, so nothing is written over it.
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"far.txt"_s);
+    put(dir.filePath(u"0-0.txt"_s), "#FILELINK=far.txt");
+    std::unique_ptr<faults::PermissionsEnforced> permissions;
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(target));
+    } else if (kind == u"huge") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(notes::MaxTextFileBytes + 1)); // sparse: nothing is written
+    } else {
+        put(target, "secret");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::WriteOwner));
+        permissions = std::make_unique<faults::PermissionsEnforced>();
+        if (!permissions->isValid())
+            QSKIP("permission bits cannot be enforced here");
+    }
+    const notes::NoteText read = notes::readNote(dir.path(), 0, 0);
+    QVERIFY(read.linked);
+    QVERIFY(!read.writable());
+    QVERIFY(!read.linkMissing);
+    QVERIFY2(read.error.contains(message), qPrintable(read.error));
+    QCOMPARE(read.text.text, QString());
+}
+
+void NoteFileTest::imageLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("path"); // null: no image line
+    QTest::newRow("at the start") << u"#IMAGE=/home/me/a.jpg"_s << u"/home/me/a.jpg"_s;
+    QTest::newRow("one character before") << u" #IMAGE=/a.bmp"_s << u"/a.bmp"_s;
+    QTest::newRow("two characters before") << u"  #IMAGE=/a.bmp"_s << QString();
+    QTest::newRow("text") << u"an image"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void NoteFileTest::imageLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, path);
+    const std::optional<QString> found = notes::imagePathOf(line);
+    QCOMPARE(found.has_value(), !path.isNull());
+    if (found)
+        QCOMPARE(*found, path);
+    QVERIFY(notes::isPictureFile(u"/x/Photo.JPG"_s));
+    QVERIFY(notes::isPictureFile(u"a.wmf"_s) && notes::isPictureFile(u"a.bmp"_s));
+    QVERIFY(!notes::isPictureFile(u"a.jpeg"_s) && !notes::isPictureFile(u"jpg"_s));
+    QCOMPARE(notes::imageSubTabText(u"/pics/Cat.jpg"_s), u"__________\nCat.jpg\n#IMAGE=/pics/Cat.jpg\n\n"_s);
+}
 #include "tst_notefile.moc"

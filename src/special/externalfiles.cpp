@@ -1,0 +1,169 @@
+#include "special/externalfiles.h"
+
+#include "LoadVal/settingsmodel.h"
+#include "dialogs/prompts.h"
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/notefile.h"
+#include "note/notelifecycle.h"
+#include "note/notestate.h"
+#include "note/tabediting.h"
+#include "special/cryptFile/lockednotes.h"
+#include "special/imagefiles/imagenotes.h"
+#include "store/filewrite.h"
+#include "store/notebookfiles.h"
+#include "table/tablecommands.h"
+#include "texttools/subtablist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+ExternalFiles::ExternalFiles(NotebookSession &session, const SettingsModel &settings, Navigation &navigation,
+                             TabEditing &tabEditing, NoteLifecycle &note, NoteEditor &editor, TableCommands &table,
+                             SubTabList &subTabs, ImageNotes &images, EncodedText &encodedText, Prompts &prompts)
+    : m_session(session)
+    , m_settings(settings)
+    , m_navigation(navigation)
+    , m_tabEditing(tabEditing)
+    , m_note(note)
+    , m_editor(editor)
+    , m_table(table)
+    , m_subTabs(subTabs)
+    , m_images(images)
+    , m_encodedText(encodedText)
+    , m_prompts(prompts)
+{}
+
+void ExternalFiles::chosenFolder(const QString &file)
+{
+    m_session.folders.lastDialog = store::withTrailingSlash(QFileInfo(file).absolutePath());
+}
+
+void ExternalFiles::openWithDialog(Mode mode, const QString &caption)
+{
+    const std::optional<QString> path =
+        m_prompts.openFileName(caption, m_session.folders.lastDialog, QString(), OpenFilter);
+    // Note files are found by their names in the working folder.
+    QDir::setCurrent(m_session.folders.working);
+    if (!path || path->isEmpty())
+        return;
+    chosenFolder(*path);
+    openFile(*path, mode, QGuiApplication::queryKeyboardModifiers());
+}
+
+void ExternalFiles::LoadTabFromFile1Click()
+{
+    openWithDialog(Mode::File, u"Open"_s);
+}
+
+void ExternalFiles::OpenasLink1Click()
+{
+    openWithDialog(Mode::FileLink, u"Open as Link"_s);
+}
+
+void ExternalFiles::filesDropped(const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+{
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile()) {
+            openFile(url.toLocalFile(), Mode::Dropped, modifiers);
+            return;
+        }
+    }
+}
+
+void ExternalFiles::openFile(const QString &path, Mode mode, Qt::KeyboardModifiers modifiers)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (modifiers & Qt::ShiftModifier)
+        appendPathLine(file);
+    else if ((modifiers & Qt::ControlModifier) || mode == Mode::FileLink)
+        openAsLink(file);
+    else if (notes::isPictureFile(file))
+        addImageSubTab(file);
+    else
+        openAsText(file);
+}
+
+void ExternalFiles::appendPathLine(const QString &path)
+{
+    QTextCursor cursor(m_editor.document());
+    cursor.movePosition(QTextCursor::End);
+    const bool lineOpen = !m_editor.document()->lastBlock().text().isEmpty();
+    cursor.insertText((lineOpen ? u"\n"_s : QString()) + path);
+    m_note.markModified();
+    if (m_session.note.view == ViewMode::Table)
+        m_table.appendRowWith({path});
+}
+
+void ExternalFiles::openAsLink(const QString &path)
+{
+    if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))
+        return;
+    // The new tab's note is the one line that names the file; shown again, it shows the file.
+    m_note.replaceText(notes::FileLinkMarker + path);
+    if (m_navigation.leave())
+        m_navigation.reload();
+}
+
+void ExternalFiles::addImageSubTab(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (m_session.note.view == ViewMode::Table) {
+        m_table.appendRowWith({name, notes::ImageMarker + path});
+        m_subTabs.insertEntry(m_subTabs.count() - 1,
+                              subtabs::commandEntry(name, m_settings.values().charactersOnSubtabs));
+    } else {
+        const QList<qsizetype> before = m_subTabs.separatorStarts();
+        QTextCursor cursor(m_editor.document());
+        cursor.movePosition(QTextCursor::End);
+        const int start = cursor.position();
+        const bool lineOpen = !m_editor.document()->lastBlock().text().isEmpty();
+        const QString text = (lineOpen ? u"\n"_s : QString()) + notes::imageSubTabText(path);
+        cursor.insertText(text);
+        m_note.markModified();
+        m_subTabs.followEdit(before, {start, 0, text.size()});
+    }
+    m_subTabs.selectEntry(m_subTabs.count() - 2);
+    m_images.showPictureFile(path);
+}
+
+void ExternalFiles::openAsText(const QString &path)
+{
+    // The file is read first: one that cannot be read adds no tab.
+    store::DecodedText text;
+    QString error;
+    if (!notes::readTextFile(path, &text, &error)) {
+        m_prompts.error(error);
+        return;
+    }
+    if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))
+        return;
+    // The copy keeps the file's encoding and is written to the tab's note at the next save.
+    m_note.replaceText(text.text, text.encoding);
+    m_encodedText.checkOpenedFile();
+}
+
+void ExternalFiles::SaveTabtoFile1Click()
+{
+    const std::optional<QString> chosen =
+        m_prompts.saveFileName(u"Save As"_s, m_session.folders.lastDialog, m_session.currentTabName(), SaveFilter);
+    QDir::setCurrent(m_session.folders.working);
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString file = *chosen;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += u".txt"_s;
+    chosenFolder(file);
+    if (QFileInfo::exists(file) && !m_prompts.askYesCancel(u"File exist! Overwrite?"_s))
+        return;
+    const QByteArray bytes = store::encodeFileText(m_note.shownText(), u'\n', m_session.note.encoding);
+    QString error;
+    if (!store::writeFileAtomically(file, bytes, &error))
+        m_prompts.error(error);
+}

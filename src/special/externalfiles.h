@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class EncodedText;
+class ImageNotes;
+class Navigation;
+class NoteEditor;
+class NoteLifecycle;
+class NotebookSession;
+class Prompts;
+class QUrl;
+class SettingsModel;
+class SubTabList;
+class TabEditing;
+class TableCommands;
+
+// Files from outside the notebook: Open copies a text file into a new tab, Open as Link makes a
+// tab whose note shows and edits the file itself, a picture becomes an image SubTab of the shown
+// note, Save As writes the note's text to a file. Files dropped on the window open as with Open;
+// Shift only adds the path to the note, Ctrl opens as a link.
+class ExternalFiles : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { File, FileLink, Dropped };
+
+    ExternalFiles(NotebookSession &session, const SettingsModel &settings, Navigation &navigation,
+                  TabEditing &tabEditing, NoteLifecycle &note, NoteEditor &editor, TableCommands &table,
+                  SubTabList &subTabs, ImageNotes &images, EncodedText &encodedText, Prompts &prompts);
+
+    void LoadTabFromFile1Click();
+    void OpenasLink1Click();
+    void SaveTabtoFile1Click();
+    // Opens a file as `mode` says, with the Shift and Ctrl keys as they are held now.
+    void openFile(const QString &path, Mode mode, Qt::KeyboardModifiers modifiers);
+    // The first local file of a drop opens; the others of the same drop are left.
+    void filesDropped(const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers);
+
+    inline static const QString OpenFilter =
+        QStringLiteral("*.txt (*.txt *.TXT);;*.bmp;*.jpg;*.wmf (*.bmp *.jpg *.wmf *.BMP *.JPG *.WMF);;"
+                       "all supported (*.txt *.bmp *.jpg *.wmf *.ini *.TXT *.BMP *.JPG *.WMF *.INI);;*.* (*)");
+    inline static const QString SaveFilter = QStringLiteral("*.txt (*.txt);;*.* (*)");
+
+private:
+    void openWithDialog(Mode mode, const QString &caption);
+    void chosenFolder(const QString &file);
+    void appendPathLine(const QString &path);
+    void openAsLink(const QString &path);
+    void addImageSubTab(const QString &path);
+    void openAsText(const QString &path);
+
+    NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    Navigation &m_navigation;
+    TabEditing &m_tabEditing;
+    NoteLifecycle &m_note;
+    NoteEditor &m_editor;
+    TableCommands &m_table;
+    SubTabList &m_subTabs;
+    ImageNotes &m_images;
+    EncodedText &m_encodedText;
+    Prompts &m_prompts;
+};
