@@ -49,12 +49,18 @@ void StatusPanels::UpdateKindPanels()
 {
     const ShownNote &note = m_session.note;
     panel(Panel::Kind)->setText(status::kindPanel(note.kind));
+    updateFilePanel();
+    setModifiedPanel(note.modified);
+    UpdateCursorPanels();
+}
+
+void StatusPanels::updateFilePanel()
+{
+    const ShownNote &note = m_session.note;
     QString file = note.saveTarget == SaveTarget::Link ? note.linkTarget : note.shownFileName;
     if (note.saveTarget == SaveTarget::Link && note.linkMissing)
         file += u"  (not there yet: saving makes it)"_s;
     panel(Panel::File)->setText(status::filePanel(file, note.readOnlyReason));
-    setModifiedPanel(note.modified);
-    UpdateCursorPanels();
 }
 
 void StatusPanels::memo1KeyUp()

@@ -28,6 +28,8 @@ public:
     void UpdateKindPanels();
     void memo1KeyUp();
     void setModifiedPanel(bool modified);
+    // The note's file, and what it says of the file: read-only, or a link target not there yet.
+    void updateFilePanel();
 
 private:
     QLabel *m_panels[6];

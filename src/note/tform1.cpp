@@ -246,6 +246,8 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
         commands.modifiedChanged(modified);
         status.setModifiedPanel(modified);
+        if (!modified)
+            status.updateFilePanel(); // a saved link target is there now
     });
     connect(&note, &NoteLifecycle::viewModeChanged, this, [&commands, &status, &subTabs](ViewMode mode) {
         commands.setTableView(mode == ViewMode::Table);
