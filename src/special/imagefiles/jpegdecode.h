@@ -13,9 +13,11 @@ namespace pictures {
 // the picture (too large).
 using RasterBuffer = std::function<uchar *(int width, int height, qsizetype *bytesPerLine)>;
 
-// Decodes a JPEG file's bytes into the buffer the caller gives. False with a message for bytes
-// that are no JPEG, are cut short or corrupt, or a picture the buffer refuses; never ends the
-// program.
+// Decodes a JPEG file's bytes into the buffer the caller gives; grey, colour and CMYK files all
+// come out as RGB. False with a message for bytes that are no JPEG, are cut short or corrupt, a
+// picture over 100 megapixels, or one the buffer refuses; never ends the program. After false the
+// buffer may hold part of the picture. The buffer is asked for only once the file's headers read
+// well.
 bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error);
 
 } // namespace pictures
