@@ -13,6 +13,9 @@
 #include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
+#include "special/externalfiles.h"
+#include "special/imagefiles/imagenotes.h"
+#include "special/imagefiles/pictureview.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 #include "table/tablegrid.h"
@@ -61,6 +64,7 @@ struct Sizes
     int tableLarge = 100000;
     int searchCategories = 100;
     int searchTabs = 100;
+    int pictureSide = 5000;
 };
 
 Sizes quickSizes()
@@ -74,6 +78,7 @@ Sizes quickSizes()
     s.deleteTabs = 30;
     s.deleteCategories = 5;
     s.deleteCategoryTabs = 5;
+    s.pictureSide = 200;
     s.subTabsSmall = 20;
     s.subTabsLarge = 200;
     s.tableSmall = 100;
@@ -569,6 +574,104 @@ Row searchAll(const Run &run)
     return row;
 }
 
+QList<Row> openFiles(const Run &run)
+{
+    const Sizes &z = run.sizes;
+    const QString size = formatBytes(z.largeNote);
+    progress(u"opening a %1 text file as a tab and as a link"_s.arg(size));
+    Row asTab{
+        u"Open a %1 text file as a new tab"_s.arg(size), {}, u"QPlainTextEdit::setPlainText, same text"_s, {}, 1.3};
+    Row asLink{u"Open a %1 text file as a link"_s.arg(size), {}, u"QPlainTextEdit::setPlainText, same text"_s, {}, 1.3};
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    if (!makeNotebook(dir.path(), 1, 1, z.noteBytes, false))
+        return {asTab, asLink};
+    const QString path = outside.filePath(u"big.txt"_s);
+    {
+        QFile file(path);
+        const QByteArray bytes = TextSource(17).note(z.largeNote, 24);
+        if (!check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), u"writing the text file"_s))
+            return {asTab, asLink};
+    }
+    const QString text = editorTextOf(fileBytes(path));
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    settle();
+    QPlainTextEdit bare;
+    bare.setFont(f.ui().memo1->font());
+    bare.resize(f.ui().memo1->size());
+    bare.show();
+    for (int i = 0; i < run.repsOf(5); ++i) {
+        // The copy of the last run is dropped unsaved, so that no run writes 20 MB first.
+        f.navigation().showWithoutSaving(0, 0);
+        settle();
+        asTab.measured.add(timed([&] {
+            f.externalFiles().openFile(path, ExternalFiles::Mode::File, {});
+            settle();
+        }));
+        check(f.ui().memo1->noteText() == text, u"the opened copy is the file's text"_s);
+        f.navigation().showWithoutSaving(0, 0);
+        settle();
+        asLink.measured.add(timed([&] {
+            f.externalFiles().openFile(path, ExternalFiles::Mode::FileLink, {});
+            settle();
+        }));
+        check(f.ui().memo1->noteText() == text && f.note().kind == NoteKind::Linked, u"the link shows the file"_s);
+        const qint64 floor = timed([&] {
+            bare.setPlainText(text);
+            settle();
+        });
+        asTab.floorMeasured.add(floor);
+        asLink.floorMeasured.add(timed([&] {
+            bare.setPlainText(text);
+            settle();
+        }));
+    }
+    noProblems(bf, u"opening files"_s);
+    return {asTab, asLink};
+}
+
+Row showPicture(const Run &run)
+{
+    const int side = run.sizes.pictureSide;
+    progress(u"showing a %1 × %1 JPEG picture"_s.arg(side));
+    Row row{
+        u"Show a %1 × %1 JPEG picture of an image SubTab"_s.arg(side), {}, u"QImage load of the same file"_s, {}, 1.3};
+    QTemporaryDir dir;
+    if (!makeNotebook(dir.path(), 1, 1, run.sizes.noteBytes, false))
+        return row;
+    const QString path = dir.filePath(u"big.jpg"_s);
+    {
+        QImage picture(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < side; ++x)
+                line[x] = qRgb((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255);
+        }
+        if (!check(picture.save(path, "JPG", 90), u"writing the JPEG picture"_s))
+            return row;
+    }
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    settle();
+    for (int i = 0; i < run.repsOf(5); ++i) {
+        f.images().hidePicture();
+        settle();
+        row.measured.add(timed([&] {
+            f.images().showPictureFile(path);
+            f.ui().Panel1->repaint();
+            settle();
+        }));
+        check(f.ui().Panel1->picture().size() == QSize(side, side), u"the picture is shown whole"_s);
+        row.floorMeasured.add(timed([&] {
+            QImage loaded(path);
+            check(loaded.width() == side, u"Qt reads the picture"_s);
+        }));
+    }
+    noProblems(bf, u"picture"_s);
+    return row;
+}
+
 // The offscreen platform warns about window hints and raising windows, which it cannot do; that
 // says nothing about us.
 QtMessageHandler defaultHandler = nullptr;
@@ -596,7 +699,7 @@ int main(int argc, char **argv)
     const QCommandLineOption quick(u"quick"_s, u"Tiny sizes, every work once: shows that the benchmarks work."_s);
     const QCommandLineOption only(u"only"_s,
                                   u"Run only this work (repeatable): startup, show, memory, switch, "
-                                  "delete-tab, delete-category, subtabs, table, search."_s,
+                                  "delete-tab, delete-category, subtabs, table, search, open, picture."_s,
                                   u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -633,6 +736,10 @@ int main(int argc, char **argv)
         rows << tableGrowth(run);
     if (wants(u"search"_s))
         rows << searchAll(run);
+    if (wants(u"open"_s))
+        rows << openFiles(run);
+    if (wants(u"picture"_s))
+        rows << showPicture(run);
     if (wants(u"memory"_s))
         memory = peakMemory(run);
 

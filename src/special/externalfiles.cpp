@@ -146,6 +146,8 @@ void ExternalFiles::openAsText(const QString &path)
         return;
     // The copy keeps the file's encoding and is written to the tab's note at the next save.
     m_note.replaceText(text.text, text.encoding);
+    // The list shows the copy's SubTabs, as it will when the tab is next shown.
+    m_subTabs.BuildSubTabList();
     m_encodedText.checkOpenedFile();
 }
 
