@@ -68,7 +68,9 @@ std::optional<QString> QtPrompts::saveFileName(const QString &caption, const QSt
                                                const QString &filter)
 {
     const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
-    const QString chosen = QFileDialog::getSaveFileName(m_parent, caption, start, filter);
+    // The program asks before it writes over a file; the dialog need not ask too.
+    const QString chosen =
+        QFileDialog::getSaveFileName(m_parent, caption, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
