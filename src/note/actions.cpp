@@ -261,10 +261,7 @@ QList<QAction *> Actions::notBuiltYet() const
                           TimeAndDateStamp1,
                           AddaTableasMonthCalendar1,
                           AddaMonthlyCalendarindex2nd1,
-                          MakethenoteHTMLpage1,
-                          testHTMLpages1,
                           ClipBook1,
-                          HTMLview,
                           PrevWorkNote,
                           NextWorkNote,
                           CallPhone1};

@@ -15,6 +15,7 @@
 #include "note/statustext.h"
 #include "note/tabediting.h"
 #include "note/tabrow.h"
+#include "output/htmlview.h"
 #include "output/searchcommands.h"
 #include "special/cryptFile/lockednotes.h"
 #include "special/externalfiles.h"
@@ -144,6 +145,9 @@ void TForm1::buildParts()
     m_externalFiles =
         std::make_unique<ExternalFiles>(session, m_settings, *m_navigation, *m_tabEditing, *m_lifecycle, *ui.memo1,
                                         *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);
+    m_htmlView =
+        std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
+                                   *ui.PreviewHTML1, *ui.tabRow, *m_actions.HTMLview, m_prompts);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -216,6 +220,9 @@ void TForm1::wireParts()
         {a.LoadTabFromFile1, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
         {a.OpenasLink1, [this] { m_externalFiles->OpenasLink1Click(); }},
         {a.SaveTabtoFile1, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
+        {a.MakethenoteHTMLpage1, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
+        {a.testHTMLpages1, [this] { m_htmlView->testHTMLpages1Click(); }},
+        {a.HTMLview, [this] { m_htmlView->TextToHTML1Click(); }},
         {a.SendMail, [&links] { links.SendMailClick(); }},
         {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
@@ -238,6 +245,7 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
     connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
+    connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
         commands.noteShown();
         commands.selectionChanged(editor.textCursor().hasSelection());

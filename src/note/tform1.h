@@ -16,6 +16,7 @@ class CursorPositions;
 class EditCommands;
 class EncodedText;
 class ExternalFiles;
+class HtmlView;
 class ImageNotes;
 class LinkCommands;
 class LockedNotes;
@@ -80,6 +81,7 @@ public:
     SearchCommands &searches() { return *m_search; }
     SettingsBinding &settingsBinding() { return *m_settingsBinding; }
     ImageNotes &images() { return *m_images; }
+    HtmlView &htmlView() { return *m_htmlView; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<EditCommands> m_editCommands;
     std::unique_ptr<SubTabEditing> m_subTabEditing;
     std::unique_ptr<ImageNotes> m_images;
+    std::unique_ptr<HtmlView> m_htmlView;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

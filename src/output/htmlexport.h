@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The notebook as HTML pages in its own folder, to be read in a web browser: a frameset with the
+// list of categories, the tabs of one category and the note file itself. Names are written as
+// they stand.
+namespace htmlexport {
+
+inline const QString FramesetPage = QStringLiteral("quillmark.html");
+inline const QString CategoryPage = QStringLiteral("category.html");
+QString tabPageName(int category); // "tab3.html"
+
+QStringList framesetLines();
+QStringList categoryPageLines(const QStringList &categories);
+QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs);
+
+// Writes the pages into the notebook folder, each one whole (every line ended by CR LF) and
+// atomically; a category whose tab list file does not exist gets no tab page. False with a
+// message at the first file that cannot be read or written, the pages before it staying; a
+// folder that cannot take files is reported before anything is written.
+bool writePages(const QString &folder, const QStringList &categories, QString *error);
+
+} // namespace htmlexport
