@@ -12,6 +12,7 @@
 #include "note/tabrow.h"
 #include "note/tform1.h"
 #include "output/finddialog.h"
+#include "output/htmlexport.h"
 #include "output/searchcommands.h"
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
@@ -631,6 +632,56 @@ QList<Row> openFiles(const Run &run)
     return {asTab, asLink};
 }
 
+Row exportPages(const Run &run)
+{
+    const Sizes &z = run.sizes;
+    progress(u"writing the HTML pages of %1 × %2 tabs"_s.arg(z.startupCategories).arg(z.startupTabs));
+    Row row{u"Write the HTML pages of %1 × %2 tabs"_s.arg(z.startupCategories).arg(z.startupTabs),
+            {},
+            u"QSaveFile writes of the same pages"_s,
+            {},
+            2.0};
+    QTemporaryDir dir;
+    QTemporaryDir floorDir;
+    if (!makeNotebook(dir.path(), z.startupCategories, z.startupTabs, z.noteBytes, false))
+        return row;
+    store::ListFile categories;
+    QString error;
+    if (!check(store::loadCategoryList(dir.path(), &categories, &error), u"reading the categories: "_s + error))
+        return row;
+    // The floor writes the very pages, file by file.
+    QList<std::pair<QString, QByteArray>> pages;
+    auto page = [](const QStringList &lines) {
+        QString text;
+        for (const QString &line : lines)
+            text += line + u"\r\n"_s;
+        return text.toLatin1();
+    };
+    pages.append({htmlexport::FramesetPage, page(htmlexport::framesetLines())});
+    pages.append({htmlexport::CategoryPage, page(htmlexport::categoryPageLines(categories.entries))});
+    for (int c = 0; c < categories.entries.size(); ++c) {
+        store::ListFile tabs;
+        store::readListFile(dir.filePath(store::TabListFileName(c)), &tabs, nullptr);
+        pages.append(
+            {htmlexport::tabPageName(c), page(htmlexport::tabPageLines(c, categories.entries[c], tabs.entries))});
+    }
+    for (int i = 0; i < run.repsOf(9); ++i) {
+        row.measured.add(timed([&] {
+            check(htmlexport::writePages(dir.path(), categories.entries, &error), u"writing the pages: "_s + error);
+        }));
+        row.floorMeasured.add(timed([&] {
+            for (const auto &[name, bytes] : std::as_const(pages)) {
+                QSaveFile file(floorDir.filePath(name));
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                    check(false, u"the floor writes its pages"_s);
+            }
+        }));
+    }
+    check(fileBytes(dir.filePath(htmlexport::tabPageName(z.startupCategories - 1))) == pages.last().second,
+          u"the last tab page is the one expected"_s);
+    return row;
+}
+
 Row showPicture(const Run &run)
 {
     const int side = run.sizes.pictureSide;
@@ -699,7 +750,7 @@ int main(int argc, char **argv)
     const QCommandLineOption quick(u"quick"_s, u"Tiny sizes, every work once: shows that the benchmarks work."_s);
     const QCommandLineOption only(u"only"_s,
                                   u"Run only this work (repeatable): startup, show, memory, switch, "
-                                  "delete-tab, delete-category, subtabs, table, search, open, picture."_s,
+                                  "delete-tab, delete-category, subtabs, table, search, open, picture, export."_s,
                                   u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -740,6 +791,8 @@ int main(int argc, char **argv)
         rows << openFiles(run);
     if (wants(u"picture"_s))
         rows << showPicture(run);
+    if (wants(u"export"_s))
+        rows << exportPages(run);
     if (wants(u"memory"_s))
         memory = peakMemory(run);
 
