@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -36,7 +37,13 @@ public:
     virtual std::optional<QString> chooseFolder(const QString &caption, const QString &folder) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
+    // The print dialog: choose the printer, a file to print to, the copies. False on Cancel.
     virtual bool printDialog(QPrinter &printer) = 0;
+    // The page set-up of the printer: paper, orientation, margins. False on Cancel.
+    virtual bool pageSetupDialog(QPrinter &printer) = 0;
+    // A preview of a print; `paint` draws it on the printer it is handed, each time the preview
+    // or a print from it needs the pages.
+    virtual void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
 
     // Runs one of the program's own modal dialogs and returns its result code.
     virtual int execDialog(QDialog &dialog) = 0;

@@ -33,6 +33,8 @@ const Row rows[] = {
     {&Actions::Print1, "Print1", "&Print current Tab...", "Ctrl+P", "", "document-print"},
     {&Actions::PrintTabs1, "PrintTabs1", "P&rint Tabs...", "", "", ""},
     {&Actions::PrinterSetup1, "PrinterSetup1", "Printer Set&up...", "", "", ""},
+    {&Actions::PrintPreview1, "PrintPreview1", "Print Pre&view...", "", "", "document-print-preview"},
+    {&Actions::PrintTabsPreview1, "PrintTabsPreview1", "Pre&view Tabs...", "", "", ""},
     {&Actions::Changeworkingfolder1, "Changeworkingfolder1", "Change &Working folder...", "", "", "folder-open"},
     {&Actions::Exit2, "Exit2", "&Exit", "", "Exit", "application-exit"},
 
@@ -240,10 +242,7 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{Print1,
-                          PrintTabs1,
-                          PrinterSetup1,
-                          Changeworkingfolder1,
+    QList<QAction *> list{Changeworkingfolder1,
                           Fonts2,
                           Increase2,
                           Decrease2,
@@ -280,7 +279,7 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     QMenu *file = top(u"&File"_s, "File1");
     file->addActions({a.LoadTabFromFile1, a.OpenasLink1, a.Save1, a.SaveTabtoFile1});
     file->addSeparator();
-    file->addActions({a.Print1, a.PrintTabs1, a.PrinterSetup1});
+    file->addActions({a.Print1, a.PrintTabs1, a.PrintPreview1, a.PrintTabsPreview1, a.PrinterSetup1});
     file->addSeparator();
     file->addAction(a.Changeworkingfolder1);
     file->addActions(a.folders);

@@ -21,6 +21,8 @@ struct Actions
     QAction *Print1 = nullptr;
     QAction *PrintTabs1 = nullptr;
     QAction *PrinterSetup1 = nullptr;
+    QAction *PrintPreview1 = nullptr;     // a preview of Print current Tab
+    QAction *PrintTabsPreview1 = nullptr; // a preview of Print Tabs
     QAction *Changeworkingfolder1 = nullptr;
     QList<QAction *> folders; // folder1 .. folder9
     QAction *Exit2 = nullptr; // also Exit1 and the tool button exit4

@@ -26,7 +26,7 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
-NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock)
+NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock, Links links)
 {
     NoteText note;
     note.path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
@@ -58,6 +58,8 @@ NoteText readNote(const QString &folder, int category, int tab, const Unlock &un
         return note;
     note.linked = true;
     note.linkTarget = *target;
+    if (links == Links::AsStored)
+        return note; // the text stays the note file's own, its link line first
     note.text = {};
     if (target->isEmpty()) {
         note.readOnlyReason = u"the link names no file"_s;

@@ -29,18 +29,21 @@ QString linkPath(const QString &folder, const QString &target);
 // key word given, or the check sum does not match).
 using Unlock = std::function<bool(const QByteArray &locked, QByteArray *plain)>;
 
+// Whether a linked note's text is that of the file it names, or the note file's own line.
+enum class Links { Follow, AsStored };
+
 struct NoteText
 {
-    QString path;            // the note file
-    bool exists = false;     // the note file is there
-    bool locked = false;     // the note file is in locked form and was opened
-    bool closed = false;     // the note file is in locked form and stayed closed: no text
-    bool linked = false;     // the note names an outside file, whose text this is
-    QString linkTarget;      // the target as the note names it
-    QString linkPath;        // the file the text was read from and is written back to
-    store::DecodedText text; // the editor's form: line breaks as "\n"
-    QString error;           // a file that is there could not be read; the text is then empty
-    QString readOnlyReason;  // why the text cannot be written back, when it cannot
+    QString path;             // the note file
+    bool exists = false;      // the note file is there
+    bool locked = false;      // the note file is in locked form and was opened
+    bool closed = false;      // the note file is in locked form and stayed closed: no text
+    bool linked = false;      // the note names an outside file, whose text this is
+    QString linkTarget;       // the target as the note names it
+    QString linkPath;         // the file the text was read from and is written back to
+    store::DecodedText text;  // the editor's form: line breaks as "\n"
+    QString error;            // a file that is there could not be read; the text is then empty
+    QString readOnlyReason;   // why the text cannot be written back, when it cannot
     bool linkMissing = false; // the link target is not there yet; saving creates it
 
     bool writable() const { return readOnlyReason.isEmpty(); }
@@ -49,7 +52,7 @@ struct NoteText
 // Reads the note of tab `tab` in `category` of the notebook in `folder`, and the file it links to.
 // A locked note is opened with `unlock`; without one it is read as it is stored (search looks at
 // the stored bytes, never at a locked note's text). Nothing is written.
-NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock = {});
+NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock = {}, Links links = Links::Follow);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than

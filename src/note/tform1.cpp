@@ -17,6 +17,7 @@
 #include "note/tabrow.h"
 #include "output/htmlview.h"
 #include "output/searchcommands.h"
+#include "output/selprint/printcommands.h"
 #include "special/cryptFile/lockednotes.h"
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
@@ -79,6 +80,7 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     wireParts();
     m_settingsBinding->applyView();
     m_settingsBinding->applyGeometry();
+    m_print->setFont(m_ui.memo1->font());
     m_commands->updateTabCommands();
 }
 
@@ -148,6 +150,7 @@ void TForm1::buildParts()
     m_htmlView =
         std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
                                    *ui.PreviewHTML1, *ui.tabRow, *m_actions.HTMLview, m_prompts);
+    m_print = std::make_unique<PrintCommands>(session, *m_lifecycle, m_prompts, this);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -223,6 +226,11 @@ void TForm1::wireParts()
         {a.MakethenoteHTMLpage1, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
         {a.testHTMLpages1, [this] { m_htmlView->testHTMLpages1Click(); }},
         {a.HTMLview, [this] { m_htmlView->TextToHTML1Click(); }},
+        {a.Print1, [this] { m_print->Print1Click(); }},
+        {a.PrintTabs1, [this] { m_print->PrintTabs1Click(); }},
+        {a.PrintPreview1, [this] { m_print->PrintPreview1Click(); }},
+        {a.PrintTabsPreview1, [this] { m_print->PrintTabsPreview1Click(); }},
+        {a.PrinterSetup1, [this] { m_print->PrinterSetup1Click(); }},
         {a.SendMail, [&links] { links.SendMailClick(); }},
         {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
@@ -236,6 +244,7 @@ void TForm1::wireParts()
     // The settings changed: everything that shows one follows.
     connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
         m_settingsBinding->applyView();
+        m_print->setFont(m_ui.memo1->font()); // the note prints in the editor's font
         note.applyEditable();
         commands.updateTabCommands();
         nav.updateTitle();

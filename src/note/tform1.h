@@ -17,6 +17,7 @@ class EditCommands;
 class EncodedText;
 class ExternalFiles;
 class HtmlView;
+class PrintCommands;
 class ImageNotes;
 class LinkCommands;
 class LockedNotes;
@@ -82,6 +83,7 @@ public:
     SettingsBinding &settingsBinding() { return *m_settingsBinding; }
     ImageNotes &images() { return *m_images; }
     HtmlView &htmlView() { return *m_htmlView; }
+    PrintCommands &printing() { return *m_print; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<SubTabEditing> m_subTabEditing;
     std::unique_ptr<ImageNotes> m_images;
     std::unique_ptr<HtmlView> m_htmlView;
+    std::unique_ptr<PrintCommands> m_print;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

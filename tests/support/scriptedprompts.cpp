@@ -1,6 +1,7 @@
 #include "scriptedprompts.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 using namespace Qt::StringLiterals;
 
@@ -102,11 +103,40 @@ std::optional<QFont> ScriptedPrompts::chooseFont(const QFont &initial)
     return answer ? answer->font : std::nullopt;
 }
 
-bool ScriptedPrompts::printDialog(QPrinter &)
+void ScriptedPrompts::answerPrintToPdf(const QString &path)
 {
-    m_asked << Asked{u"print"_s, {}, {}, {}};
-    const auto answer = take<BoolAnswer>(u"print dialog"_s);
-    return answer && answer->yes;
+    answerPrinter([path](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+}
+
+bool ScriptedPrompts::takePrinter(const QString &question, QPrinter &printer, bool yesOrNo)
+{
+    if (yesOrNo && !m_answers.empty() && std::holds_alternative<BoolAnswer>(m_answers.front()))
+        return take<BoolAnswer>(question)->yes;
+    const auto answer = take<PrinterAnswer>(question);
+    return answer && answer->script(printer);
+}
+
+bool ScriptedPrompts::printDialog(QPrinter &printer)
+{
+    m_asked << Asked{u"print"_s, {}, printer.docName(), {}};
+    return takePrinter(u"print dialog"_s, printer, true);
+}
+
+bool ScriptedPrompts::pageSetupDialog(QPrinter &printer)
+{
+    m_asked << Asked{u"pageSetup"_s, {}, printer.docName(), {}};
+    return takePrinter(u"page set-up"_s, printer, false);
+}
+
+void ScriptedPrompts::printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+{
+    m_asked << Asked{u"preview"_s, {}, printer.docName(), {}};
+    if (takePrinter(u"print preview"_s, printer, false))
+        paint(&printer);
 }
 
 int ScriptedPrompts::execDialog(QDialog &dialog)

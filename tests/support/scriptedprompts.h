@@ -19,7 +19,8 @@ class ScriptedPrompts final : public Prompts
 public:
     struct Asked
     {
-        QString kind; // "input", "information", "error", "yesCancel", "yesNo", "open", "save", ...
+        QString kind; // "input", "information", "error", "yesCancel", "yesNo", "open", "save",
+                      // "print", "pageSetup", "preview", ...
         QString caption;
         QString text;
         QString value; // the pre-filled entry of an input box, the folder of a file dialog
@@ -35,6 +36,18 @@ public:
     void answerColor(const QColor &c) { m_answers.push_back(ColorAnswer{c}); }
     void answerFont(const QFont &f) { m_answers.push_back(FontAnswer{f}); }
     void answerDialog(std::function<int(QDialog &)> script) { m_answers.push_back(DialogAnswer{std::move(script)}); }
+    // The print dialog, the page set-up and the preview: the script sets the printer up as the user
+    // would and returns true for OK. A preview answered true paints its pages on the printer.
+    void answerPrinter(std::function<bool(QPrinter &)> script)
+    {
+        m_answers.push_back(PrinterAnswer{std::move(script)});
+    }
+    void cancelPrinter()
+    {
+        answerPrinter([](QPrinter &) { return false; });
+    }
+    // Directs the printer to a PDF file, as "Print to File (PDF)" does, and answers OK.
+    void answerPrintToPdf(const QString &path);
 
     const QList<Asked> &asked() const { return m_asked; }
     QList<Asked> askedOfKind(const QString &kind) const;
@@ -58,6 +71,8 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     bool printDialog(QPrinter &printer) override;
+    bool pageSetupDialog(QPrinter &printer) override;
+    void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint) override;
     int execDialog(QDialog &dialog) override;
     bool openWithDesktop(const QUrl &target) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
@@ -87,9 +102,16 @@ private:
     {
         std::function<int(QDialog &)> script;
     };
-    using Answer = std::variant<TextAnswer, BoolAnswer, FileAnswer, ColorAnswer, FontAnswer, DialogAnswer>;
+    struct PrinterAnswer
+    {
+        std::function<bool(QPrinter &)> script;
+    };
+    using Answer =
+        std::variant<TextAnswer, BoolAnswer, FileAnswer, ColorAnswer, FontAnswer, DialogAnswer, PrinterAnswer>;
 
     template<typename T> std::optional<T> take(const QString &question);
+    // A printer question takes a printer script, or a yes or no for the print dialog.
+    bool takePrinter(const QString &question, QPrinter &printer, bool yesOrNo);
 
     std::deque<Answer> m_answers;
     QList<Asked> m_asked;

@@ -1,0 +1,99 @@
+#include "output/selprint/selprint.h"
+
+#include "LoadVal/languagetexts.h"
+#include "dialogs/prompts.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Prompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_texts(texts)
+    , m_prompts(prompts)
+{
+    setObjectName(u"SelectTabsForPrint"_s);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(texts.text(u"PrTabs"_s));
+
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(texts.text(u"HeaderText"_s), this);
+    Label1->setObjectName(u"Label1"_s);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(u"Edit1"_s);
+    Label1->setBuddy(Edit1);
+    Label2 = new QLabel(texts.text(u"SelTabsForPr"_s), this);
+    Label2->setObjectName(u"Label2"_s);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Label2->setBuddy(ListBox1);
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    layout->addWidget(Label2);
+    layout->addWidget(ListBox1, 1);
+
+    auto *selection = new QHBoxLayout;
+    Button3 = new QPushButton(texts.text(u"SelectAll"_s), this);
+    Button3->setObjectName(u"Button3"_s);
+    Button4 = new QPushButton(texts.text(u"DeselectAll"_s), this);
+    Button4->setObjectName(u"Button4"_s);
+    selection->addWidget(Button3);
+    selection->addWidget(Button4);
+    selection->addStretch();
+    layout->addLayout(selection);
+
+    auto *buttons = new QHBoxLayout;
+    Button1 = new QPushButton(u"OK"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(u"Cancel"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &TSelectTabsForPrint::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, ListBox1, &QListWidget::selectAll);
+    connect(Button4, &QPushButton::clicked, ListBox1, &QListWidget::clearSelection);
+}
+
+void TSelectTabsForPrint::fill(const QString &header, const QStringList &tabNames)
+{
+    Edit1->setText(header);
+    ListBox1->clear();
+    ListBox1->addItems(tabNames);
+    ListBox1->setCurrentRow(-1);
+    ListBox1->clearSelection();
+}
+
+QString TSelectTabsForPrint::header() const
+{
+    return Edit1->text();
+}
+
+QList<int> TSelectTabsForPrint::chosenTabs() const
+{
+    QList<int> rows;
+    for (const QListWidgetItem *item : ListBox1->selectedItems())
+        rows << ListBox1->row(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TSelectTabsForPrint::Button1Click()
+{
+    if (chosenTabs().isEmpty()) {
+        m_prompts.information(m_texts.text(u"PrErrorMes"_s));
+        return;
+    }
+    accept();
+}
