@@ -54,11 +54,11 @@ void writeNotebook(const FormFixture &fx)
 }
 
 // The print commands over the window's parts, as the window will hold them.
-std::unique_ptr<PrintCommands> printCommands(FormFixture &fx, TForm1 &form)
+// The window's print commands, told of a font a test gave the editor by hand.
+PrintCommands *printCommands(FormFixture &, TForm1 &form)
 {
-    auto commands = std::make_unique<PrintCommands>(form.session(), form.lifecycle(), fx.prompts, &form);
-    commands->setFont(form.ui().memo1->font());
-    return commands;
+    form.printing().setFont(form.ui().memo1->font());
+    return &form.printing();
 }
 
 // Answers the Print Tabs dialog: the header (none keeps the default one), the rows chosen, OK.
@@ -220,6 +220,7 @@ private slots:
     void pageSetupAppliesToLaterPrints();
     void previewShowsTheSamePrint_data();
     void previewShowsTheSamePrint();
+    void theWindowsMenuCommandsPrint();
 
 private:
     // A fresh folder for the prints of each test.
@@ -245,7 +246,7 @@ void PrintingTest::printTabPrintsHeaderAndUnsavedText()
     const QString shown = form.ui().memo1->noteText();
     // A font the Print Tabs output does not use, so the PDF shows which one was taken.
     form.ui().memo1->setFont(QFont(u"DejaVu Serif"_s, 11));
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, Command::PrintTab, pdf(u"tab.pdf"_s), u"My header"_s);
 
@@ -279,7 +280,7 @@ void PrintingTest::printTabStopsOnCancel()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
     if (headerGiven) {
         // The user picks a file to print to, then cancels the dialog.
         fx.prompts.answerText(u"Head"_s);
@@ -326,7 +327,7 @@ void PrintingTest::printTabsPrintsStoredNotesInTabOrder()
     writeNotebook(fx);
     TForm1 &form = fx.start();
     typeAtEnd(form, u" edited"_s);
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, Command::PrintTabs, pdf(u"tabs.pdf"_s), header, clicked);
 
@@ -342,7 +343,7 @@ void PrintingTest::printTabsPrintsLockedNoteAsStored()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, Command::PrintTabs, pdf(u"locked.pdf"_s), QString(), {4});
 
@@ -362,7 +363,7 @@ void PrintingTest::unreadableNoteStopsPrintTabs()
     writeNotebook(fx);
     QVERIFY(QDir(fx.startFolder()).mkdir(u"0-1.txt"_s));
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0, 1, 2});
     commands->PrintTabs1Click();
@@ -380,7 +381,7 @@ void PrintingTest::printTabsDialogIsFilledAndSelects()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     fx.prompts.answerDialog([&](QDialog &d) {
         auto &dialog = static_cast<TSelectTabsForPrint &>(d);
@@ -403,7 +404,7 @@ void PrintingTest::okWithNothingChosenKeepsTheDialogOpen()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
     bool stayedOpen = false;
     bool askedBeforeChoosing = false;
 
@@ -452,7 +453,7 @@ void PrintingTest::longLinesAreWrappedWithNothingLost()
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, (u"before\r\n"_s + line + u"\r\nafter"_s).toLatin1());
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, command, pdf(u"long.pdf"_s), u"Head"_s, {0});
 
@@ -483,7 +484,7 @@ void PrintingTest::pagesAreFullBeforeTheNextBegins()
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, note.join(u"\r\n"_s).toLatin1());
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, command, pdf(u"pages.pdf"_s), u"Head"_s, {0});
 
@@ -509,7 +510,7 @@ void PrintingTest::pageRangeOfThePrintDialogIsKept()
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, note.join(u"\r\n"_s).toLatin1());
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0});
     fx.prompts.answerPrintToPdf(pdf(u"all.pdf"_s));
@@ -544,7 +545,7 @@ void PrintingTest::failingPrinterIsReported()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
     const QString nowhere = m_out->filePath(u"no such folder/print.pdf"_s);
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -568,7 +569,7 @@ void PrintingTest::pageSetupAppliesToLaterPrints()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     fx.prompts.answerPrinter([](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); });
     commands->PrinterSetup1Click();
@@ -595,7 +596,7 @@ void PrintingTest::previewShowsTheSamePrint()
     FormFixture fx;
     writeNotebook(fx);
     TForm1 &form = fx.start();
-    const auto commands = printCommands(fx, form);
+    PrintCommands *commands = printCommands(fx, form);
 
     // The preview's pages, painted on a printer that writes them to a file.
     if (command == Command::PrintTab)
@@ -612,6 +613,22 @@ void PrintingTest::previewShowsTheSamePrint()
     QCOMPARE(asked, QStringList{u"Head"_s}); // the job title
     QVERIFY(fx.prompts.askedOfKind(u"print"_s).isEmpty());
     QCOMPARE(printedLines(pdf(u"preview.pdf"_s)), lines);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void PrintingTest::theWindowsMenuCommandsPrint()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    TForm1 &form = fx.start();
+    fx.prompts.answerText(u"Head"_s);
+    fx.prompts.answerPrintToPdf(pdf(u"tab.pdf"_s));
+    form.actions().Print1->trigger();
+    QCOMPARE(printedLines(pdf(u"tab.pdf"_s)).value(0), u"Head"_s);
+    answerPrintTabs(fx.prompts, u"H"_s, {0});
+    fx.prompts.answerPrintToPdf(pdf(u"tabs.pdf"_s));
+    form.actions().PrintTabs1->trigger();
+    QCOMPARE(printedLines(pdf(u"tabs.pdf"_s)).value(0), u"-----H-----"_s);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
