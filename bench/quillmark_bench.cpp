@@ -14,6 +14,8 @@
 #include "output/finddialog.h"
 #include "output/htmlexport.h"
 #include "output/searchcommands.h"
+#include "output/selprint/printcommands.h"
+#include "output/selprint/selprint.h"
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
 #include "special/imagefiles/pictureview.h"
@@ -28,6 +30,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -682,6 +685,47 @@ Row exportPages(const Run &run)
     return row;
 }
 
+Row printTabsGrowth(const Run &run)
+{
+    const int large = run.quick ? 10 : 100;
+    const int small = run.quick ? 2 : 10;
+    progress(u"printing %1 against %2 notes of a category to PDF"_s.arg(large).arg(small));
+    Row row{u"Print Tabs of %1 notes of %2 to PDF"_s.arg(large).arg(formatBytes(run.sizes.noteBytes)),
+            {},
+            u"the same, %1 notes"_s.arg(small),
+            {},
+            1.1 * large / small};
+    QTemporaryDir dir;
+    QTemporaryDir out;
+    if (!makeNotebook(dir.path(), 1, large, run.sizes.noteBytes, false))
+        return row;
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    settle();
+    auto once = [&](int notes, Samples &samples, int i) {
+        QList<int> rows;
+        for (int t = 0; t < notes; ++t)
+            rows << t;
+        bf.prompts.answerDialog([rows](QDialog &d) {
+            auto &dialog = static_cast<TSelectTabsForPrint &>(d);
+            for (int r : rows)
+                dialog.ListBox1->item(r)->setSelected(true);
+            dialog.Button1->click();
+            return dialog.result();
+        });
+        const QString pdf = out.filePath(u"print%1-%2.pdf"_s.arg(notes).arg(i));
+        bf.prompts.answerPrintToPdf(pdf);
+        samples.add(timed([&] { f.printing().PrintTabs1Click(); }));
+        check(QFileInfo(pdf).size() > 0, u"the PDF is written"_s);
+    };
+    for (int i = 0; i < run.repsOf(5); ++i) {
+        once(large, row.measured, i);
+        once(small, row.floorMeasured, i);
+    }
+    noProblems(bf, u"printing"_s);
+    return row;
+}
+
 Row showPicture(const Run &run)
 {
     const int side = run.sizes.pictureSide;
@@ -748,10 +792,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(u"Measures the program's work on large notebooks against its floors."_s);
     parser.addHelpOption();
     const QCommandLineOption quick(u"quick"_s, u"Tiny sizes, every work once: shows that the benchmarks work."_s);
-    const QCommandLineOption only(u"only"_s,
-                                  u"Run only this work (repeatable): startup, show, memory, switch, "
-                                  "delete-tab, delete-category, subtabs, table, search, open, picture, export."_s,
-                                  u"work"_s);
+    const QCommandLineOption only(
+        u"only"_s,
+        u"Run only this work (repeatable): startup, show, memory, switch, "
+        "delete-tab, delete-category, subtabs, table, search, open, picture, export, print."_s,
+        u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
     child.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -793,6 +838,8 @@ int main(int argc, char **argv)
         rows << showPicture(run);
     if (wants(u"export"_s))
         rows << exportPages(run);
+    if (wants(u"print"_s))
+        rows << printTabsGrowth(run);
     if (wants(u"memory"_s))
         memory = peakMemory(run);
 
