@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/x11windows.h"
 #include "dialogs/prompts.h"
 
 class QWidget;
@@ -32,7 +33,9 @@ public:
     int execDialog(QDialog &dialog) override;
     bool openWithDesktop(const QUrl &target) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
+    ForegroundWindows &foregroundWindows() override { return m_windows; }
 
 private:
     QWidget *m_parent = nullptr;
+    X11ForegroundWindows m_windows;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ForegroundWindows;
 class QDialog;
 class QPrinter;
 
@@ -51,4 +52,7 @@ public:
     // Hands a target (a web page, a mail, a local file) to the desktop's default program.
     virtual bool openWithDesktop(const QUrl &target) = 0;
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+
+    // The other programs' windows in front, which the ClipBook follows.
+    virtual ForegroundWindows &foregroundWindows() = 0;
 };

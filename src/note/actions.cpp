@@ -242,28 +242,9 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{Changeworkingfolder1,
-                          Fonts2,
-                          Increase2,
-                          Decrease2,
-                          NotepadFonts1,
-                          MSfonts1,
-                          StayonTop2,
-                          BuildinEnglish1,
-                          Loadfromfile1,
-                          Options2,
-                          Refresh1,
-                          HelponTables1,
-                          DateStamp1,
-                          DateStampcompact1,
-                          TimeStamp1,
-                          TimeAndDateStamp1,
-                          AddaTableasMonthCalendar1,
-                          AddaMonthlyCalendarindex2nd1,
-                          ClipBook1,
-                          PrevWorkNote,
-                          NextWorkNote,
-                          CallPhone1};
+    QList<QAction *> list{Changeworkingfolder1, Fonts2,          Increase2,     Decrease2, NotepadFonts1, MSfonts1,
+                          StayonTop2,           BuildinEnglish1, Loadfromfile1, Options2,  Refresh1,      HelponTables1,
+                          PrevWorkNote,         NextWorkNote};
     return list;
 }
 

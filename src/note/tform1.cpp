@@ -1,6 +1,7 @@
 #include "note/tform1.h"
 
 #include "LoadVal/settingsbinding.h"
+#include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
@@ -24,8 +25,10 @@
 #include "special/imagefiles/pictureview.h"
 #include "table/tablecommands.h"
 #include "table/tablegrid.h"
+#include "texttools/clipbk/clipbook.h"
 #include "texttools/editcommands.h"
 #include "texttools/linkcommands.h"
+#include "texttools/stampcommands.h"
 #include "texttools/subtabediting.h"
 #include "texttools/subtablist.h"
 
@@ -151,6 +154,10 @@ void TForm1::buildParts()
         std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
                                    *ui.PreviewHTML1, *ui.tabRow, *m_actions.HTMLview, m_prompts);
     m_print = std::make_unique<PrintCommands>(session, *m_lifecycle, m_prompts, this);
+    m_stamps = std::make_unique<StampCommands>(session, *ui.memo1, *m_lifecycle, *m_tables, *m_images, *m_navigation,
+                                               *m_tabEditing, m_prompts);
+    m_phone = std::make_unique<PhoneDial>(session, *ui.memo1, *m_tables, m_prompts);
+    m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -231,6 +238,19 @@ void TForm1::wireParts()
         {a.PrintPreview1, [this] { m_print->PrintPreview1Click(); }},
         {a.PrintTabsPreview1, [this] { m_print->PrintTabsPreview1Click(); }},
         {a.PrinterSetup1, [this] { m_print->PrinterSetup1Click(); }},
+        {a.DateStamp1, [this] { m_stamps->DateButton1Click(); }},
+        {a.DateStampcompact1, [this] { m_stamps->DateButtoncompactClick(); }},
+        {a.TimeStamp1, [this] { m_stamps->TimeButtonClick(); }},
+        {a.TimeAndDateStamp1, [this] { m_stamps->TimeAndDateStamp1Click(); }},
+        {a.AddaTableasMonthCalendar1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
+        {a.AddaMonthlyCalendarindex2nd1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
+        {a.CallPhone1, [this] { m_phone->CallPhone1Click(); }},
+        // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
+        {a.ClipBook1,
+         [this, &note, &settings] {
+             m_clipBook->load(note.shownText(), settings.values().charactersOnSubtabs, m_session.currentTabName(),
+                              m_session.currentCategoryEntry());
+         }},
         {a.SendMail, [&links] { links.SendMailClick(); }},
         {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.

@@ -17,6 +17,9 @@ class EditCommands;
 class EncodedText;
 class ExternalFiles;
 class HtmlView;
+class PhoneDial;
+class ClipBook;
+class StampCommands;
 class PrintCommands;
 class ImageNotes;
 class LinkCommands;
@@ -84,6 +87,9 @@ public:
     ImageNotes &images() { return *m_images; }
     HtmlView &htmlView() { return *m_htmlView; }
     PrintCommands &printing() { return *m_print; }
+    StampCommands &stamps() { return *m_stamps; }
+    PhoneDial &phone() { return *m_phone; }
+    ClipBook &clipBook() { return *m_clipBook; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
@@ -138,6 +144,9 @@ private:
     std::unique_ptr<ImageNotes> m_images;
     std::unique_ptr<HtmlView> m_htmlView;
     std::unique_ptr<PrintCommands> m_print;
+    std::unique_ptr<StampCommands> m_stamps;
+    std::unique_ptr<PhoneDial> m_phone;
+    std::unique_ptr<ClipBook> m_clipBook;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

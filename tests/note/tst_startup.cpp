@@ -175,8 +175,8 @@ void StartupTest::commandsNotBuiltAreDisabled()
     for (QAction *action : notBuilt)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     // Asking to enable one of them changes nothing.
-    form.commands().setEnabled(form.actions().ClipBook1, true);
-    QVERIFY(!form.actions().ClipBook1->isEnabled());
+    form.commands().setEnabled(notBuilt.first(), true);
+    QVERIFY(!notBuilt.first()->isEnabled());
     QVERIFY(form.actions().NextTab1->isEnabled());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dialogs/foregroundwindows.h"
 #include "dialogs/prompts.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,6 +12,22 @@
 #include <deque>
 #include <functional>
 #include <variant>
+
+// The desktop's windows as a test scripts them: which one is in front, which are minimised, and
+// the ones the program brought to the front.
+class ScriptedForegroundWindows final : public ForegroundWindows
+{
+public:
+    bool tracking = true;
+    quintptr active = 0;
+    QSet<quintptr> minimized;
+    QList<quintptr> activated;
+
+    bool available() const override { return tracking; }
+    quintptr activeWindow() override { return active; }
+    bool isMinimized(quintptr window) override { return minimized.contains(window); }
+    void activate(quintptr window) override { activated.append(window); }
+};
 
 // Answers the program's questions from a script and records everything it was asked or told.
 // A question with no scripted answer of its kind is recorded as a failure and answered with
@@ -76,6 +94,9 @@ public:
     int execDialog(QDialog &dialog) override;
     bool openWithDesktop(const QUrl &target) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
+    ForegroundWindows &foregroundWindows() override { return windows; }
+
+    ScriptedForegroundWindows windows;
 
 private:
     struct TextAnswer

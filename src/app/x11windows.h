@@ -1,0 +1,14 @@
+#pragma once
+
+#include "dialogs/foregroundwindows.h"
+
+// The window manager's view on X11 (EWMH), read through the X connection Qt already holds.
+// Elsewhere (Wayland, offscreen) and without a window manager it is not available.
+class X11ForegroundWindows final : public ForegroundWindows
+{
+public:
+    bool available() const override;
+    quintptr activeWindow() override;
+    bool isMinimized(quintptr window) override;
+    void activate(quintptr window) override;
+};

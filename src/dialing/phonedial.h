@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class NoteEditor;
+class NotebookSession;
+class Prompts;
+class TableCommands;
+
+// Call Phone: the selected number (in table view the focused cell's text) is kept as speed-dial
+// entry 8 in dialer.ini beside the settings and handed to the desktop as a tel: address, which
+// the desktop's dialer or phone link takes.
+class PhoneDial : public QObject
+{
+    Q_OBJECT
+public:
+    PhoneDial(const NotebookSession &session, const NoteEditor &editor, const TableCommands &table, Prompts &prompts);
+
+    void CallPhone1Click();
+
+    // A number that can be dialled: one line of digits and the signs phone numbers are written
+    // with (+ - ( ) . / # * and blanks), at least one digit, at most 64 characters.
+    static bool usableNumber(const QString &text);
+    // dialer.ini in the configuration folder.
+    static QString dialerFile();
+
+private:
+    const NotebookSession &m_session;
+    const NoteEditor &m_editor;
+    const TableCommands &m_table;
+    Prompts &m_prompts;
+};

@@ -1,0 +1,225 @@
+// Stamps, calendar notes and phone dialing through the main window, with a pinned clock and locale.
+
+#include "dialing/phonedial.h"
+#include "note/noteeditor.h"
+#include "note/tform1.h"
+#include "store/inifile.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+#include "table/tablegrid.h"
+#include "table/tablemodel.h"
+#include "texttools/stampcommands.h"
+
+#include <QAction>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Plain = u"[Pennard\\Options]\nRememberCurs=0\n"_s;
+const QDateTime Moment(QDate(2001, 3, 1), QTime(14, 5, 33));
+
+void pin(TForm1 &form)
+{
+    form.stamps().setClock([] { return Moment; });
+}
+
+QByteArray crlf(const QStringList &lines)
+{
+    return lines.join(u"\r\n"_s).toUtf8();
+}
+} // namespace
+
+class StampCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
+    void stampsIntoTheNote_data();
+    void stampsIntoTheNote();
+    void stampReplacesTheFocusedCell();
+    void calendarByDays();
+    void calendarByWeeks();
+    void calendarAnswers();
+    void dialHandsTheNumberToTheDesktop();
+    void dialRefusesWhatIsNoNumber_data();
+    void dialRefusesWhatIsNoNumber();
+};
+
+void StampCommandsTest::stampsIntoTheNote_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("inserted");
+    const QString shortDate = QLocale().toString(QDate(2001, 3, 1), QLocale::ShortFormat);
+    QTest::newRow("date") << u"DateStamp1"_s << u"Thu, 1 Mar 2001 "_s;
+    QTest::newRow("compact date") << u"DateStampcompact1"_s << shortDate + u' ';
+    QTest::newRow("time") << u"TimeStamp1"_s << u"14:05 "_s;
+    QTest::newRow("time and date") << u"TimeAndDateStamp1"_s << u"14:05 "_s + shortDate + u' ';
+}
+
+void StampCommandsTest::stampsIntoTheNote()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, inserted);
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"0-0.txt"_s, "before REPLACED after");
+    TForm1 &form = fx.start();
+    pin(form);
+    QTextCursor cursor = form.ui().memo1->textCursor();
+    cursor.setPosition(7);
+    cursor.setPosition(15, QTextCursor::KeepAnchor); // "REPLACED"
+    form.ui().memo1->setTextCursor(cursor);
+    form.findChild<QAction *>(action)->trigger();
+    QCOMPARE(form.ui().memo1->noteText(), u"before "_s + inserted + u" after"_s);
+    QVERIFY(form.note().modified);
+}
+
+void StampCommandsTest::stampReplacesTheFocusedCell()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"tab0.tbs"_s, "Log#\r\n");
+    fx.writeFile(u"0-0.txt"_s, "When\r\n__________\r\nold text");
+    TForm1 &form = fx.start();
+    pin(form);
+    TableGrid *grid = form.ui().TableStringGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    form.actions().TimeStamp1->trigger();
+    QCOMPARE(grid->tableModel()->grid().cell(0, 1), u"14:05 "_s);
+    QVERIFY(form.note().modified);
+}
+
+void StampCommandsTest::calendarByDays()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"tab0.tbs"_s, "notes\r\n");
+    fx.writeFile(u"0-0.txt"_s, "mine");
+    TForm1 &form = fx.start();
+    pin(form);
+    typeAtEnd(form, u" edited"_s);
+    fx.prompts.answerText(u"2/2000"_s);
+    fx.prompts.answerText(u"Feb 2000 "_s);
+    form.actions().AddaTableasMonthCalendar1->trigger();
+    const auto inputs = fx.prompts.askedOfKind(u"input"_s);
+    QCOMPARE(inputs[0].caption, u"Calendar"_s);
+    QCOMPARE(inputs[0].text, u"Enter the month/year"_s);
+    QCOMPARE(inputs[0].value, u"3/2001"_s);
+    QCOMPARE(inputs[1].value, u"Feb 2000 "_s);
+    // The note left keeps its edit.
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("mine edited"));
+    QCOMPARE(form.tabList().entries, (QStringList{u"notes"_s, u"Feb 2000 #"_s}));
+    QCOMPARE(form.note().view, ViewMode::Table);
+    const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
+    QCOMPARE(grid.rowCount(), 30); // the header and 29 days: a leap February
+    QCOMPARE(grid.cell(0, 0), u"day "_s);
+    QCOMPARE(grid.cell(1, 0), u"Notes for month February  2000"_s);
+    QCOMPARE(grid.cell(0, 29), u"Tue,29 Feb 2000 "_s);
+    form.actions().Save1->trigger();
+    QStringList lines{u"day "_s, u"Notes for month February  2000"_s};
+    const char *days[] = {"Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "Mon"};
+    for (int d = 1; d <= 29; ++d)
+        lines << u"__________"_s << u"%1,%2 Feb 2000 "_s.arg(QLatin1StringView(days[(d - 1) % 7])).arg(d);
+    // Saved through the grid, the rows are written with the table's own separator.
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), crlf(lines));
+}
+
+void StampCommandsTest::calendarByWeeks()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    TForm1 &form = fx.start();
+    pin(form);
+    fx.prompts.answerText(u"4/2001"_s);
+    fx.prompts.answerText(u"April"_s);
+    form.actions().AddaMonthlyCalendarindex2nd1->trigger();
+    const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
+    QCOMPARE(grid.cell(0, 0), u"April ,2001 "_s);
+    QCOMPARE(grid.cell(1, 0), u"Sun"_s);
+    QCOMPARE(grid.cell(7, 0), u"Sat"_s);
+    // 1 April 2001 is a Sunday: the first week row starts with the day under "Sun".
+    QCOMPARE(grid.cell(0, 1), u" "_s);
+    QCOMPARE(grid.cell(1, 1), u"1  "_s);
+    QCOMPARE(grid.cell(7, 1), u"7  "_s);
+    QCOMPARE(grid.cell(0, 2), QString()); // the empty row between weeks
+    QCOMPARE(grid.cell(1, 3), u"8  "_s);
+    QVERIFY(form.note().modified);
+}
+
+void StampCommandsTest::calendarAnswers()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    TForm1 &form = fx.start();
+    pin(form);
+    const QStringList tabsBefore = form.tabList().entries;
+    // No "/": asked again. A month that is none: said, and nothing made.
+    fx.prompts.answerText(u"3-2001"_s);
+    fx.prompts.answerText(u"13/2001"_s);
+    form.actions().AddaTableasMonthCalendar1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"input"_s).size(), 2);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(form.tabList().entries, tabsBefore);
+    // Cancel at the tab name makes nothing either.
+    fx.prompts.answerText(u"3/"_s);
+    fx.prompts.cancelText();
+    form.actions().AddaTableasMonthCalendar1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"input"_s).last().value, u"Mar 1998 "_s);
+    QCOMPARE(form.tabList().entries, tabsBefore);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void StampCommandsTest::dialHandsTheNumberToTheDesktop()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"0-0.txt"_s, "call +44 (20) 7946-0000 now");
+    TForm1 &form = fx.start();
+    // Other entries of the file stay.
+    {
+        ini::IniFile file(PhoneDial::dialerFile());
+        file.setValue(u"Other"_s, u"Kept"_s, u"yes"_s);
+        QVERIFY(file.save());
+    }
+    QTextCursor cursor = form.ui().memo1->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(23, QTextCursor::KeepAnchor);
+    form.ui().memo1->setTextCursor(cursor);
+    form.actions().CallPhone1->trigger();
+    QCOMPARE(fx.prompts.openedTargets(), QList<QUrl>{QUrl(u"tel:+44 (20) 7946-0000"_s)});
+    ini::IniFile file(PhoneDial::dialerFile());
+    QVERIFY(file.load());
+    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Name8"_s), u"QUILLMARK"_s);
+    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), u"+44 (20) 7946-0000"_s);
+    QCOMPARE(file.value(u"Other"_s, u"Kept"_s), u"yes"_s);
+    QVERIFY(!form.note().modified);
+}
+
+void StampCommandsTest::dialRefusesWhatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing selected") << QString();
+    QTest::newRow("words") << u"call me"_s;
+    QTest::newRow("several lines") << u"0123\n4567"_s;
+    QTest::newRow("ten thousand characters") << QString(10000, u'5');
+}
+
+void StampCommandsTest::dialRefusesWhatIsNoNumber()
+{
+    QFETCH(QString, text);
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"0-0.txt"_s, text.toUtf8());
+    TForm1 &form = fx.start();
+    if (!text.isEmpty())
+        form.ui().memo1->selectAll();
+    form.actions().CallPhone1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"information"_s).size(), 1);
+    QVERIFY(fx.prompts.openedTargets().isEmpty());
+    QVERIFY(!QFileInfo::exists(PhoneDial::dialerFile()));
+}
+
+QUILLMARK_TEST(StampCommandsTest)
+#include "tst_stampcommands.moc"
