@@ -146,6 +146,16 @@ void StampCommandsTest::calendarByWeeks()
     QCOMPARE(grid.cell(0, 2), QString()); // the empty row between weeks
     QCOMPARE(grid.cell(1, 3), u"8  "_s);
     QVERIFY(form.note().modified);
+    form.actions().Save1->trigger();
+    const QByteArray saved = fx.readFile(u"0-%1.txt"_s.arg(form.position().currentTab));
+    const QStringList firstWeeks{
+        u"April ,2001 "_s, u"Sun"_s,        u"Mon"_s,  u"Tue"_s,        u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s,
+        u"__________"_s,   u" "_s,          u"1  "_s,  u"2  "_s,        u"3  "_s, u"4  "_s, u"5  "_s, u"6  "_s,
+        u"7  "_s,          u"__________"_s, QString(), u"__________"_s, u" "_s,   u"8  "_s};
+    QVERIFY2(saved.startsWith(QByteArray(crlf(firstWeeks) + "\r\n")), saved.left(200).constData());
+    // The month ends on a Monday: its last row holds the column space, 29 and 30.
+    QVERIFY2(saved.endsWith(crlf({u"__________"_s, u" "_s, u"29  "_s, u"30  "_s})), saved.right(80).constData());
+    QCOMPARE(form.tabList().entries.last(), u"April#"_s);
 }
 
 void StampCommandsTest::calendarAnswers()
