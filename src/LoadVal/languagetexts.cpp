@@ -1,43 +1,120 @@
 #include "LoadVal/languagetexts.h"
 
-#include <QList>
+#include "store/inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 namespace lang {
 
-const QList<LanguageTexts::Entry> &LanguageTexts::builtIn()
+namespace {
+
+QList<Entry> buildCatalogue()
 {
-    static const QList<Entry> entries{
-        {"Dialogs", "PrintTab", "Print the current Tab"},
-        {"Dialogs", "TabLabel", "Tab Label"},
-        {"Dialogs", "PrTabs", "Print Tabs"},
-        {"Dialogs", "HeaderText", "Header of the text"},
-        {"Dialogs", "SelTabsForPr", "Select Tabs for Print (Shift+Click , Ctrl+Click)"},
-        {"Dialogs", "SelectAll", "Select All"},
-        {"Dialogs", "DeselectAll", "Deselect All"},
-        {"Dialogs", "AddNewTab", "Add New Tab"},
-        {"Dialogs", "NameOfTab", "Enter the Name of the new Tab"},
-        {"Dialogs", "RenTab", "Rename The Current Tab"},
-        {"Dialogs", "NewName", "Enter the new name"},
-        {"Dialogs", "DelTab", "Delete tab"},
-        {"Dialogs", "DelMes", "DELETES NOTES IN TAB"},
-        {"Dialogs", "SizeOfTabs", "Size of the Tabs"},
-        {"Dialogs", "SizeMes", "Enter size in pixels (0 means auto sizing)"},
-        {"Dialogs", "MoveToCategory", "Move to Category"},
-        {"Dialogs", "Calendar", "Calendar"},
-        {"Dialogs", "CalMes", "Enter the month/year"},
-        {"Dialogs", "SelCatFirstMes", "Select a Category first"},
-        {"Dialogs", "NewCat", "New"},
-        {"Dialogs", "NewNameCatMes", "Enter the Name of the new Item"},
-        {"Dialogs", "DelCatMes", "Delete the Category"},
-        {"Dialogs", "DelCatMes2", "and the Corresponding Notes into it?"},
-        {"Dialogs", "RenameCatMes", "Rename the Category"},
-        {"Dialogs", "PrErrorMes", "Please select at least one item"},
-        {"DialogButt", "AddCat", "Add"},
-        {"DialogButt", "DeleteCat", "Delete"},
-        {"DialogButt", "RenameCat", "Rename"},
-        {"DialogButt", "CloseButton", "Close"},
-    };
+    QList<Entry> entries;
+#define QUILLMARK_ADD(section)                                                                                         \
+    [&entries](const char *key, const char *english) { entries.append(Entry{section, key, english}); }
+    {
+        auto add = QUILLMARK_ADD(Section::MainMenu);
+#define QUILLMARK_ITEM(key, english) add(#key, english);
+        QUILLMARK_MAINMENU_TEXTS(QUILLMARK_ITEM)
+    }
+    {
+        auto add = QUILLMARK_ADD(Section::HintButtons);
+        QUILLMARK_HINTBUTTONS_TEXTS(QUILLMARK_ITEM)
+    }
+    {
+        auto add = QUILLMARK_ADD(Section::Dialogs);
+        QUILLMARK_DIALOGS_TEXTS(QUILLMARK_ITEM)
+    }
+    {
+        auto add = QUILLMARK_ADD(Section::DialogButt);
+        QUILLMARK_DIALOGBUTT_TEXTS(QUILLMARK_ITEM)
+    }
+    {
+        auto add = QUILLMARK_ADD(Section::OptionsWin);
+        QUILLMARK_OPTIONSWIN_TEXTS(QUILLMARK_ITEM)
+    }
+    {
+        auto add = QUILLMARK_ADD(Section::Messages);
+        QUILLMARK_MESSAGES_TEXTS(QUILLMARK_ITEM)
+    }
+#undef QUILLMARK_ITEM
+#undef QUILLMARK_ADD
     return entries;
+}
+
+// Where each section starts in the catalogue.
+const std::array<int, SectionCount + 1> &offsets()
+{
+    static const std::array<int, SectionCount + 1> starts = [] {
+        std::array<int, SectionCount + 1> result{};
+        const QList<Entry> &entries = catalogue();
+        int section = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            while (int(entries[i].section) >= section)
+                result[section++] = i;
+        }
+        while (section <= SectionCount)
+            result[section++] = int(entries.size());
+        return result;
+    }();
+    return starts;
+}
+
+// The older keys of section "MainMenu" for the Options dialog, in the order they are applied.
+struct OlderKey
+{
+    const char *key;
+    Option target;
+};
+const OlderKey olderOptionKeys[] = {
+    {"ShowSubm", Option::View},
+    {"ShowToolbar", Option::ShowToolbar},
+    {"ShowMenu", Option::ShowMenu},
+    {"MultiRowTabs", Option::MultiRowTabs},
+    {"Wraplines", Option::Wraplines},
+    {"ShowVerticalToolBar", Option::ShowVerticalToolBar},
+    {"PositionVerticalToolbar", Option::PositionVerticalToolbar},
+    {"LeftBar", Option::LeftBar},
+    {"RightBar", Option::RightBar},
+    {"ShowSubtabsOnNotes", Option::ShowSubtabsOnNotes},
+    {"ShowSubtabsOnTables", Option::ShowSubtabsOnTables},
+    {"MinOnTray", Option::MinOnTray},
+    {"EnableDoubleClick", Option::EnableDoubleClick},
+    {"ImageBackColor", Option::ImageBackColor},
+    {"SubtabsSize", Option::SubTabsSize},
+    {"TableOptions", Option::Tables},
+    {"ShowVerticalLines", Option::ShowVerticalLines},
+    {"ShowHorizontalLines", Option::ShowHorizontalLines},
+    {"SameColor", Option::Color},
+    {"RandomColor", Option::RandomColor},
+    {"Cursor", Option::Cursor},
+    {"ToolbarHandPoint", Option::ToolbarHandPoint},
+    {"UpTabsHandPoint", Option::UpTabsHandPoint},
+    {"BottomTabsHandPoint", Option::BottomTabsHandPoint},
+    {"CoolbarTexture", Option::CoolbarTexture},
+};
+
+// A language file is a few kilobytes; anything past this is no language file.
+constexpr qint64 LargestLanguageFile = 4 * 1024 * 1024;
+
+} // namespace
+
+const QList<Entry> &catalogue()
+{
+    static const QList<Entry> entries = buildCatalogue();
+    return entries;
+}
+
+QString sectionName(Section section)
+{
+    static const QString names[SectionCount] = {u"MainMenu"_s,   u"HintButtons"_s, u"Dialogs"_s,
+                                                u"DialogButt"_s, u"OptionsWin"_s,  u"Messages"_s};
+    return names[int(section)];
 }
 
 LanguageTexts::LanguageTexts()
@@ -45,21 +122,94 @@ LanguageTexts::LanguageTexts()
     resetToEnglish();
 }
 
+int LanguageTexts::offset(Section section)
+{
+    return offsets()[int(section)];
+}
+
+QString LanguageTexts::text(Hint key) const
+{
+    return key == Hint::None ? QString() : m_texts[offset(Section::HintButtons) + int(key)];
+}
+
+QString LanguageTexts::english(Menu key)
+{
+    return QString::fromUtf8(catalogue()[offset(Section::MainMenu) + int(key)].english);
+}
+
+QString LanguageTexts::english(Option key)
+{
+    return QString::fromUtf8(catalogue()[offset(Section::OptionsWin) + int(key)].english);
+}
+
 void LanguageTexts::resetToEnglish()
 {
     m_texts.clear();
-    for (const Entry &e : builtIn())
-        m_texts.insert(QString::fromLatin1(e.key), QString::fromLatin1(e.english));
+    m_texts.reserve(catalogue().size());
+    for (const Entry &e : catalogue())
+        m_texts.append(QString::fromUtf8(e.english));
 }
 
-QString LanguageTexts::text(const QString &key) const
+void LanguageTexts::apply(const ini::IniFile &file)
 {
-    return m_texts.value(key);
+    const QList<Entry> &entries = catalogue();
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries[i];
+        const bool keepsPresent =
+            e.section == Section::MainMenu || e.section == Section::HintButtons || e.section == Section::OptionsWin;
+        const QString fallback = keepsPresent ? m_texts[i] : QString::fromUtf8(e.english);
+        const QString value = file.value(sectionName(e.section), QString::fromLatin1(e.key), fallback);
+        // A key given with no text would leave a control without a caption.
+        m_texts[i] = value.isEmpty() ? fallback : value;
+    }
 }
 
-void LanguageTexts::setText(const QString &key, const QString &value)
+void LanguageTexts::applyOptionsMenuKeys(const ini::IniFile &file)
 {
-    m_texts.insert(key, value);
+    const QString section = sectionName(Section::MainMenu);
+    for (const OlderKey &older : olderOptionKeys) {
+        QString &present = m_texts[offset(Section::OptionsWin) + int(older.target)];
+        const QString value = file.value(section, QString::fromLatin1(older.key), present);
+        if (!value.isEmpty())
+            present = value;
+    }
+}
+
+QString languageFilePath(const QString &setting, const QString &startFolder, const QString &dataFolder)
+{
+    // Only the name counts: a setting with a folder in it still reads from the Language folder.
+    const QString name = QFileInfo(setting).fileName();
+    if (name.isEmpty() || name.compare(u"built_in"_s, Qt::CaseInsensitive) == 0 ||
+        name.compare(u"none"_s, Qt::CaseInsensitive) == 0)
+        return {};
+    for (const QString &folder : {startFolder, dataFolder}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(u"Language/"_s + name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+bool loadLanguage(LanguageTexts &texts, const QString &path, bool withOptionsMenuKeys, QString *error)
+{
+    if (QFileInfo(path).size() > LargestLanguageFile) {
+        if (error)
+            *error = texts.text(Message::LanguageTooLarge).arg(path);
+        return false;
+    }
+    ini::IniFile file(path);
+    QString reason;
+    if (!file.load(&reason)) {
+        if (error)
+            *error = texts.text(Message::LanguageUnreadable).arg(path, reason);
+        return false;
+    }
+    if (withOptionsMenuKeys)
+        texts.applyOptionsMenuKeys(file);
+    texts.apply(file);
+    return true;
 }
 
 } // namespace lang

@@ -1,32 +1,327 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <cstddef>
+
+namespace ini {
+class IniFile;
+}
+
+// Every text the program shows, with its built-in English, under the section and key a language
+// file gives it by. Each section is an enum, so a key is checked by the compiler: a text is
+// asked for as `texts.text(lang::Dialog::AddNewTab)`, never by a string.
+//
+// The lists are X-macros: X(key, "English"). The key is the name in the language file.
 namespace lang {
 
-// The prompt, caption and message texts that a language file can replace, looked up by key.
-// Starts with the built-in English texts.
+// Section "MainMenu": the menu titles and the captions of the commands.
+#define QUILLMARK_MAINMENU_TEXTS(X)                                                                                    \
+    X(File, "&File")                                                                                                   \
+    X(Open, "&Open...")                                                                                                \
+    X(OpenAsLink, "Open as &Link...")                                                                                  \
+    X(Save, "&Save")                                                                                                   \
+    X(SaveAs, "Save &As...")                                                                                           \
+    X(PrintCurTab, "&Print current Tab...")                                                                            \
+    X(PrintTabs, "P&rint Tabs...")                                                                                     \
+    X(PrinterSetup, "Printer Set&up...")                                                                               \
+    X(ChangeWorkingFolder, "Change &Working folder...")                                                                \
+    X(Exit, "&Exit")                                                                                                   \
+    X(EditMenu, "&Edit")                                                                                               \
+    X(Undo, "&Undo")                                                                                                   \
+    X(Cut, "Cu&t")                                                                                                     \
+    X(Copy, "&Copy")                                                                                                   \
+    X(Paste, "&Paste")                                                                                                 \
+    X(SelectAll, "Select &All")                                                                                        \
+    X(SearchMenu, "&Search")                                                                                           \
+    X(SearchAllCat, "&Search All Categories...")                                                                       \
+    X(SearchThisCat, "Search this &Category...")                                                                       \
+    X(SearchThisNote, "Search this &note...")                                                                          \
+    X(SearchNext, "Search &Next")                                                                                      \
+    X(TabsMenu, "&Tabs")                                                                                               \
+    X(MoveLeft, "&<- Move Left ")                                                                                      \
+    X(MoveRight, "Move Right -&>")                                                                                     \
+    X(NewTab, "&New Tab...")                                                                                           \
+    X(RenameTab, "&Rename Tab...")                                                                                     \
+    X(DeleteTab, "&Delete Tab...")                                                                                     \
+    X(DuplicateNote, "D&uplicate Note...")                                                                             \
+    X(MoveToCategory, "&Move To Category...")                                                                          \
+    X(NextTab, "Next Tab")                                                                                             \
+    X(PrevTab, "Prev Tab")                                                                                             \
+    X(TabsSize, "Tabs &Size...")                                                                                       \
+    X(CreateSubTab, "&Create SubTab")                                                                                  \
+    X(CategoriesMenu, "&Categories")                                                                                   \
+    X(EditCat, "&Edit...")                                                                                             \
+    X(NextCategory, "Next Category")                                                                                   \
+    X(PrevCategory, "Prev Category")                                                                                   \
+    X(TableMenu, "Ta&ble")                                                                                             \
+    X(AddATableNote, "&Add a Table note")                                                                              \
+    X(ShowNoteAsTable, "&Show The  Note as a Table")                                                                   \
+    X(HelpOnTables, "&Help on Tables")                                                                                 \
+    X(AddBlankColumn, "Add Blank &Column")                                                                             \
+    X(AddBlankRow, "Add Blank &Row")                                                                                   \
+    X(InsertBlankColumn, "Insert Blank Column")                                                                        \
+    X(InsertBlankRow, "Insert Blank Row")                                                                              \
+    X(CutColumn, "Cut Column")                                                                                         \
+    X(CopyColumn, "Copy Column")                                                                                       \
+    X(PasteColumn, "Paste Column")                                                                                     \
+    X(CutRow, "Cut Row")                                                                                               \
+    X(CopyRow, "Copy Row")                                                                                             \
+    X(PasteRow, "Paste Row")                                                                                           \
+    X(GoodiesMenu, "&Goodies")                                                                                         \
+    X(DateStamp, "&Date Stamp")                                                                                        \
+    X(DateStampCompact, "Date Stamp compac&t")                                                                         \
+    X(TimeStamp, "&Time Stamp")                                                                                        \
+    X(TimeAndDate, "Time a&nd Date Stamp")                                                                             \
+    X(AddMonthlyCalendar1, "Add a Monthly Calendar index &1st...")                                                     \
+    X(AddMonthlyCalendar2, "Add a Monthly Calendar index &2nd...")                                                     \
+    X(MakeHTMLPage, "Make the notes &HTML page")                                                                       \
+    X(TestHTMLPage, "test HTML pages")                                                                                 \
+    X(LoadSubnotesOnClipbook, "Load Subnotes on Clip&Book")                                                            \
+    X(ViewMenu, "&View")                                                                                               \
+    X(Fonts, "F&onts...")                                                                                              \
+    X(FontSize, "&Font size")                                                                                          \
+    X(IncreaseF, "&Increase")                                                                                          \
+    X(DecreaseF, "&Decrease")                                                                                          \
+    X(FixedSizeFonts, "Fi&xed Size Fonts")                                                                             \
+    X(MSSansSerif, "&MS Sans Serif Fonts")                                                                             \
+    X(StayOnTop, "&Stay on Top")                                                                                       \
+    X(LockTabsPosition, "Lock Tabs Position")                                                                          \
+    X(LockText, "Lock Text")                                                                                           \
+    X(Options, "&Options...")                                                                                          \
+    X(Refresh, "&Refresh")                                                                                             \
+    X(HelpMenu, "&Help")                                                                                               \
+    X(Help, "&Help")                                                                                                   \
+    X(About, "&About...")                                                                                              \
+    /* Commands of this program that older language files do not name. */                                             \
+    X(PrintPreview, "Print Pre&view...")                                                                               \
+    X(PrintTabsPreview, "Pre&view Tabs...")                                                                            \
+    X(LanguageMenu, "&Language")                                                                                       \
+    X(BuildInEnglish, "&Build in English")                                                                             \
+    X(LoadFromFile, "Load from &File...")                                                                              \
+    X(HTMLView, "HTML view")                                                                                           \
+    X(PrevWorkNote, "Previous Working Note")                                                                           \
+    X(NextWorkNote, "Next Working Note")                                                                               \
+    X(SendMail, "Send Mail")                                                                                           \
+    X(OpenHTMLpage, "OpenHTMLpage")                                                                                    \
+    X(CallPhone, "Call Phone")                                                                                         \
+    X(PasteAsSubTabAtEnd, "Paste as SubTab at the end")                                                                \
+    X(PasteAsSubTabAtTop, "Paste as SubTab at the top")                                                                \
+    X(SelectSubTab, "Select the SubTab text")                                                                          \
+    X(CutSubTab, "Cut SubTab text")                                                                                    \
+    X(CopySubTab, "Copy SubTab text")                                                                                  \
+    X(PasteBeforeSubTab, "Paste Text before Subtab")                                                                   \
+    X(DeleteImageNote, "&Delete Image Note...")                                                                        \
+    X(ImageBackgroundColor, "Image &Background Color...")
+
+// Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
+// before it as the tool tip and the part after it in the status bar.
+#define QUILLMARK_HINTBUTTONS_TEXTS(X)                                                                                 \
+    X(SaveTheCurrentNote, "Save the current Note")                                                                     \
+    X(MoveLeft, "Move the Tab Left")                                                                                   \
+    X(MoveRight, "Move the Tab Right")                                                                                 \
+    X(NewTab, "New Tab...")                                                                                            \
+    X(RenameTab, "Rename the Current Tab...")                                                                          \
+    X(DeleteTab, "Delete the current Tab...")                                                                          \
+    X(Undo, "Undo|Undo the last action")                                                                               \
+    X(Cut, "Cut|Delete selected item")                                                                                 \
+    X(Copy, "Copy|Copy selected item to clipboard")                                                                    \
+    X(Paste, "Paste|Paste contents of clipboard")                                                                      \
+    X(Search, "Search...")                                                                                             \
+    X(SearchNext, "Search Next")                                                                                       \
+    X(CreateSubtab, "Create Subtab")                                                                                   \
+    X(EditCategories, "Edit Categories...")                                                                            \
+    X(Categories, "Categories")                                                                                        \
+    X(Options, "Options...")                                                                                           \
+    X(Help, "Help")                                                                                                    \
+    X(Exit, "Exit")                                                                                                    \
+    X(OpenHTMLpage, "OpenHTMLpage")                                                                                    \
+    X(SendMail, "Send Mail")                                                                                           \
+    X(DateStamp, "Date Stamp")                                                                                         \
+    X(DateStampCompact, "Date Stamp compact")                                                                          \
+    X(TimeStamp, "Time Stamp")                                                                                         \
+    X(ShowTable, "Show the Note as a Table!")                                                                          \
+    X(CallPhone, "Call Phone Number")                                                                                  \
+    X(PrevWorkNote, "Previous Working Note")                                                                           \
+    X(NextWorkNote, "Next Working Note")                                                                               \
+    X(PasteSpecialUp, "Paste text at the top of the note as new SubTab")                                               \
+    X(PasteSpecialDn, "Paste text at the end of the note as new SubTab")                                               \
+    X(PasteOnClipBook, "Load Subnotes on ClipBook")                                                                    \
+    X(PasteToTemp, "Copy selected text from main window")                                                              \
+    X(PasteFromTemp, "Copy selected text to Main window")                                                              \
+    /* Hints of this program that older language files do not name. */                                                \
+    X(HTMLView, "HTML view")
+
+// Section "Dialogs": captions, prompts and messages of the dialogs.
+#define QUILLMARK_DIALOGS_TEXTS(X)                                                                                     \
+    X(PrintTab, "Print the current Tab")                                                                               \
+    X(TabLabel, "Tab Label")                                                                                           \
+    X(PrTabs, "Print Tabs")                                                                                            \
+    X(HeaderText, "Header of the text")                                                                                \
+    X(SelTabsForPr, "Select Tabs for Print (Shift+Click , Ctrl+Click)")                                                \
+    X(SelectAll, "Select All")                                                                                         \
+    X(DeselectAll, "Deselect All")                                                                                     \
+    X(AddNewTab, "Add New Tab")                                                                                        \
+    X(NameOfTab, "Enter the Name of the new Tab")                                                                      \
+    X(RenTab, "Rename The Current Tab")                                                                                \
+    X(NewName, "Enter the new name")                                                                                   \
+    X(DelTab, "Delete tab")                                                                                            \
+    X(DelMes, "DELETES NOTES IN TAB")                                                                                  \
+    X(SizeOfTabs, "Size of the Tabs")                                                                                  \
+    X(SizeMes, "Enter size in pixels (0 means auto sizing)")                                                           \
+    X(MoveToCategory, "Move to Category")                                                                              \
+    X(Calendar, "Calendar")                                                                                            \
+    X(CalMes, "Enter the month/year")                                                                                  \
+    X(SelCatFirstMes, "Select a Category first")                                                                       \
+    X(NewCat, "New")                                                                                                   \
+    X(NewNameCatMes, "Enter the Name of the new Item")                                                                 \
+    X(DelCatMes, "Delete the Category")                                                                                \
+    X(DelCatMes2, "and the Corresponding Notes into it?")                                                              \
+    X(RenameCatMes, "Rename the Category")                                                                             \
+    X(PrErrorMes, "Please select at least one item")
+
+// Section "DialogButt": the buttons of the Edit dialog.
+#define QUILLMARK_DIALOGBUTT_TEXTS(X)                                                                                  \
+    X(AddCat, "Add")                                                                                                   \
+    X(DeleteCat, "Delete")                                                                                             \
+    X(RenameCat, "Rename")                                                                                             \
+    X(CloseButton, "Close")
+
+// Section "OptionsWin": the pages, groups and controls of the Options dialog.
+#define QUILLMARK_OPTIONSWIN_TEXTS(X)                                                                                  \
+    X(View, "&View")                                                                                                   \
+    X(ShowToolbar, "&Toolbar")                                                                                         \
+    X(ShowMenu, "&Menu")                                                                                               \
+    X(ShowVerticalToolBar, "&Vertical ToolBar")                                                                        \
+    X(ShowStatusBar, "&Status Bar")                                                                                    \
+    X(ShowTipsBar, "Tips Bar")                                                                                         \
+    X(TreeViewWin, "TreeView Window")                                                                                  \
+    X(TempWindow, "Temporary Text Window")                                                                             \
+    X(ShowSubtabsOnNotes, "Subtabs on &notes")                                                                         \
+    X(ShowSubtabsOnTables, "Subtabs on ta&bles")                                                                       \
+    X(MultiRowTabs, "Multi-&Row tabs")                                                                                 \
+    X(PositionVerticalToolbar, "&Position of the Vertical Toolbar")                                                    \
+    X(LeftBar, "&Left")                                                                                                \
+    X(RightBar, "&Right")                                                                                              \
+    X(TopBar, "Top")                                                                                                   \
+    X(BottomBar, "Bottom")                                                                                             \
+    X(Cursor, "C&ursor")                                                                                               \
+    X(ToolbarHandPoint, "&Toolbar HandPoint")                                                                          \
+    X(UpTabsHandPoint, "&Up Tabs HandPoint")                                                                           \
+    X(BottomTabsHandPoint, "&SubTabs Tabs HandPoint")                                                                  \
+    X(CoolbarTexture, "Coolbar Te&xture")                                                                              \
+    X(TipsAboveToolbar, "Tips above toolbar")                                                                          \
+    X(MinOnTray, "Minimize on Tray")                                                                                   \
+    X(TextAppearance, "Text &Appearance")                                                                              \
+    X(WordsOSubTabs, "Words Of Subtabs")                                                                               \
+    X(Colored, "Colored")                                                                                              \
+    X(Bold, "Bold")                                                                                                    \
+    X(UnderlineURLs, "Underline URL's")                                                                                \
+    X(UnderlineMails, "Underline mail addresses")                                                                      \
+    X(Wraplines, "&Wrap lines")                                                                                        \
+    X(Colors, "Colors")                                                                                                \
+    X(Same, "Same")                                                                                                    \
+    X(Color, "&Color...")                                                                                              \
+    X(RandomColor, "&Random color")                                                                                    \
+    X(SubTabsBackColor, "&SubTabs Background Color...")                                                                \
+    X(ImageBackColor, "Image &Background Color...")                                                                    \
+    X(ColorOfSubtabs, "Color of &words of Subtabs...")                                                                 \
+    X(Tables, "Tables")                                                                                                \
+    X(ShowVerticalLines, "Show &Vertical Lines")                                                                       \
+    X(ShowHorizontalLines, "Show &Horizontal Lines")                                                                   \
+    X(Sizes, "Sizes")                                                                                                  \
+    X(SubTabsSize, "Fixed size (in characters)")                                                                       \
+    X(EqualToAllLine, "Equal to all the line")                                                                         \
+    X(Other, "&Other")                                                                                                 \
+    X(RandomTips, "Rando&m Tips")                                                                                      \
+    X(RememberCursorPos, "Remember Cursor Position")                                                                   \
+    X(EnableDoubleClick, "&Enable [ALT] + left mouse click for mail or url")                                           \
+    X(ShowCursorPosition, "Show cursor position")                                                                      \
+    X(ShowWorkingDirInCaption, "Show the working directory in the caption bar")                                        \
+    /* Texts of the dialog that older language files do not name. */                                                  \
+    X(OptionsCaption, "Options")                                                                                       \
+    X(SubTabsSizeGroup, "Subtabs Si&ze")                                                                               \
+    X(EqualToFirstWord, "Equal to the first word in every subtab")                                                     \
+    X(OK, "OK")                                                                                                        \
+    X(Cancel, "Cancel")
+
+// Section "Messages": the other messages and texts of the program, which older language files do
+// not name.
+#define QUILLMARK_MESSAGES_TEXTS(X)                                                                                    \
+    X(RestartForEnglish, "Restart the program to see the English version")                                             \
+    X(LanguageUnreadable, "The language file %1 cannot be read: %2")                                                   \
+    X(LanguageTooLarge, "The language file %1 is too large to be a language file.")                                    \
+    X(LanguageFileFilter, "Language files (L*.ini);;All files (*)")                                                    \
+    X(LanguageCaption, "Load a language file")
+
+enum class Menu {
+#define QUILLMARK_ENUM_ITEM(key, english) key,
+    QUILLMARK_MAINMENU_TEXTS(QUILLMARK_ENUM_ITEM)
+};
+enum class Hint { QUILLMARK_HINTBUTTONS_TEXTS(QUILLMARK_ENUM_ITEM) None };
+enum class Dialog { QUILLMARK_DIALOGS_TEXTS(QUILLMARK_ENUM_ITEM) };
+enum class Button { QUILLMARK_DIALOGBUTT_TEXTS(QUILLMARK_ENUM_ITEM) };
+enum class Option { QUILLMARK_OPTIONSWIN_TEXTS(QUILLMARK_ENUM_ITEM) };
+enum class Message { QUILLMARK_MESSAGES_TEXTS(QUILLMARK_ENUM_ITEM) };
+#undef QUILLMARK_ENUM_ITEM
+
+// The sections of a language file, in the order of the enums above.
+enum class Section { MainMenu, HintButtons, Dialogs, DialogButt, OptionsWin, Messages };
+inline constexpr int SectionCount = 6;
+
+// One text of the catalogue: where a language file names it, and its built-in English.
+struct Entry
+{
+    Section section;
+    const char *key;
+    const char *english;
+};
+
+// Every text, section by section, in the order of the lists above.
+const QList<Entry> &catalogue();
+QString sectionName(Section section);
+
+// The texts as they stand now: the built-in English, or what a language file gave.
 class LanguageTexts
 {
 public:
     LanguageTexts();
 
-    QString text(const QString &key) const;
-    void setText(const QString &key, const QString &value);
+    QString text(Menu key) const { return m_texts[offset(Section::MainMenu) + int(key)]; }
+    QString text(Hint key) const;
+    QString text(Dialog key) const { return m_texts[offset(Section::Dialogs) + int(key)]; }
+    QString text(Button key) const { return m_texts[offset(Section::DialogButt) + int(key)]; }
+    QString text(Option key) const { return m_texts[offset(Section::OptionsWin) + int(key)]; }
+    QString text(Message key) const { return m_texts[offset(Section::Messages) + int(key)]; }
+    static QString english(Menu key);
+    static QString english(Option key);
+
+    // A language file over the texts as they are: menu captions, tool hints and the Options
+    // dialog keep their present text where the file has none, so a second file that lacks a key
+    // leaves the first one's text; the other sections fall back to the built-in English.
+    void apply(const ini::IniFile &file);
+    // The older keys for the Options dialog that section "MainMenu" may hold.
+    void applyOptionsMenuKeys(const ini::IniFile &file);
     void resetToEnglish();
 
-    struct Entry
-    {
-        const char *section;
-        const char *key;
-        const char *english;
-    };
-    static const QList<Entry> &builtIn();
+    // Every text, index for index with catalogue().
+    const QList<QString> &all() const { return m_texts; }
 
 private:
-    QHash<QString, QString> m_texts;
+    static int offset(Section section);
+    QList<QString> m_texts;
 };
+
+// The language file named by the setting: "built_in" and "none" name none. The file is looked
+// for in the "Language" folder of the start folder, then of the installed data folder; only the
+// name counts, never a folder in it. Empty when there is no such file.
+QString languageFilePath(const QString &setting, const QString &startFolder, const QString &dataFolder);
+
+// Reads a language file into the texts. A file that cannot be read or is too large to be one
+// leaves the texts as they were and gives a message.
+bool loadLanguage(LanguageTexts &texts, const QString &path, bool withOptionsMenuKeys, QString *error);
 
 } // namespace lang

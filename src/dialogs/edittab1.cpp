@@ -43,10 +43,10 @@ TEditForm::TEditForm(Prompts &prompts, const lang::LanguageTexts &texts, QWidget
 void TEditForm::prepare(const QStringList &entries, int current)
 {
     setWindowTitle(u"Categories"_s);
-    AddTabName->setText(m_texts.text(u"AddCat"_s));
-    DeleteTabName->setText(m_texts.text(u"DeleteCat"_s));
-    EditTabName->setText(m_texts.text(u"RenameCat"_s));
-    CloseChanges->setText(m_texts.text(u"CloseButton"_s));
+    AddTabName->setText(m_texts.text(lang::Button::AddCat));
+    DeleteTabName->setText(m_texts.text(lang::Button::DeleteCat));
+    EditTabName->setText(m_texts.text(lang::Button::RenameCat));
+    CloseChanges->setText(m_texts.text(lang::Button::CloseButton));
     ListBox1->clear();
     ListBox1->addItems(entries);
     ListBox1->setCurrentRow(current);
@@ -61,7 +61,7 @@ int TEditForm::selectedRow() const
 void TEditForm::AddTabNameClick()
 {
     const std::optional<QString> name =
-        m_prompts.inputBox(m_texts.text(u"NewCat"_s), m_texts.text(u"NewNameCatMes"_s), QString());
+        m_prompts.inputBox(m_texts.text(lang::Dialog::NewCat), m_texts.text(lang::Dialog::NewNameCatMes), QString());
     if (name)
         ListBox1->addItem(*name);
 }
@@ -70,11 +70,11 @@ void TEditForm::EditTabNameClick()
 {
     const int row = selectedRow();
     if (row < 0) {
-        m_prompts.information(m_texts.text(u"SelCatFirstMes"_s));
+        m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));
         return;
     }
     const std::optional<QString> name = m_prompts.inputBox(
-        m_texts.text(u"RenameCatMes"_s), m_texts.text(u"NewNameCatMes"_s), ListBox1->item(row)->text());
+        m_texts.text(lang::Dialog::RenameCatMes), m_texts.text(lang::Dialog::NewNameCatMes), ListBox1->item(row)->text());
     if (name)
         ListBox1->item(row)->setText(*name);
 }
@@ -83,11 +83,11 @@ void TEditForm::DeleteTabNameClick()
 {
     const int row = selectedRow();
     if (row < 0) {
-        m_prompts.information(m_texts.text(u"SelCatFirstMes"_s));
+        m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));
         return;
     }
     const QString question =
-        m_texts.text(u"DelCatMes"_s) + u" "_s + ListBox1->item(row)->text() + u"\n"_s + m_texts.text(u"DelCatMes2"_s);
+        m_texts.text(lang::Dialog::DelCatMes) + u" "_s + ListBox1->item(row)->text() + u"\n"_s + m_texts.text(lang::Dialog::DelCatMes2);
     if (!m_prompts.askYesCancel(question))
         return;
     if (deleteCategory)

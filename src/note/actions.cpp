@@ -1,5 +1,7 @@
 #include "note/actions.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -10,120 +12,125 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using lang::Hint;
+using lang::Menu;
+
+// The caption of a tab row command that is its tool button's hint.
+constexpr std::optional<Menu> CaptionFromHint = std::nullopt;
 
 struct Row
 {
     QAction *Actions::*member;
     const char *name;
-    const char *caption;
+    std::optional<Menu> caption;
+    Hint hint; // "tip|status text" for tool buttons
     const char *shortcut;
-    const char *hint; // "tip|status text" for tool buttons
     const char *icon; // freedesktop icon name
 };
 
 // clang-format off
 const Row rows[] = {
-    {&Actions::LoadTabFromFile1, "LoadTabFromFile1", "&Open...", "", "", "document-open"},
-    {&Actions::OpenasLink1, "OpenasLink1", "Open as &Link...", "", "", ""},
-    {&Actions::Save1, "Save1", "&Save", "Ctrl+S", "Save the current Note", "document-save"},
-    {&Actions::SaveTabtoFile1, "SaveTabtoFile1", "Save &As...", "", "", "document-save-as"},
-    {&Actions::Print1, "Print1", "&Print current Tab...", "Ctrl+P", "", "document-print"},
-    {&Actions::PrintTabs1, "PrintTabs1", "P&rint Tabs...", "", "", ""},
-    {&Actions::PrinterSetup1, "PrinterSetup1", "Printer Set&up...", "", "", ""},
-    {&Actions::PrintPreview1, "PrintPreview1", "Print Pre&view...", "", "", "document-print-preview"},
-    {&Actions::PrintTabsPreview1, "PrintTabsPreview1", "Pre&view Tabs...", "", "", ""},
-    {&Actions::Changeworkingfolder1, "Changeworkingfolder1", "Change &Working folder...", "", "", "folder-open"},
-    {&Actions::Exit2, "Exit2", "&Exit", "", "Exit", "application-exit"},
+    {&Actions::LoadTabFromFile1, "LoadTabFromFile1", Menu::Open, Hint::None, "", "document-open"},
+    {&Actions::OpenasLink1, "OpenasLink1", Menu::OpenAsLink, Hint::None, "", ""},
+    {&Actions::Save1, "Save1", Menu::Save, Hint::SaveTheCurrentNote, "Ctrl+S", "document-save"},
+    {&Actions::SaveTabtoFile1, "SaveTabtoFile1", Menu::SaveAs, Hint::None, "", "document-save-as"},
+    {&Actions::Print1, "Print1", Menu::PrintCurTab, Hint::None, "Ctrl+P", "document-print"},
+    {&Actions::PrintTabs1, "PrintTabs1", Menu::PrintTabs, Hint::None, "", ""},
+    {&Actions::PrinterSetup1, "PrinterSetup1", Menu::PrinterSetup, Hint::None, "", ""},
+    {&Actions::PrintPreview1, "PrintPreview1", Menu::PrintPreview, Hint::None, "", "document-print-preview"},
+    {&Actions::PrintTabsPreview1, "PrintTabsPreview1", Menu::PrintTabsPreview, Hint::None, "", ""},
+    {&Actions::Changeworkingfolder1, "Changeworkingfolder1", Menu::ChangeWorkingFolder, Hint::None, "", "folder-open"},
+    {&Actions::Exit2, "Exit2", Menu::Exit, Hint::Exit, "", "application-exit"},
 
-    {&Actions::Undo1, "Undo1", "&Undo", "Ctrl+Z", "Undo|Undo the last action", "edit-undo"},
-    {&Actions::cut1, "cut1", "Cu&t", "Ctrl+X", "Cut|Delete selected item", "edit-cut"},
-    {&Actions::Copy1, "Copy1", "&Copy", "Ctrl+C", "Copy|Copy selected item to clipboard", "edit-copy"},
-    {&Actions::Paste1, "Paste1", "&Paste", "Ctrl+V", "Paste|Paste contents of clipboard", "edit-paste"},
-    {&Actions::SelectAll1, "SelectAll1", "Select &All", "Ctrl+A", "", "edit-select-all"},
+    {&Actions::Undo1, "Undo1", Menu::Undo, Hint::Undo, "Ctrl+Z", "edit-undo"},
+    {&Actions::cut1, "cut1", Menu::Cut, Hint::Cut, "Ctrl+X", "edit-cut"},
+    {&Actions::Copy1, "Copy1", Menu::Copy, Hint::Copy, "Ctrl+C", "edit-copy"},
+    {&Actions::Paste1, "Paste1", Menu::Paste, Hint::Paste, "Ctrl+V", "edit-paste"},
+    {&Actions::SelectAll1, "SelectAll1", Menu::SelectAll, Hint::None, "Ctrl+A", "edit-select-all"},
 
-    {&Actions::Search2, "Search2", "&Search All Categories...", "Ctrl+F", "Search...", "edit-find"},
-    {&Actions::SearchthisCategory1, "SearchthisCategory1", "Search this &Category...", "", "", ""},
-    {&Actions::Searchthisnote1, "Searchthisnote1", "Search this &note...", "", "", ""},
-    {&Actions::SearchNext1, "SearchNext1", "Search &Next", "F3", "Search Next", "go-down-search"},
+    {&Actions::Search2, "Search2", Menu::SearchAllCat, Hint::Search, "Ctrl+F", "edit-find"},
+    {&Actions::SearchthisCategory1, "SearchthisCategory1", Menu::SearchThisCat, Hint::None, "", ""},
+    {&Actions::Searchthisnote1, "Searchthisnote1", Menu::SearchThisNote, Hint::None, "", ""},
+    {&Actions::SearchNext1, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "go-down-search"},
 
-    {&Actions::Fonts2, "Fonts2", "F&onts...", "", "", "preferences-desktop-font"},
-    {&Actions::Increase2, "Increase2", "&Increase", "", "", "zoom-in"},
-    {&Actions::Decrease2, "Decrease2", "&Decrease", "", "", "zoom-out"},
-    {&Actions::NotepadFonts1, "NotepadFonts1", "Fi&xed Size Fonts", "", "", ""},
-    {&Actions::MSfonts1, "MSfonts1", "&MS Sans Serif Fonts", "", "", ""},
-    {&Actions::StayonTop2, "StayonTop2", "&Stay on Top", "", "", ""},
-    {&Actions::LockTabsPosition1, "LockTabsPosition1", "Lock Tabs Position", "", "", ""},
-    {&Actions::LockText1, "LockText1", "Lock Text", "", "", ""},
-    {&Actions::BuildinEnglish1, "BuildinEnglish1", "&Build in English", "", "", ""},
-    {&Actions::Loadfromfile1, "Loadfromfile1", "Load from &File...", "", "", ""},
-    {&Actions::Options2, "Options2", "&Options...", "", "Options...", "preferences-system"},
-    {&Actions::Refresh1, "Refresh1", "&Refresh", "F5", "", "view-refresh"},
+    {&Actions::Fonts2, "Fonts2", Menu::Fonts, Hint::None, "", "preferences-desktop-font"},
+    {&Actions::Increase2, "Increase2", Menu::IncreaseF, Hint::None, "", "zoom-in"},
+    {&Actions::Decrease2, "Decrease2", Menu::DecreaseF, Hint::None, "", "zoom-out"},
+    {&Actions::NotepadFonts1, "NotepadFonts1", Menu::FixedSizeFonts, Hint::None, "", ""},
+    {&Actions::MSfonts1, "MSfonts1", Menu::MSSansSerif, Hint::None, "", ""},
+    {&Actions::StayonTop2, "StayonTop2", Menu::StayOnTop, Hint::None, "", ""},
+    {&Actions::LockTabsPosition1, "LockTabsPosition1", Menu::LockTabsPosition, Hint::None, "", ""},
+    {&Actions::LockText1, "LockText1", Menu::LockText, Hint::None, "", ""},
+    {&Actions::BuildinEnglish1, "BuildinEnglish1", Menu::BuildInEnglish, Hint::None, "", ""},
+    {&Actions::Loadfromfile1, "Loadfromfile1", Menu::LoadFromFile, Hint::None, "", ""},
+    {&Actions::Options2, "Options2", Menu::Options, Hint::Options, "", "preferences-system"},
+    {&Actions::Refresh1, "Refresh1", Menu::Refresh, Hint::None, "F5", "view-refresh"},
 
-    {&Actions::MoveLeft2, "MoveLeft2", "&<- Move Left ", "Ctrl+L", "Move the Tab Left", "go-previous"},
-    {&Actions::MoveRight2, "MoveRight2", "Move Right -&>", "Ctrl+R", "Move the Tab Right", "go-next"},
-    {&Actions::AddNewTab2, "AddNewTab2", "&New Tab...", "Ctrl+N", "New Tab...", "tab-new"},
-    {&Actions::RenameTab2, "RenameTab2", "&Rename Tab...", "Ctrl+M", "Rename the Current Tab...", "edit-rename"},
-    {&Actions::DeleteTab2, "DeleteTab2", "&Delete Tab...", "Ctrl+D", "Delete the current Tab...", "edit-delete"},
-    {&Actions::DuplicateNote1, "DuplicateNote1", "D&uplicate Note...", "", "", ""},
-    {&Actions::MoveToCategorie1, "MoveToCategorie1", "&Move To Category...", "", "", ""},
-    {&Actions::NextTab1, "NextTab1", "Next Tab", "Alt+Right", "", ""},
-    {&Actions::PrevTab1, "PrevTab1", "Prev Tab", "Alt+Left", "", ""},
-    {&Actions::TabsSizeInThisCategory1, "TabsSizeInThisCategory1", "Tabs &Size...", "", "", ""},
-    {&Actions::CreateSubTab1, "CreateSubTab1", "&Create SubTab", "F4", "", ""},
+    {&Actions::MoveLeft2, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "go-previous"},
+    {&Actions::MoveRight2, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "go-next"},
+    {&Actions::AddNewTab2, "AddNewTab2", Menu::NewTab, Hint::NewTab, "Ctrl+N", "tab-new"},
+    {&Actions::RenameTab2, "RenameTab2", Menu::RenameTab, Hint::RenameTab, "Ctrl+M", "edit-rename"},
+    {&Actions::DeleteTab2, "DeleteTab2", Menu::DeleteTab, Hint::DeleteTab, "Ctrl+D", "edit-delete"},
+    {&Actions::DuplicateNote1, "DuplicateNote1", Menu::DuplicateNote, Hint::None, "", ""},
+    {&Actions::MoveToCategorie1, "MoveToCategorie1", Menu::MoveToCategory, Hint::None, "", ""},
+    {&Actions::NextTab1, "NextTab1", Menu::NextTab, Hint::None, "Alt+Right", ""},
+    {&Actions::PrevTab1, "PrevTab1", Menu::PrevTab, Hint::None, "Alt+Left", ""},
+    {&Actions::TabsSizeInThisCategory1, "TabsSizeInThisCategory1", Menu::TabsSize, Hint::None, "", ""},
+    {&Actions::CreateSubTab1, "CreateSubTab1", Menu::CreateSubTab, Hint::None, "F4", ""},
 
-    {&Actions::Edit1, "Edit1", "&Edit...", "", "", ""},
-    {&Actions::NextCategory1, "NextCategory1", "Next Category", "Alt+Down", "", ""},
-    {&Actions::DownCategory1, "DownCategory1", "Prev Category", "Alt+Up", "", ""},
+    {&Actions::Edit1, "Edit1", Menu::EditCat, Hint::None, "", ""},
+    {&Actions::NextCategory1, "NextCategory1", Menu::NextCategory, Hint::None, "Alt+Down", ""},
+    {&Actions::DownCategory1, "DownCategory1", Menu::PrevCategory, Hint::None, "Alt+Up", ""},
 
-    {&Actions::AddaTable1, "AddaTable1", "&Add a Table note", "", "", ""},
-    {&Actions::ShowInTableForm1, "ShowInTableForm1", "&Show The  Note as a Table", "Ctrl+T",
-     "Show the Note as a Table!", "x-office-spreadsheet"},
-    {&Actions::HelponTables1, "HelponTables1", "&Help on Tables", "", "", ""},
-    {&Actions::AddBlankColumn1, "AddBlankColumn1", "Add Blank &Column", "", "", ""},
-    {&Actions::AddBlankRow1, "AddBlankRow1", "Add Blank &Row", "", "", ""},
-    {&Actions::InsertBlankColumn1, "InsertBlankColumn1", "Insert Blank Column", "", "", ""},
-    {&Actions::InsertBlankRow1, "InsertBlankRow1", "Insert Blank Row", "", "", ""},
-    {&Actions::CutColumn2, "CutColumn2", "Cut Column", "", "", ""},
-    {&Actions::CopyColumn2, "CopyColumn2", "Copy Column", "", "", ""},
-    {&Actions::PasteColumn2, "PasteColumn2", "Paste Column", "", "", ""},
-    {&Actions::CutRow2, "CutRow2", "Cut Row", "", "", ""},
-    {&Actions::CopyRow2, "CopyRow2", "Copy Row", "", "", ""},
-    {&Actions::PasteRow2, "PasteRow2", "Paste Row", "", "", ""},
+    {&Actions::AddaTable1, "AddaTable1", Menu::AddATableNote, Hint::None, "", ""},
+    {&Actions::ShowInTableForm1, "ShowInTableForm1", Menu::ShowNoteAsTable, Hint::ShowTable, "Ctrl+T", "x-office-spreadsheet"},
+    {&Actions::HelponTables1, "HelponTables1", Menu::HelpOnTables, Hint::None, "", ""},
+    {&Actions::AddBlankColumn1, "AddBlankColumn1", Menu::AddBlankColumn, Hint::None, "", ""},
+    {&Actions::AddBlankRow1, "AddBlankRow1", Menu::AddBlankRow, Hint::None, "", ""},
+    {&Actions::InsertBlankColumn1, "InsertBlankColumn1", Menu::InsertBlankColumn, Hint::None, "", ""},
+    {&Actions::InsertBlankRow1, "InsertBlankRow1", Menu::InsertBlankRow, Hint::None, "", ""},
+    {&Actions::CutColumn2, "CutColumn2", Menu::CutColumn, Hint::None, "", ""},
+    {&Actions::CopyColumn2, "CopyColumn2", Menu::CopyColumn, Hint::None, "", ""},
+    {&Actions::PasteColumn2, "PasteColumn2", Menu::PasteColumn, Hint::None, "", ""},
+    {&Actions::CutRow2, "CutRow2", Menu::CutRow, Hint::None, "", ""},
+    {&Actions::CopyRow2, "CopyRow2", Menu::CopyRow, Hint::None, "", ""},
+    {&Actions::PasteRow2, "PasteRow2", Menu::PasteRow, Hint::None, "", ""},
 
-    {&Actions::DateStamp1, "DateStamp1", "&Date Stamp", "Ctrl+F4", "Date Stamp", ""},
-    {&Actions::DateStampcompact1, "DateStampcompact1", "Date Stamp compac&t", "Ctrl+F5", "Date Stamp compact", ""},
-    {&Actions::TimeStamp1, "TimeStamp1", "&Time Stamp", "Ctrl+F6", "Time Stamp", ""},
-    {&Actions::TimeAndDateStamp1, "TimeAndDateStamp1", "Time a&nd Date Stamp", "F6", "", ""},
-    {&Actions::AddaTableasMonthCalendar1, "AddaTableasMonthCalendar1", "Add a Monthly Calendar index &1st...", "", "", ""},
-    {&Actions::AddaMonthlyCalendarindex2nd1, "AddaMonthlyCalendarindex2nd1", "Add a Monthly Calendar index &2nd...", "", "", ""},
-    {&Actions::MakethenoteHTMLpage1, "MakethenoteHTMLpage1", "Make the notes &HTML page", "", "", ""},
-    {&Actions::testHTMLpages1, "testHTMLpages1", "test HTML pages", "", "", ""},
-    {&Actions::ClipBook1, "ClipBook1", "Load Subnotes on Clip&Book", "Ctrl+B", "Load Subnotes on ClipBook", ""},
+    {&Actions::DateStamp1, "DateStamp1", Menu::DateStamp, Hint::DateStamp, "Ctrl+F4", ""},
+    {&Actions::DateStampcompact1, "DateStampcompact1", Menu::DateStampCompact, Hint::DateStampCompact, "Ctrl+F5", ""},
+    {&Actions::TimeStamp1, "TimeStamp1", Menu::TimeStamp, Hint::TimeStamp, "Ctrl+F6", ""},
+    {&Actions::TimeAndDateStamp1, "TimeAndDateStamp1", Menu::TimeAndDate, Hint::None, "F6", ""},
+    {&Actions::AddaTableasMonthCalendar1, "AddaTableasMonthCalendar1", Menu::AddMonthlyCalendar1, Hint::None, "", ""},
+    {&Actions::AddaMonthlyCalendarindex2nd1, "AddaMonthlyCalendarindex2nd1", Menu::AddMonthlyCalendar2, Hint::None, "", ""},
+    {&Actions::MakethenoteHTMLpage1, "MakethenoteHTMLpage1", Menu::MakeHTMLPage, Hint::None, "", ""},
+    {&Actions::testHTMLpages1, "testHTMLpages1", Menu::TestHTMLPage, Hint::None, "", ""},
+    {&Actions::ClipBook1, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", ""},
 
-    {&Actions::Help3, "Help3", "&Help", "", "Help", "help-contents"},
-    {&Actions::about2, "about2", "&About...", "", "", "help-about"},
+    {&Actions::Help3, "Help3", Menu::Help, Hint::Help, "", "help-contents"},
+    {&Actions::about2, "about2", Menu::About, Hint::None, "", "help-about"},
 
-    {&Actions::EditCategories1, "EditCategories1", "Edit Categories...", "", "Edit Categories...", "document-properties"},
-    {&Actions::InsertPageBreak1, "InsertPageBreak1", "Create Subtab", "", "Create Subtab", "insert-horizontal-rule"},
+    {&Actions::EditCategories1, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "document-properties"},
+    {&Actions::InsertPageBreak1, "InsertPageBreak1", CaptionFromHint, Hint::CreateSubtab, "", "insert-horizontal-rule"},
 
-    {&Actions::HTMLview, "HTMLview", "HTML view", "", "HTML view", "text-html"},
-    {&Actions::PrevWorkNote, "PrevWorkNote", "Previous Working Note", "", "Previous Working Note", "go-previous"},
-    {&Actions::NextWorkNote, "NextWorkNote", "Next Working Note", "", "Next Working Note", "go-next"},
-    {&Actions::SendMail, "SendMail", "Send Mail", "", "Send Mail", "mail-send"},
-    {&Actions::OpenHTMLpage, "OpenHTMLpage", "OpenHTMLpage", "", "OpenHTMLpage", "internet-web-browser"},
-    {&Actions::CallPhone1, "CallPhone1", "Call Phone", "", "Call Phone Number", "call-start"},
-    {&Actions::PasteSpecial, "PasteSpecial", "Paste as SubTab at the end", "",
-     "Paste text at the end of the note as new SubTab", ""},
-    {&Actions::PasteSpecialUp, "PasteSpecialUp", "Paste as SubTab at the top", "",
-     "Paste text at the top of the note as new SubTab", ""},
+    {&Actions::HTMLview, "HTMLview", Menu::HTMLView, Hint::HTMLView, "", "text-html"},
+    {&Actions::PrevWorkNote, "PrevWorkNote", Menu::PrevWorkNote, Hint::PrevWorkNote, "", "go-previous"},
+    {&Actions::NextWorkNote, "NextWorkNote", Menu::NextWorkNote, Hint::NextWorkNote, "", "go-next"},
+    {&Actions::SendMail, "SendMail", Menu::SendMail, Hint::SendMail, "", "mail-send"},
+    {&Actions::OpenHTMLpage, "OpenHTMLpage", Menu::OpenHTMLpage, Hint::OpenHTMLpage, "", "internet-web-browser"},
+    {&Actions::CallPhone1, "CallPhone1", Menu::CallPhone, Hint::CallPhone, "", "call-start"},
+    {&Actions::PasteSpecial, "PasteSpecial", Menu::PasteAsSubTabAtEnd, Hint::PasteSpecialDn, "", ""},
+    {&Actions::PasteSpecialUp, "PasteSpecialUp", Menu::PasteAsSubTabAtTop, Hint::PasteSpecialUp, "", ""},
 
-    {&Actions::SelectSubTab, "SelectSubTab", "Select the SubTab text", "", "", ""},
-    {&Actions::CutSubTab, "CutSubTab", "Cut SubTab text", "", "", ""},
-    {&Actions::CopySubTab, "CopySubTab", "Copy SubTab text", "", "", ""},
-    {&Actions::PasteBeforeSubTab, "PasteBeforeSubTab", "Paste Text before Subtab", "", "", ""},
+    {&Actions::SelectSubTab, "SelectSubTab", Menu::SelectSubTab, Hint::None, "", ""},
+    {&Actions::CutSubTab, "CutSubTab", Menu::CutSubTab, Hint::None, "", ""},
+    {&Actions::CopySubTab, "CopySubTab", Menu::CopySubTab, Hint::None, "", ""},
+    {&Actions::PasteBeforeSubTab, "PasteBeforeSubTab", Menu::PasteBeforeSubTab, Hint::None, "", ""},
 };
 // clang-format on
 
@@ -169,21 +176,16 @@ struct Glyph
 
 void Actions::create(QObject *owner)
 {
+    const lang::LanguageTexts english;
     for (const Row &row : rows) {
-        auto *action = new QAction(QString::fromLatin1(row.caption), owner);
+        auto *action = new QAction(owner);
         action->setObjectName(QString::fromLatin1(row.name));
         if (*row.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-        const QString hint = QString::fromLatin1(row.hint);
-        if (!hint.isEmpty()) {
-            // A hint with a bar: the tool tip before it, the status text after it.
-            const qsizetype bar = hint.indexOf(u'|');
-            action->setToolTip(bar < 0 ? hint : hint.left(bar));
-            action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-        }
         action->setIcon(iconFor(row.icon));
         this->*row.member = action;
     }
+    retranslate(english);
     for (QAction *checkable : {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview})
         checkable->setCheckable(true);
     for (int k = 1; k <= 9; ++k) {
@@ -234,6 +236,36 @@ void Actions::create(QObject *owner)
     }
 }
 
+void Actions::retranslate(const lang::LanguageTexts &texts)
+{
+    for (const Row &row : rows) {
+        QAction *action = this->*row.member;
+        const QString hint = texts.text(row.hint);
+        action->setText(row.caption ? texts.text(*row.caption) : hint);
+        // A hint with a bar: the tool tip before it, the status text after it. Without a hint
+        // the tool tip follows the caption.
+        const qsizetype bar = hint.indexOf(u'|');
+        action->setToolTip(bar < 0 ? hint : hint.left(bar));
+        action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    }
+}
+
+void retranslateMenus(const QWidget &root, const lang::LanguageTexts &texts)
+{
+    static const std::pair<const char *, Menu> titles[] = {
+        {"File1", Menu::File},       {"Edit3", Menu::EditMenu},         {"Search1", Menu::SearchMenu},
+        {"Options1", Menu::ViewMenu}, {"Fontsize2", Menu::FontSize},    {"fontsize1", Menu::FontSize},
+        {"Language1", Menu::LanguageMenu}, {"Tabs1", Menu::TabsMenu},   {"Categories1", Menu::CategoriesMenu},
+        {"Table1", Menu::TableMenu}, {"Goodies1", Menu::GoodiesMenu},   {"Help2", Menu::HelpMenu},
+    };
+    for (QMenu *menu : root.findChildren<QMenu *>()) {
+        for (const auto &[name, key] : titles) {
+            if (menu->objectName() == QLatin1StringView(name))
+                menu->setTitle(texts.text(key));
+        }
+    }
+}
+
 QList<QAction *> Actions::tableCommands() const
 {
     return {AddBlankColumn1, AddBlankRow1, InsertBlankColumn1, InsertBlankRow1, CutColumn2, CopyColumn2,
@@ -250,14 +282,15 @@ QList<QAction *> Actions::notBuiltYet() const
 
 void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QMenu **fileMenu)
 {
-    auto top = [&](const QString &caption, const char *name) {
-        QMenu *menu = bar->addMenu(caption);
+    const lang::LanguageTexts english;
+    auto top = [&](Menu caption, const char *name) {
+        QMenu *menu = bar->addMenu(english.text(caption));
         menu->setObjectName(QString::fromLatin1(name));
         topMenus->append(menu);
         return menu;
     };
 
-    QMenu *file = top(u"&File"_s, "File1");
+    QMenu *file = top(Menu::File, "File1");
     file->addActions({a.LoadTabFromFile1, a.OpenasLink1, a.Save1, a.SaveTabtoFile1});
     file->addSeparator();
     file->addActions({a.Print1, a.PrintTabs1, a.PrintPreview1, a.PrintTabsPreview1, a.PrinterSetup1});
@@ -268,28 +301,28 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     file->addAction(a.Exit2);
     *fileMenu = file;
 
-    QMenu *edit = top(u"&Edit"_s, "Edit3");
+    QMenu *edit = top(Menu::EditMenu, "Edit3");
     edit->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
 
-    QMenu *search = top(u"&Search"_s, "Search1");
+    QMenu *search = top(Menu::SearchMenu, "Search1");
     search->addActions({a.Search2, a.SearchthisCategory1, a.Searchthisnote1, a.SearchNext1});
 
-    QMenu *view = top(u"&View"_s, "Options1");
+    QMenu *view = top(Menu::ViewMenu, "Options1");
     view->addAction(a.Fonts2);
-    QMenu *size = view->addMenu(u"&Font size"_s);
+    QMenu *size = view->addMenu(english.text(Menu::FontSize));
     size->setObjectName(u"Fontsize2"_s);
     size->addActions({a.Increase2, a.Decrease2});
     view->addActions({a.NotepadFonts1, a.MSfonts1});
     view->addSeparator();
     view->addActions({a.StayonTop2, a.LockTabsPosition1, a.LockText1});
     view->addSeparator();
-    QMenu *language = view->addMenu(u"&Language"_s);
+    QMenu *language = view->addMenu(english.text(Menu::LanguageMenu));
     language->setObjectName(u"Language1"_s);
     language->addActions({a.BuildinEnglish1, a.Loadfromfile1});
     view->addAction(a.Options2);
     view->addAction(a.Refresh1);
 
-    QMenu *tabs = top(u"&Tabs"_s, "Tabs1");
+    QMenu *tabs = top(Menu::TabsMenu, "Tabs1");
     tabs->addActions(
         {a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1, a.MoveToCategorie1});
     tabs->addSeparator();
@@ -297,17 +330,17 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     tabs->addSeparator();
     tabs->addAction(a.CreateSubTab1);
 
-    QMenu *categories = top(u"&Categories"_s, "Categories1");
+    QMenu *categories = top(Menu::CategoriesMenu, "Categories1");
     categories->addAction(a.Edit1);
     categories->addSeparator();
     categories->addActions({a.NextCategory1, a.DownCategory1});
 
-    QMenu *table = top(u"Ta&ble"_s, "Table1");
+    QMenu *table = top(Menu::TableMenu, "Table1");
     table->addActions({a.AddaTable1, a.ShowInTableForm1, a.HelponTables1});
     table->addSeparator();
     table->addActions(a.tableCommands());
 
-    QMenu *goodies = top(u"&Goodies"_s, "Goodies1");
+    QMenu *goodies = top(Menu::GoodiesMenu, "Goodies1");
     goodies->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1, a.TimeAndDateStamp1});
     goodies->addSeparator();
     goodies->addActions({a.AddaTableasMonthCalendar1, a.AddaMonthlyCalendarindex2nd1});
@@ -316,18 +349,19 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     goodies->addSeparator();
     goodies->addAction(a.ClipBook1);
 
-    QMenu *help = top(u"&Help"_s, "Help2");
+    QMenu *help = top(Menu::HelpMenu, "Help2");
     help->addActions({a.Help3, a.about2});
 }
 
 QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)
 {
+    const lang::LanguageTexts english;
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"PopupMenu1"_s);
     menu->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
     menu->addSeparator();
     menu->addActions({a.EditCategories1, a.InsertPageBreak1, a.Options2, a.StayonTop2, a.Fonts2});
-    QMenu *size = menu->addMenu(u"&Font size"_s);
+    QMenu *size = menu->addMenu(english.text(Menu::FontSize));
     size->setObjectName(u"fontsize1"_s);
     size->addActions({a.Increase2, a.Decrease2});
     menu->addSeparator();

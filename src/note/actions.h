@@ -8,6 +8,10 @@ class QMenuBar;
 class QObject;
 class QWidget;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // Every command of the menus and tool bars, created in one place. A command that the tool bar,
 // the main menu and the tab row's menu share (one handler) is one action; menus and tool bars
 // only place them.
@@ -128,7 +132,12 @@ struct Actions
     QList<QAction *> notBuiltYet() const;
 
     void create(QObject *owner);
+    // Captions, tool tips and status texts from the texts of the language in use.
+    void retranslate(const lang::LanguageTexts &texts);
 };
+
+// The titles of the menus under the window (main menu, submenus, the tab row's menu).
+void retranslateMenus(const QWidget &root, const lang::LanguageTexts &texts);
 
 // Menus place actions; they hold no logic.
 void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QMenu **fileMenu);

@@ -387,7 +387,7 @@ void Navigation::SetCategoryTabWidth(int width)
 void Navigation::TabsSizeInThisCategory1Click()
 {
     const std::optional<QString> answer = m_prompts.inputBox(
-        m_session.texts.text(u"SizeOfTabs"_s), m_session.texts.text(u"SizeMes"_s), QString::number(CategoryTabWidth()));
+        m_session.texts.text(lang::Dialog::SizeOfTabs), m_session.texts.text(lang::Dialog::SizeMes), QString::number(CategoryTabWidth()));
     if (!answer)
         return;
     bool ok = false;

@@ -52,7 +52,7 @@ bool TabEditing::readyToRenumber()
 std::optional<QString> TabEditing::askTabName(const QString &proposed)
 {
     const QString name = proposed.isEmpty() ? u"tab"_s + QString::number(m_session.tabCount() + 1) : proposed;
-    return m_prompts.inputBox(m_session.texts.text(u"AddNewTab"_s), m_session.texts.text(u"NameOfTab"_s), name);
+    return m_prompts.inputBox(m_session.texts.text(lang::Dialog::AddNewTab), m_session.texts.text(lang::Dialog::NameOfTab), name);
 }
 
 int TabEditing::addTabToList(const QString &name)
@@ -106,7 +106,7 @@ void TabEditing::setCurrentTabName(const QString &name)
 void TabEditing::RenameTheCurrentTabClick()
 {
     const std::optional<QString> answer = m_prompts.inputBox(
-        m_session.texts.text(u"RenTab"_s), m_session.texts.text(u"NewName"_s), m_session.currentTabName());
+        m_session.texts.text(lang::Dialog::RenTab), m_session.texts.text(lang::Dialog::NewName), m_session.currentTabName());
     if (answer)
         setCurrentTabName(*answer);
 }
@@ -115,7 +115,7 @@ void TabEditing::DeleteTheCurrentTabClick()
 {
     const lang::LanguageTexts &t = m_session.texts;
     const QString question =
-        t.text(u"DelTab"_s) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s + u" "_s + t.text(u"DelMes"_s);
+        t.text(lang::Dialog::DelTab) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s + u" "_s + t.text(lang::Dialog::DelMes);
     if (m_prompts.askYesCancel(question))
         DeleteCurrentTab();
 }
@@ -219,7 +219,7 @@ void TabEditing::MoveToCategorie1Click()
 {
     if (!m_navigation.leave())
         return;
-    m_moveDialog.setWindowTitle(m_session.texts.text(u"MoveToCategory"_s));
+    m_moveDialog.setWindowTitle(m_session.texts.text(lang::Dialog::MoveToCategory));
     m_moveDialog.setCategories(m_session.categoryList.entries);
     if (m_prompts.execDialog(m_moveDialog) == QDialog::Accepted && m_moveDialog.chosenRow() >= 0)
         MoveTabToCategory(m_moveDialog.chosenRow());

@@ -66,7 +66,7 @@ void StampCommands::MakeMonthCalendar(Layout layout)
     const lang::LanguageTexts &texts = m_session.texts;
     std::optional<QDate> first;
     for (;;) {
-        const std::optional<QString> answer = m_prompts.inputBox(texts.text(u"Calendar"_s), texts.text(u"CalMes"_s),
+        const std::optional<QString> answer = m_prompts.inputBox(texts.text(lang::Dialog::Calendar), texts.text(lang::Dialog::CalMes),
                                                                  stamps::defaultCalendarAnswer(m_clock().date()));
         if (!answer)
             return;

@@ -61,7 +61,7 @@ void PrintCommands::printShownNote(Output output)
 {
     const lang::LanguageTexts &texts = m_session.texts;
     const std::optional<QString> header =
-        m_prompts.inputBox(texts.text(u"PrintTab"_s), texts.text(u"TabLabel"_s),
+        m_prompts.inputBox(texts.text(lang::Dialog::PrintTab), texts.text(lang::Dialog::TabLabel),
                            printing::defaultHeader(m_session.currentTabName(), QDateTime::currentDateTime()));
     if (!header)
         return;
@@ -91,7 +91,7 @@ void PrintCommands::printTabs(Output output)
         tabs << std::move(read);
     }
     const QString header = dialog.header();
-    const QString title = header.isEmpty() ? m_session.texts.text(u"PrTabs"_s) : header;
+    const QString title = header.isEmpty() ? m_session.texts.text(lang::Dialog::PrTabs) : header;
     run(output, title, printing::printTabsLines(header, tabs), false);
 }
 

@@ -20,15 +20,15 @@ TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Promp
 {
     setObjectName(u"SelectTabsForPrint"_s);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(texts.text(u"PrTabs"_s));
+    setWindowTitle(texts.text(lang::Dialog::PrTabs));
 
     auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(texts.text(u"HeaderText"_s), this);
+    Label1 = new QLabel(texts.text(lang::Dialog::HeaderText), this);
     Label1->setObjectName(u"Label1"_s);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
     Label1->setBuddy(Edit1);
-    Label2 = new QLabel(texts.text(u"SelTabsForPr"_s), this);
+    Label2 = new QLabel(texts.text(lang::Dialog::SelTabsForPr), this);
     Label2->setObjectName(u"Label2"_s);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(u"ListBox1"_s);
@@ -40,9 +40,9 @@ TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Promp
     layout->addWidget(ListBox1, 1);
 
     auto *selection = new QHBoxLayout;
-    Button3 = new QPushButton(texts.text(u"SelectAll"_s), this);
+    Button3 = new QPushButton(texts.text(lang::Dialog::SelectAll), this);
     Button3->setObjectName(u"Button3"_s);
-    Button4 = new QPushButton(texts.text(u"DeselectAll"_s), this);
+    Button4 = new QPushButton(texts.text(lang::Dialog::DeselectAll), this);
     Button4->setObjectName(u"Button4"_s);
     selection->addWidget(Button3);
     selection->addWidget(Button4);
@@ -92,7 +92,7 @@ QList<int> TSelectTabsForPrint::chosenTabs() const
 void TSelectTabsForPrint::Button1Click()
 {
     if (chosenTabs().isEmpty()) {
-        m_prompts.information(m_texts.text(u"PrErrorMes"_s));
+        m_prompts.information(m_texts.text(lang::Dialog::PrErrorMes));
         return;
     }
     accept();
