@@ -1,6 +1,7 @@
 #include "note/tform1.h"
 
 #include "LoadVal/settingsbinding.h"
+#include "LoadVal/languagetexts.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -553,6 +554,14 @@ void TForm1::OpenWorkingFolder()
     m_opened = true;
     m_navigation->openNotebook();
     m_ui.memo1->setFocus();
+}
+
+void TForm1::applyLanguage()
+{
+    const lang::LanguageTexts &texts = m_session.texts;
+    m_actions.retranslate(texts);
+    retranslateMenus(*this, texts);
+    retranslateParts();
 }
 
 void TForm1::Help1Click()

@@ -99,6 +99,8 @@ public:
     void FormDestroy(bool noteSaved = false);
     void Help1Click();
     void Exit1Click();
+    // Every text of the window, its menus and its dialogs from the language in use.
+    void applyLanguage();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -113,6 +115,8 @@ private:
     void buildParts();
     void wireParts();
     QString findProgramFile(const QString &name) const;
+    // The parts' own texts (dialogs, labels, status texts); in tform1language.cpp.
+    void retranslateParts();
 
     Prompts &m_prompts;
     MainWidgets m_ui;
