@@ -564,6 +564,12 @@ void TForm1::applyLanguage()
     retranslateParts();
 }
 
+void TForm1::setLanguageTexts(const lang::LanguageTexts &texts)
+{
+    m_session.texts = texts;
+    applyLanguage();
+}
+
 void TForm1::Help1Click()
 {
     const QString &help = m_session.folders.helpFile;

@@ -101,6 +101,8 @@ public:
     void Exit1Click();
     // Every text of the window, its menus and its dialogs from the language in use.
     void applyLanguage();
+    // Takes these texts as the language in use and shows them.
+    void setLanguageTexts(const lang::LanguageTexts &texts);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
