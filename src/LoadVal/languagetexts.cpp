@@ -175,18 +175,25 @@ void LanguageTexts::applyOptionsMenuKeys(const ini::IniFile &file)
     }
 }
 
-QString languageFilePath(const QString &setting, const QString &startFolder, const QString &dataFolder)
+bool namesNoLanguage(const QString &setting)
+{
+    const QString name = QFileInfo(setting).fileName();
+    return name.isEmpty() || name.compare(u"built_in"_s, Qt::CaseInsensitive) == 0 ||
+           name.compare(u"none"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString languageFilePath(const QString &setting, const QStringList &folders)
 {
     // Only the name counts: a setting with a folder in it still reads from the Language folder.
-    const QString name = QFileInfo(setting).fileName();
-    if (name.isEmpty() || name.compare(u"built_in"_s, Qt::CaseInsensitive) == 0 ||
-        name.compare(u"none"_s, Qt::CaseInsensitive) == 0)
+    if (namesNoLanguage(setting))
         return {};
-    for (const QString &folder : {startFolder, dataFolder}) {
+    const QString name = QFileInfo(setting).fileName();
+    for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
         const QString path = QDir(folder).filePath(u"Language/"_s + name);
-        if (QFileInfo(path).isFile())
+        // Something of that name that cannot be read is still the file meant, and is said.
+        if (QFileInfo::exists(path))
             return path;
     }
     return {};

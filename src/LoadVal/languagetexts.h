@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -96,7 +97,7 @@ namespace lang {
     X(HelpMenu, "&Help")                                                                                               \
     X(Help, "&Help")                                                                                                   \
     X(About, "&About...")                                                                                              \
-    /* Commands of this program that older language files do not name. */                                             \
+    /* Commands of this program that older language files do not name. */                                              \
     X(PrintPreview, "Print Pre&view...")                                                                               \
     X(PrintTabsPreview, "Pre&view Tabs...")                                                                            \
     X(LanguageMenu, "&Language")                                                                                       \
@@ -152,7 +153,7 @@ namespace lang {
     X(PasteOnClipBook, "Load Subnotes on ClipBook")                                                                    \
     X(PasteToTemp, "Copy selected text from main window")                                                              \
     X(PasteFromTemp, "Copy selected text to Main window")                                                              \
-    /* Hints of this program that older language files do not name. */                                                \
+    /* Hints of this program that older language files do not name. */                                                 \
     X(HTMLView, "HTML view")
 
 // Section "Dialogs": captions, prompts and messages of the dialogs.
@@ -241,7 +242,7 @@ namespace lang {
     X(EnableDoubleClick, "&Enable [ALT] + left mouse click for mail or url")                                           \
     X(ShowCursorPosition, "Show cursor position")                                                                      \
     X(ShowWorkingDirInCaption, "Show the working directory in the caption bar")                                        \
-    /* Texts of the dialog that older language files do not name. */                                                  \
+    /* Texts of the dialog that older language files do not name. */                                                   \
     X(OptionsCaption, "Options")                                                                                       \
     X(SubTabsSizeGroup, "Subtabs Si&ze")                                                                               \
     X(EqualToFirstWord, "Equal to the first word in every subtab")                                                     \
@@ -251,11 +252,12 @@ namespace lang {
 // Section "Messages": the other messages and texts of the program, which older language files do
 // not name.
 #define QUILLMARK_MESSAGES_TEXTS(X)                                                                                    \
-    X(RestartForEnglish, "Restart the program to see the English version")                                             \
     X(LanguageUnreadable, "The language file %1 cannot be read: %2")                                                   \
     X(LanguageTooLarge, "The language file %1 is too large to be a language file.")                                    \
     X(LanguageFileFilter, "Language files (L*.ini);;All files (*)")                                                    \
-    X(LanguageCaption, "Load a language file")
+    X(LanguageCaption, "Load a language file")                                                                         \
+    X(LanguageNotInFolder, "Language files are read from the Language folder: copy %1 into %2 first.")                 \
+    X(WorkingFolderGone, "The working folder %1 cannot be entered any more.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,
@@ -316,9 +318,10 @@ private:
 };
 
 // The language file named by the setting: "built_in" and "none" name none. The file is looked
-// for in the "Language" folder of the start folder, then of the installed data folder; only the
-// name counts, never a folder in it. Empty when there is no such file.
-QString languageFilePath(const QString &setting, const QString &startFolder, const QString &dataFolder);
+// for in the "Language" folder of each of the folders in turn (the start folder, then the
+// installed data folder); only the name counts, never a folder in it. Empty when there is none.
+QString languageFilePath(const QString &setting, const QStringList &folders);
+bool namesNoLanguage(const QString &setting);
 
 // Reads a language file into the texts. A file that cannot be read or is too large to be one
 // leaves the texts as they were and gives a message.

@@ -1,7 +1,8 @@
 #include "note/tform1.h"
 
-#include "LoadVal/settingsbinding.h"
+#include "LoadVal/languagecommands.h"
 #include "LoadVal/languagetexts.h"
+#include "LoadVal/settingsbinding.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     wireParts();
     m_settingsBinding->applyView();
     m_settingsBinding->applyGeometry();
+    m_language->applyAtStart();
     m_print->setFont(m_ui.memo1->font());
     m_commands->updateTabCommands();
 }
@@ -159,6 +161,7 @@ void TForm1::buildParts()
                                                *m_tabEditing, m_prompts);
     m_phone = std::make_unique<PhoneDial>(session, *ui.memo1, *m_tables, m_prompts);
     m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
+    m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
 }
 
@@ -246,6 +249,8 @@ void TForm1::wireParts()
         {a.AddaTableasMonthCalendar1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
         {a.AddaMonthlyCalendarindex2nd1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
         {a.CallPhone1, [this] { m_phone->CallPhone1Click(); }},
+        {a.BuildinEnglish1, [this] { m_language->BuildinEnglish1Click(); }},
+        {a.Loadfromfile1, [this] { m_language->Loadfromfile1Click(); }},
         // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
         {a.ClipBook1,
          [this, &note, &settings] {
@@ -321,18 +326,25 @@ void TForm1::wireParts()
     connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
+    connect(m_language.get(), &LanguageCommands::languageChanged, this, &TForm1::applyLanguage);
+}
+
+QStringList TForm1::programFolders() const
+{
+    // Program-wide files: the start folder first, then the installed data folder, then the
+    // source tree's data folder for a program run from its build folder.
+    return {m_session.folders.start, m_session.folders.dataFolder,
+            QCoreApplication::applicationDirPath() + u"/../data/"_s,
+            QCoreApplication::applicationDirPath() + u"/data/"_s};
 }
 
 QString TForm1::findProgramFile(const QString &name) const
 {
-    // Program-wide files: the start folder first, then the installed data folder, then the
-    // source tree's data folder for a program run from its build folder.
-    const QStringList candidates{m_session.folders.start + name, m_session.folders.dataFolder + name,
-                                 QCoreApplication::applicationDirPath() + u"/../data/"_s + name,
-                                 QCoreApplication::applicationDirPath() + u"/data/"_s + name};
-    for (const QString &candidate : candidates)
+    for (const QString &folder : programFolders()) {
+        const QString candidate = QDir(folder).filePath(name);
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
+    }
     return m_session.folders.start + name;
 }
 

@@ -19,6 +19,7 @@ class ExternalFiles;
 class HtmlView;
 class PhoneDial;
 class ClipBook;
+class LanguageCommands;
 class StampCommands;
 class PrintCommands;
 class ImageNotes;
@@ -90,6 +91,7 @@ public:
     StampCommands &stamps() { return *m_stamps; }
     PhoneDial &phone() { return *m_phone; }
     ClipBook &clipBook() { return *m_clipBook; }
+    LanguageCommands &language() { return *m_language; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
@@ -117,6 +119,8 @@ private:
     void buildParts();
     void wireParts();
     QString findProgramFile(const QString &name) const;
+    // Where program-wide files are looked for, in order.
+    QStringList programFolders() const;
     // The parts' own texts (dialogs, labels, status texts); in tform1language.cpp.
     void retranslateParts();
 
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<StampCommands> m_stamps;
     std::unique_ptr<PhoneDial> m_phone;
     std::unique_ptr<ClipBook> m_clipBook;
+    std::unique_ptr<LanguageCommands> m_language;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
 };

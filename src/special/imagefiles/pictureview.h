@@ -8,6 +8,10 @@ class QMenu;
 // The picture of an image SubTab, over the note: centred when it is smaller than the view, moved
 // with the mouse across or down where it is larger. The background colour fills what the picture
 // does not cover.
+namespace lang {
+class LanguageTexts;
+}
+
 class PictureView : public QFrame
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ public:
     bool pansAcross() const { return m_panAcross; }
     bool pansDown() const { return m_panDown; }
     QMenu *menu() const { return m_menu; }
+    void retranslate(const lang::LanguageTexts &texts);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,88 @@
+#include "LoadVal/languagecommands.h"
+
+#include "LoadVal/languagetexts.h"
+#include "LoadVal/settingsmodel.h"
+#include "dialogs/prompts.h"
+#include "note/notestate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+LanguageCommands::LanguageCommands(NotebookSession &session, SettingsModel &settings, Prompts &prompts,
+                                   QStringList programFolders, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_settings(settings)
+    , m_prompts(prompts)
+    , m_programFolders(std::move(programFolders))
+{}
+
+QStringList LanguageCommands::languageFolders() const
+{
+    QStringList folders;
+    for (const QString &folder : m_programFolders)
+        folders << QDir(folder).filePath(u"Language"_s);
+    return folders;
+}
+
+void LanguageCommands::applyAtStart()
+{
+    const QString setting = m_settings.values().Language;
+    const QString path = lang::languageFilePath(setting, m_programFolders);
+    // A language named in the settings but gone from the folders leaves the English, silently.
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!lang::loadLanguage(m_session.texts, path, false, &error)) {
+        m_prompts.error(error);
+        return;
+    }
+    emit languageChanged();
+}
+
+void LanguageCommands::BuildinEnglish1Click()
+{
+    m_settings.change([](settings::Settings &s) { s.Language = u"none"_s; });
+    m_session.texts.resetToEnglish();
+    emit languageChanged();
+}
+
+void LanguageCommands::Loadfromfile1Click()
+{
+    const lang::LanguageTexts &texts = m_session.texts;
+    QStringList folders = languageFolders();
+    QString start = folders.value(0);
+    for (const QString &folder : std::as_const(folders)) {
+        if (QFileInfo(folder).isDir()) {
+            start = folder;
+            break;
+        }
+    }
+    const std::optional<QString> chosen = m_prompts.openFileName(
+        texts.text(lang::Message::LanguageCaption), start, u"L*.ini"_s, texts.text(lang::Message::LanguageFileFilter));
+    // Note files are addressed from the working folder; a dialog may have moved the process away.
+    if (!QDir::setCurrent(m_session.folders.working)) {
+        m_prompts.error(texts.text(lang::Message::WorkingFolderGone).arg(m_session.folders.working));
+        return;
+    }
+    if (!chosen)
+        return;
+    // Only the name is kept: the language is read from a Language folder at every start.
+    const QString name = QFileInfo(*chosen).fileName();
+    const QString path = lang::languageFilePath(name, m_programFolders);
+    if (path.isEmpty()) {
+        m_prompts.information(texts.text(lang::Message::LanguageNotInFolder).arg(*chosen, folders.value(0)));
+        return;
+    }
+    QString error;
+    lang::LanguageTexts loaded = m_session.texts;
+    if (!lang::loadLanguage(loaded, path, true, &error)) {
+        m_prompts.error(error);
+        return;
+    }
+    m_session.texts = loaded;
+    m_settings.change([&name](settings::Settings &s) { s.Language = name; });
+    emit languageChanged();
+}

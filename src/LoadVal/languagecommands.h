@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class NotebookSession;
+class Prompts;
+class SettingsModel;
+
+// The language in use: read at start from the setting `Language`, changed by "Build in English"
+// and "Load from File...". Owns nothing but the choice; the texts live in the session, and the
+// window shows them again when languageChanged() is announced.
+class LanguageCommands : public QObject
+{
+    Q_OBJECT
+public:
+    LanguageCommands(NotebookSession &session, SettingsModel &settings, Prompts &prompts, QStringList programFolders,
+                     QObject *parent = nullptr);
+
+    // The language of the settings, at start. A file that is named but cannot be read is said.
+    void applyAtStart();
+    void BuildinEnglish1Click();
+    void Loadfromfile1Click();
+
+    // The Language folders, first the one a user's own files go to.
+    QStringList languageFolders() const;
+
+signals:
+    void languageChanged();
+
+private:
+    NotebookSession &m_session;
+    SettingsModel &m_settings;
+    Prompts &m_prompts;
+    QStringList m_programFolders;
+};

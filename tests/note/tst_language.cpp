@@ -1,0 +1,193 @@
+// The language of the window: the shipped translation at start, changed at run time and back.
+
+#include "LoadVal/languagetexts.h"
+#include "note/tform1.h"
+#include "store/inifile.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Shipped = u"Ldeutsch.ini"_s;
+
+QByteArray shippedBytes()
+{
+    QFile file(QStringLiteral(QUILLMARK_DATA_DIR "/Language/") + Shipped);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the shipped translation is missing");
+    return file.readAll();
+}
+
+// What the shipped file gives a key, read the way a user's editor would show it.
+QString shipped(const char *section, const char *key)
+{
+    static const QString path = [] {
+        static QTemporaryDir dir;
+        const QString p = dir.filePath(Shipped);
+        QFile file(p);
+        if (!file.open(QIODevice::WriteOnly) || file.write(shippedBytes()) < 0)
+            qFatal("cannot copy the translation");
+        return p;
+    }();
+    ini::IniFile file(path);
+    if (!file.load())
+        qFatal("cannot read the translation");
+    return file.value(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+QString storedLanguage(const FormFixture &fx)
+{
+    ini::IniFile file(fx.settingsFile());
+    return file.load() ? file.value(u"Pennard\\Options"_s, u"Language"_s) : QString();
+}
+
+// The captions a user sees: commands, their tool tips, menu titles, and the texts of the
+// window's own dialogs and labels.
+QStringList visibleTexts(const QWidget &root)
+{
+    QStringList texts;
+    for (const QAction *action : root.findChildren<QAction *>()) {
+        if (action->isSeparator() || action->text().isEmpty() || action->objectName().startsWith(u"folder"_s))
+            continue;
+        texts << action->text() << action->toolTip();
+    }
+    for (const QMenu *menu : root.findChildren<QMenu *>())
+        if (!menu->title().isEmpty())
+            texts << menu->title();
+    return texts;
+}
+
+QSet<QString> englishTexts()
+{
+    QSet<QString> english;
+    const lang::LanguageTexts builtIn;
+    for (const QString &text : builtIn.all()) {
+        english << text;
+        const qsizetype bar = text.indexOf(u'|');
+        if (bar >= 0)
+            english << text.left(bar);
+    }
+    return english;
+}
+
+} // namespace
+
+class LanguageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsInTheStoredLanguage();
+    void noVisibleCaptionStaysEnglish();
+    void switchedAtRunTimeAndBack();
+    void fileOutsideTheLanguageFolder();
+    void unreadableLanguageIsSaid();
+};
+
+void LanguageTest::startsInTheStoredLanguage()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(form.actions().Undo1->toolTip(), shipped("HintButtons", "Undo").section(u'|', 0, 0));
+    QCOMPARE(form.actions().Undo1->statusTip(), shipped("HintButtons", "Undo").section(u'|', 1));
+    QCOMPARE(form.ui().topMenus.first()->title(), shipped("MainMenu", "File"));
+    // The tab row's menu takes the Tabs menu's captions.
+    QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().AddNewTab2));
+    fx.close();
+    QCOMPARE(storedLanguage(fx), Shipped);
+}
+
+void LanguageTest::noVisibleCaptionStaysEnglish()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    const QSet<QString> english = englishTexts();
+    // Words that are the same in both languages.
+    const QSet<QString> same{u"OK"_s};
+    QStringList stillEnglish;
+    for (const QString &text : visibleTexts(form))
+        if (english.contains(text) && !same.contains(text))
+            stillEnglish << text;
+    QVERIFY2(stillEnglish.isEmpty(), qPrintable(stillEnglish.join(u", "_s)));
+}
+
+void LanguageTest::switchedAtRunTimeAndBack()
+{
+    FormFixture fx;
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    const QStringList englishCaptions = visibleTexts(form);
+    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+
+    fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
+    form.actions().Loadfromfile1->trigger();
+    const auto asked = fx.prompts.askedOfKind(u"open"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(QDir(asked[0].value).canonicalPath(), QDir(fx.path(u"Language"_s)).canonicalPath());
+    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(form.ui().topMenus.last()->title(), shipped("MainMenu", "HelpMenu"));
+    // Every caption changed at once.
+    const QStringList germanCaptions = visibleTexts(form);
+    QCOMPARE(germanCaptions.size(), englishCaptions.size());
+    int unchanged = 0;
+    for (int i = 0; i < germanCaptions.size(); ++i)
+        unchanged += germanCaptions[i] == englishCaptions[i];
+    QCOMPARE(unchanged, 0);
+    QCOMPARE(form.held().Language, Shipped);
+
+    form.actions().BuildinEnglish1->trigger();
+    QCOMPARE(visibleTexts(form), englishCaptions);
+    QVERIFY(fx.prompts.failures().isEmpty());
+    fx.close();
+    QCOMPARE(storedLanguage(fx), u"none"_s);
+}
+
+void LanguageTest::fileOutsideTheLanguageFolder()
+{
+    FormFixture fx;
+    fx.writeFile(u"Downloads/Lfremd.ini"_s, "[MainMenu]\r\nNewTab=Fremd\r\n");
+    TForm1 &form = fx.start();
+    fx.prompts.answerFile(fx.path(u"Downloads/Lfremd.ini"_s));
+    form.actions().Loadfromfile1->trigger();
+    const auto told = fx.prompts.askedOfKind(u"information"_s);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told[0].text.contains(u"Lfremd.ini"_s));
+    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+    QCOMPARE(form.held().Language, u"built_in"_s);
+    // Cancel changes nothing either.
+    fx.prompts.cancelFile();
+    form.actions().Loadfromfile1->trigger();
+    QCOMPARE(form.held().Language, u"built_in"_s);
+}
+
+void LanguageTest::unreadableLanguageIsSaid()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nLanguage=Lkaputt.ini\n"_s);
+    QVERIFY(QDir().mkpath(fx.path(u"Language/Lkaputt.ini"_s)));
+    TForm1 &form = fx.start();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].text.contains(u"Lkaputt.ini"_s));
+    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+}
+
+QUILLMARK_TEST(LanguageTest)
+#include "tst_language.moc"
