@@ -96,7 +96,7 @@ namespace lang {
     X(HelpMenu, "&Help")                                                                                               \
     X(Help, "&Help")                                                                                                   \
     X(About, "&About...")                                                                                              \
-    /* Commands of this program that older language files do not name. */                                             \
+    /* Commands of this program that older language files do not name. */                                              \
     X(PrintPreview, "Print Pre&view...")                                                                               \
     X(PrintTabsPreview, "Pre&view Tabs...")                                                                            \
     X(LanguageMenu, "&Language")                                                                                       \
@@ -152,7 +152,7 @@ namespace lang {
     X(PasteOnClipBook, "Load Subnotes on ClipBook")                                                                    \
     X(PasteToTemp, "Copy selected text from main window")                                                              \
     X(PasteFromTemp, "Copy selected text to Main window")                                                              \
-    /* Hints of this program that older language files do not name. */                                                \
+    /* Hints of this program that older language files do not name. */                                                 \
     X(HTMLView, "HTML view")
 
 // Section "Dialogs": captions, prompts and messages of the dialogs.
@@ -241,12 +241,14 @@ namespace lang {
     X(EnableDoubleClick, "&Enable [ALT] + left mouse click for mail or url")                                           \
     X(ShowCursorPosition, "Show cursor position")                                                                      \
     X(ShowWorkingDirInCaption, "Show the working directory in the caption bar")                                        \
-    /* Texts of the dialog that older language files do not name. */                                                  \
+    /* Texts of the dialog that older language files do not name. */                                                   \
     X(OptionsCaption, "Options")                                                                                       \
     X(SubTabsSizeGroup, "Subtabs Si&ze")                                                                               \
     X(EqualToFirstWord, "Equal to the first word in every subtab")                                                     \
     X(OK, "OK")                                                                                                        \
-    X(Cancel, "Cancel")
+    X(Cancel, "Cancel")                                                                                                \
+    /* The question asked when the menu bar is hidden. */                                                              \
+    X(MenuHideQuestion, "You can bring up the menu by right\nclicking on the text note\nShow That message again?")
 
 // Section "Messages": the other messages and texts of the program, which older language files do
 // not name.

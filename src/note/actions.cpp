@@ -253,10 +253,18 @@ void Actions::retranslate(const lang::LanguageTexts &texts)
 void retranslateMenus(const QWidget &root, const lang::LanguageTexts &texts)
 {
     static const std::pair<const char *, Menu> titles[] = {
-        {"File1", Menu::File},       {"Edit3", Menu::EditMenu},         {"Search1", Menu::SearchMenu},
-        {"Options1", Menu::ViewMenu}, {"Fontsize2", Menu::FontSize},    {"fontsize1", Menu::FontSize},
-        {"Language1", Menu::LanguageMenu}, {"Tabs1", Menu::TabsMenu},   {"Categories1", Menu::CategoriesMenu},
-        {"Table1", Menu::TableMenu}, {"Goodies1", Menu::GoodiesMenu},   {"Help2", Menu::HelpMenu},
+        {"File1", Menu::File},
+        {"Edit3", Menu::EditMenu},
+        {"Search1", Menu::SearchMenu},
+        {"Options1", Menu::ViewMenu},
+        {"Fontsize2", Menu::FontSize},
+        {"fontsize1", Menu::FontSize},
+        {"Language1", Menu::LanguageMenu},
+        {"Tabs1", Menu::TabsMenu},
+        {"Categories1", Menu::CategoriesMenu},
+        {"Table1", Menu::TableMenu},
+        {"Goodies1", Menu::GoodiesMenu},
+        {"Help2", Menu::HelpMenu},
     };
     for (QMenu *menu : root.findChildren<QMenu *>()) {
         for (const auto &[name, key] : titles) {
@@ -275,8 +283,8 @@ QList<QAction *> Actions::tableCommands() const
 QList<QAction *> Actions::notBuiltYet() const
 {
     QList<QAction *> list{Changeworkingfolder1, Fonts2,          Increase2,     Decrease2, NotepadFonts1, MSfonts1,
-                          StayonTop2,           BuildinEnglish1, Loadfromfile1, Options2,  Refresh1,      HelponTables1,
-                          PrevWorkNote,         NextWorkNote};
+                          StayonTop2,           BuildinEnglish1, Loadfromfile1, Refresh1,  HelponTables1, PrevWorkNote,
+                          NextWorkNote};
     return list;
 }
 
