@@ -247,7 +247,9 @@ namespace lang {
     X(SubTabsSizeGroup, "Subtabs Si&ze")                                                                               \
     X(EqualToFirstWord, "Equal to the first word in every subtab")                                                     \
     X(OK, "OK")                                                                                                        \
-    X(Cancel, "Cancel")
+    X(Cancel, "Cancel")                                                                                                \
+    /* The question asked when the menu bar is hidden. */                                                              \
+    X(MenuHideQuestion, "You can bring up the menu by right\nclicking on the text note\nShow That message again?")
 
 // Section "Messages": the other messages and texts of the program, which older language files do
 // not name.

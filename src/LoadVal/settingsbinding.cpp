@@ -1,5 +1,6 @@
 #include "LoadVal/settingsbinding.h"
 
+#include "LoadVal/custompalette.h"
 #include "LoadVal/settingsmodel.h"
 #include "LoadVal/windowplace.h"
 #include "note/actions.h"
@@ -64,18 +65,23 @@ void SettingsBinding::applyEditorFont()
     m_ui.TableStringGrid1->verticalHeader()->setDefaultSectionSize(pointsToPixels(font.pointSize()));
 }
 
-void SettingsBinding::applyEditorColors()
+void SettingsBinding::ApplyTabColor()
 {
     const settings::Settings &s = m_settings.values();
     NoteEditor *editor = m_ui.memo1;
     const QPalette system = QApplication::palette(editor);
+    const QColor background = s.SameColor
+                                  ? colorOfSetting(s.Color, system.color(QPalette::Base), system.color(QPalette::Text))
+                                  : custompalette::tabColor(m_session.position().currentTab);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text,
                      colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
-    palette.setColor(QPalette::Base,
-                     s.SameColor ? colorOfSetting(s.Color, system.color(QPalette::Base), system.color(QPalette::Text))
-                                 : system.color(QPalette::Base));
+    palette.setColor(QPalette::Base, background);
     editor->setPalette(palette);
+    // The grid shows the same note, so it takes the same background; only one of the two is shown.
+    QPalette grid = m_ui.TableStringGrid1->palette();
+    grid.setColor(QPalette::Base, background);
+    m_ui.TableStringGrid1->setPalette(grid);
 }
 
 void SettingsBinding::applyView()
@@ -112,7 +118,7 @@ void SettingsBinding::applyView()
     ui.StatusBar1->setVisible(s.StatusBar);
 
     applyEditorFont();
-    applyEditorColors();
+    ApplyTabColor();
     QPalette subTabs = ui.ListBoxSubTabs->palette();
     subTabs.setColor(QPalette::Base,
                      colorOfSetting(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));

@@ -21,11 +21,13 @@ QColor colorOfSetting(std::int32_t value, const QColor &systemWindow, const QCol
 class SettingsBinding
 {
 public:
-    SettingsBinding(QMainWindow &window, const MainWidgets &ui, Actions &actions, const SettingsModel &settings)
+    SettingsBinding(QMainWindow &window, const MainWidgets &ui, Actions &actions, const SettingsModel &settings,
+                    const NotebookSession &session)
         : m_window(window)
         , m_ui(ui)
         , m_actions(actions)
         , m_settings(settings)
+        , m_session(session)
     {}
 
     // Menus, bars, fonts, colours, cursors, the tree's side and the check marks of the settings.
@@ -34,13 +36,16 @@ public:
     void applyGeometry();
     // The settings with what the window shows now: fonts, sizes, the place, the position.
     settings::Settings collect(const NotebookSession &session) const;
+    // The background of the editor and the grid: `Color` for every note, or while `SameColor` is
+    // off the palette's colour of the shown note's tab. Runs again each time a note is shown.
+    void ApplyTabColor();
 
 private:
     void applyEditorFont();
-    void applyEditorColors();
 
     QMainWindow &m_window;
     const MainWidgets &m_ui;
     Actions &m_actions;
     const SettingsModel &m_settings;
+    const NotebookSession &m_session;
 };

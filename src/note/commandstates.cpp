@@ -10,9 +10,23 @@ CommandStates::CommandStates(Actions &actions, const NotebookSession &session, c
     , m_session(session)
     , m_settings(settings)
     , m_notBuilt(actions.notBuiltYet())
+    , m_followSelection(settings.values().DisplayCursorPos)
 {
     for (QAction *action : std::as_const(m_notBuilt))
         action->setEnabled(false);
+    // Switched off, Cut and Copy stay enabled; switched on, they follow the selection again.
+    connect(&settings, &SettingsModel::changed, this, [this] {
+        const bool follow = m_settings.values().DisplayCursorPos;
+        if (follow == m_followSelection)
+            return;
+        m_followSelection = follow;
+        if (follow) {
+            selectionChanged(m_hasSelection);
+        } else {
+            setEnabled(m_actions.Copy1, true);
+            setEnabled(m_actions.cut1, true);
+        }
+    });
 }
 
 void CommandStates::setEnabled(QAction *action, bool enabled)
@@ -65,6 +79,7 @@ void CommandStates::updateTabCommands()
 
 void CommandStates::selectionChanged(bool hasSelection)
 {
+    m_hasSelection = hasSelection;
     // They follow the selection with the cursor panels: with those switched off, or while a
     // note is loaded, they stay as they were.
     if (m_session.note.view == ViewMode::Table || !m_settings.values().DisplayCursorPos ||

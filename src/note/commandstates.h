@@ -42,4 +42,6 @@ private:
     const NotebookSession &m_session;
     const SettingsModel &m_settings;
     QList<QAction *> m_notBuilt;
+    bool m_followSelection;      // Cut and Copy follow the selection (`DisplayCursorPos`)
+    bool m_hasSelection = false; // as last reported
 };

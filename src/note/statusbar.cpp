@@ -18,8 +18,22 @@ StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor,
     , m_grid(grid)
     , m_session(session)
     , m_settings(settings)
+    , m_cursorShown(settings.values().DisplayCursorPos)
 {
     std::copy(std::begin(panels), std::end(panels), m_panels);
+    // The cursor panels are filled at once when switched on, and emptied when switched off.
+    connect(&settings, &SettingsModel::changed, this, [this] {
+        const bool shown = m_settings.values().DisplayCursorPos;
+        if (shown == m_cursorShown)
+            return;
+        m_cursorShown = shown;
+        if (shown) {
+            UpdateCursorPanels();
+        } else {
+            panel(Panel::Cursor)->clear();
+            panel(Panel::Size)->clear();
+        }
+    });
 }
 
 void StatusPanels::UpdateCursorPanels()

@@ -37,4 +37,5 @@ private:
     const QTableView &m_grid;
     const NotebookSession &m_session;
     const SettingsModel &m_settings;
+    bool m_cursorShown; // the cursor panels are on (`DisplayCursorPos`)
 };

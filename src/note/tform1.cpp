@@ -2,6 +2,7 @@
 
 #include "LoadVal/languagecommands.h"
 #include "LoadVal/languagetexts.h"
+#include "LoadVal/optionsdialog.h"
 #include "LoadVal/settingsbinding.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
@@ -162,7 +163,8 @@ void TForm1::buildParts()
     m_phone = std::make_unique<PhoneDial>(session, *ui.memo1, *m_tables, m_prompts);
     m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
-    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings);
+    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
+    m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
 }
 
 void TForm1::wireParts()
@@ -188,6 +190,7 @@ void TForm1::wireParts()
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
         {a.about2, [this] { m_aboutBox->showOver(this); }},
+        {a.Options2, [this] { m_options->Options2Click(); }},
         {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
         {a.cut1, [&edit] { edit.CutButtonClick(); }},
         {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
@@ -281,6 +284,7 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
     connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
     connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
+    connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
         commands.noteShown();
         commands.selectionChanged(editor.textCursor().hasSelection());

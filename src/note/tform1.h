@@ -36,6 +36,7 @@ class SubTabList;
 class TAboutBox;
 class TEditForm;
 class TFormCategories;
+class TFormOptions;
 class TabEditing;
 class TableCommands;
 
@@ -96,6 +97,7 @@ public:
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
+    TFormOptions &optionsDialog() { return *m_options; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -136,6 +138,7 @@ private:
     TEditForm *m_editForm = nullptr;
     TFormCategories *m_moveDialog = nullptr;
     TAboutBox *m_aboutBox = nullptr;
+    TFormOptions *m_options = nullptr;
     std::unique_ptr<CommandStates> m_commands;
     std::unique_ptr<StatusPanels> m_status;
     std::unique_ptr<CursorPositions> m_cursorPositions;

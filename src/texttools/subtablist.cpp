@@ -48,6 +48,18 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
     });
     connect(&list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { ListBoxSubTabsClick(m_list.row(item)); });
+    // Showing the list for the view of the shown note switched on or off: the list follows at
+    // once, built again when it comes back. The option of the other view waits for that view.
+    connect(&settings, &SettingsModel::changed, this, [this] {
+        if (m_list.isHidden() == listWanted())
+            BuildSubTabList();
+    });
+}
+
+bool SubTabList::listWanted() const
+{
+    const settings::Settings &s = m_settings.values();
+    return m_session.note.view == ViewMode::Table ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
 }
 
 int SubTabList::lineCount() const
@@ -64,8 +76,7 @@ void SubTabList::BuildSubTabList()
     const settings::Settings &s = m_settings.values();
     QListWidget *list = &m_list;
     const bool tableView = m_session.note.view == ViewMode::Table;
-    const bool wanted = tableView ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
-    if (!wanted) {
+    if (!listWanted()) {
         list->hide();
         return;
     }

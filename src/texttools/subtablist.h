@@ -54,6 +54,8 @@ signals:
     void subTabPicked(int line, int entry);
 
 private:
+    // The list is shown for the view of the shown note.
+    bool listWanted() const;
     // Lines of the note: a break at the very end adds no line.
     int lineCount() const;
 

@@ -23,6 +23,7 @@ public:
     void clear();
     const QImage &picture() const { return m_picture; }
     void setBackground(const QColor &color);
+    QColor background() const { return m_background; }
 
     // Where the picture's top-left corner is drawn, in the view's drawing area.
     QPoint offset() const { return {m_left, m_top}; }
