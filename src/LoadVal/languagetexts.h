@@ -259,7 +259,98 @@ namespace lang {
     X(LanguageFileFilter, "Language files (L*.ini);;All files (*)")                                                    \
     X(LanguageCaption, "Load a language file")                                                                         \
     X(LanguageNotInFolder, "Language files are read from the Language folder: copy %1 into %2 first.")                 \
-    X(WorkingFolderGone, "The working folder %1 cannot be entered any more.")
+    X(WorkingFolderGone, "The working folder %1 cannot be entered any more.")                                          \
+    /* Texts of the window, its parts and its dialogs. */                                                              \
+    X(OK, "OK")                                                                                                        \
+    X(Cancel, "Cancel")                                                                                                \
+    X(HelpFileMissing, "The help file %1 is missing.")                                                                 \
+    X(CloseUnsaved, "The note could not be saved. Close anyway and lose the changes?")                                 \
+    X(ResizeTreeTip, "Drag to resize the tree")                                                                        \
+    X(ResizeSubTabsTip, "Drag to resize the SubTab list")                                                              \
+    X(TemporaryWindowTip,                                                                                              \
+      "This is a temporary window. Use the next buttons in order to copy or paste text from or to the main window")    \
+    X(ResizeTemporaryTip, "Drag Up-Down to change the size of the Temporay Text Window")                               \
+    X(StatusBarHint, "Cursor position, Number of total Lines and Characters, Text status, Insert key Status, Kind of " \
+                     "the note, Filename of the note")                                                                 \
+    X(SizePanel, "Lines: %1   Chars: %2")                                                                              \
+    X(TableSizePanel, "Lines: %1   Cols: %2")                                                                          \
+    X(InsertPanel, "Ins")                                                                                              \
+    X(OverwritePanel, "Ovr")                                                                                           \
+    X(SimpleNotePanel, "SIMPLE NOTE")                                                                                  \
+    X(TableNotePanel, "TABLE NOTE")                                                                                    \
+    X(LinkedNotePanel, "LINKED NOTE")                                                                                  \
+    X(ModifiedPanel, "Modified")                                                                                       \
+    X(ReadOnlyPanel, "Read-only")                                                                                      \
+    X(ReadOnlyFilePanel, "%1  (read-only: %2)")                                                                        \
+    X(LinkNotThereYet, "%1  (not there yet: saving makes it)")                                                         \
+    X(LockedStaysClosed, "locked, and the key word does not open it")                                                  \
+    X(LinkNamesNoFile, "the link names no file")                                                                       \
+    X(IsAFolder, "%1 is a folder, not a text file.")                                                                   \
+    X(FileMissing, "%1 does not exist.")                                                                               \
+    X(TooLargeForNote, "%1 is too large to open as a note: %2 MB, at most %3 MB.")                                     \
+    X(WrongPassword, "Sorry. Wrong Password: you can not see this note. you can note change this note")                \
+    X(FirstTabCaption, "Enter the name of the first Tab ")                                                             \
+    X(FirstTabPrompt, "(You must have at least one Tab in every category)")                                            \
+    X(AboutVersion, "Version %1")                                                                                      \
+    X(AboutLine, "Notes in plain text files, by category and tab.")                                                    \
+    X(ClipBookCaption, "ClipBook")                                                                                     \
+    X(ClipboardOnly, "No window to paste into is followed here: the parts go to the clipboard only.")                  \
+    X(FindCaption, "Find")                                                                                             \
+    X(FindWhat, "Fi&nd what:")                                                                                         \
+    X(MatchCase, "Match &case")                                                                                        \
+    X(MatchWholeWord, "Match &whole word only")                                                                        \
+    X(FindNext, "&Find Next")                                                                                          \
+    X(EndOfSearch, "End of search for \"%1\"")                                                                         \
+    X(EndOfSearchNote, "End of search for \"%1\"\nin this Note")                                                       \
+    X(EndOfSearchCategory, "End of search for \"%1\" \nin this category")                                              \
+    X(NothingPrinted, "%1\nNothing was printed.")                                                                      \
+    X(PrintFileFailed, "Printing failed: the file %1 could not be written.")                                           \
+    X(NoPrinter, "Printing failed: no printer is available.")                                                          \
+    X(PrinterFailed, "Printing failed: the printer \"%1\" reported an error.")                                         \
+    X(OpenCaption, "Open")                                                                                             \
+    X(OpenAsLinkCaption, "Open as Link")                                                                               \
+    X(SaveAsCaption, "Save As")                                                                                        \
+    X(OpenFilter, "*.txt (*.txt *.TXT);;*.bmp;*.jpg;*.wmf (*.bmp *.jpg *.wmf *.BMP *.JPG *.WMF);;all supported "       \
+                  "(*.txt *.bmp *.jpg *.wmf *.ini *.TXT *.BMP *.JPG *.WMF *.INI);;*.* (*)")                            \
+    X(SaveFilter, "*.txt (*.txt);;*.* (*)")                                                                            \
+    X(OverwriteFile, "File exist! Overwrite?")                                                                         \
+    X(KeyCaption, "Key")                                                                                               \
+    X(KeyPrompt, "Enter a key word")                                                                                   \
+    X(EncryptedFile, "File seems to be Encrypted! Decrypt it?")                                                        \
+    X(PasswordCaption, "Locking Word")                                                                                 \
+    X(PasswordPrompt, "Enter a Password")                                                                              \
+    X(CorruptedFile, "The file seems to be corrupted!")                                                                \
+    X(SelectPhoneNumber, "Select the phone number to call first.")                                                     \
+    X(NoPhoneNumber, "\"%1\" is no phone number: select one line of digits, with + - ( ) . / # * or blanks.")          \
+    X(AddressTooLong, "This address is too long to open: it has %1 characters, at most %2 can be handed on.")          \
+    X(NotAMonth, "\"%1\" is not a month: give the month (1 to 12) and the year (1 to 9999), as in 3/2001.")            \
+    X(PictureTooLarge, "The picture %1 is too large to show.")                                                         \
+    X(PictureUnreadable, "The picture %1 cannot be shown: %2")                                                         \
+    X(NoBitmap, "it is no bitmap Quillmark can read")                                                                  \
+    X(JpegNone, "The file holds no JPEG picture.")                                                                     \
+    X(JpegDamaged, "The JPEG picture is damaged: %1")                                                                  \
+    X(JpegUnreadable, "The JPEG picture cannot be read: %1")                                                           \
+    X(JpegEmpty, "The JPEG picture is empty.")                                                                         \
+    X(JpegColours, "The JPEG picture's colours (%1 channels) cannot be shown.")                                        \
+    X(JpegNoPixels, "The JPEG picture has no pixels (%1 × %2).")                                                       \
+    X(JpegTooLarge, "The JPEG picture is too large to show (%1 × %2 pixels).")                                         \
+    X(JpegNoMemory, "The JPEG picture is too large to show (%1 × %2 pixels): no memory for it.")                       \
+    X(JpegShortRows, "The memory given for the JPEG picture has rows of %1 bytes, too short for %2 pixels.")           \
+    X(MetafileEmpty, "The metafile is empty.")                                                                         \
+    X(MetafileHeaderCut, "The metafile is cut short: its header is incomplete.")                                       \
+    X(MetafileNoUnits, "The metafile is damaged: its header gives no units per inch.")                                 \
+    X(NoMetafile, "This is no metafile, or it is damaged: its header holds type %1, %2 words, version 0x%3.")          \
+    X(MetafileTooLarge, "The metafile's picture is too large to show (%1 × %2 pixels).")                               \
+    X(MetafileTooManyRecords,                                                                                          \
+      "The metafile holds more records than can be played (over %1); the picture shows the first ones.")               \
+    X(MetafileRecordCut, "The metafile is cut short: the record at byte %1 is incomplete.")                            \
+    X(MetafileRecordTooShort,                                                                                          \
+      "The metafile is damaged: the record at byte %1 claims %2 words, fewer than a record holds.")                    \
+    X(MetafileRecordPastEnd,                                                                                           \
+      "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
+    X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
+    X(Yes, "&Yes")                                                                                                     \
+    X(No, "&No")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -1,5 +1,8 @@
 #include "app/qtprompts.h"
 
+#include "LoadVal/languagetexts.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -24,37 +27,64 @@ QString titleOr(const QString &caption)
 }
 } // namespace
 
+int QtPrompts::runMessageBox(QMessageBox &box) const
+{
+    if (m_texts) {
+        const std::pair<QMessageBox::StandardButton, lang::Message> names[] = {
+            {QMessageBox::Ok, lang::Message::OK},
+            {QMessageBox::Cancel, lang::Message::Cancel},
+            {QMessageBox::Yes, lang::Message::Yes},
+            {QMessageBox::No, lang::Message::No},
+        };
+        for (const auto &[standard, key] : names) {
+            if (QAbstractButton *button = box.button(standard))
+                button->setText(m_texts->text(key));
+        }
+    }
+    return box.exec();
+}
+
 std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString &prompt, const QString &value,
                                            bool masked)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(m_parent, caption, prompt, masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value);
+    if (m_texts) {
+        dialog.setOkButtonText(m_texts->text(lang::Message::OK));
+        dialog.setCancelButtonText(m_texts->text(lang::Message::Cancel));
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 void QtPrompts::information(const QString &text, const QString &caption)
 {
-    QMessageBox::information(m_parent, titleOr(caption), text);
+    QMessageBox box(QMessageBox::Information, titleOr(caption), text, QMessageBox::Ok, m_parent);
+    runMessageBox(box);
 }
 
 void QtPrompts::error(const QString &text)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, m_parent);
+    runMessageBox(box);
 }
 
 bool QtPrompts::askYesCancel(const QString &text, const QString &caption)
 {
-    return QMessageBox::question(m_parent, titleOr(caption), text, QMessageBox::Yes | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::Yes | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return runMessageBox(box) == QMessageBox::Yes;
 }
 
 bool QtPrompts::askYesNo(const QString &text, const QString &caption)
 {
-    return QMessageBox::question(m_parent, titleOr(caption), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return runMessageBox(box) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPrompts::openFileName(const QString &caption, const QString &folder, const QString &fileName,

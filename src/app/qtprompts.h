@@ -3,6 +3,7 @@
 #include "app/x11windows.h"
 #include "dialogs/prompts.h"
 
+class QMessageBox;
 class QWidget;
 
 // The prompts as the user sees them: Qt's standard dialogs over the main window.
@@ -13,6 +14,7 @@ public:
         : m_parent(parent)
     {}
     void setParent(QWidget *parent) { m_parent = parent; }
+    void setTexts(const lang::LanguageTexts &texts) override { m_texts = &texts; }
 
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
                                     bool masked) override;
@@ -36,6 +38,10 @@ public:
     ForegroundWindows &foregroundWindows() override { return m_windows; }
 
 private:
+    // A message box with the buttons' texts in the language in use; the button pressed.
+    int runMessageBox(QMessageBox &box) const;
+
     QWidget *m_parent = nullptr;
+    const lang::LanguageTexts *m_texts = nullptr;
     X11ForegroundWindows m_windows;
 };

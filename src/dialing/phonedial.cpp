@@ -1,5 +1,6 @@
 #include "dialing/phonedial.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settings.h"
 #include "dialogs/prompts.h"
 #include "note/noteeditor.h"
@@ -47,11 +48,10 @@ void PhoneDial::CallPhone1Click()
     number = number.trimmed();
     if (!usableNumber(number)) {
         const QString shown = number.size() > 40 ? number.left(40) + u"..."_s : number;
-        m_prompts.information(
-            number.isEmpty()
-                ? u"Select the phone number to call first."_s
-                : u"\"%1\" is no phone number: select one line of digits, with + - ( ) . / # * or blanks."_s.arg(
-                      QString(shown).replace(QChar::ParagraphSeparator, u' ')));
+        const lang::LanguageTexts &texts = m_session.texts;
+        m_prompts.information(number.isEmpty() ? texts.text(lang::Message::SelectPhoneNumber)
+                                               : texts.text(lang::Message::NoPhoneNumber)
+                                                     .arg(QString(shown).replace(QChar::ParagraphSeparator, u' ')));
         return;
     }
     // The speed-dial entry is written first, whatever the desktop then does with the number.

@@ -1,5 +1,6 @@
 #include "dialogs/FormCat.h"
 
+#include "LoadVal/languagetexts.h"
 #include "dialogs/prompts.h"
 
 #include <QBoxLayout>
@@ -8,21 +9,21 @@
 
 using namespace Qt::StringLiterals;
 
-TFormCategories::TFormCategories(Prompts &prompts, QWidget *parent)
+TFormCategories::TFormCategories(Prompts &prompts, const lang::LanguageTexts &texts, QWidget *parent)
     : QDialog(parent)
     , m_prompts(prompts)
+    , m_texts(texts)
 {
     setObjectName(u"FormCategories"_s);
-    setWindowTitle(u"Move to Category"_s);
     auto *layout = new QVBoxLayout(this);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(u"ListBox1"_s);
     layout->addWidget(ListBox1);
     auto *buttons = new QHBoxLayout;
-    OKButton = new QPushButton(u"OK"_s, this);
+    OKButton = new QPushButton(this);
     OKButton->setObjectName(u"OK"_s);
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(u"Cancel"_s, this);
+    CancelButton = new QPushButton(this);
     CancelButton->setObjectName(u"Cancel"_s);
     buttons->addStretch();
     buttons->addWidget(OKButton);
@@ -31,6 +32,14 @@ TFormCategories::TFormCategories(Prompts &prompts, QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &TFormCategories::OKClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormCategories::OKClick);
+    retranslate(texts);
+}
+
+void TFormCategories::retranslate(const lang::LanguageTexts &texts)
+{
+    setWindowTitle(texts.text(lang::Dialog::MoveToCategory));
+    OKButton->setText(texts.text(lang::Message::OK));
+    CancelButton->setText(texts.text(lang::Message::Cancel));
 }
 
 void TFormCategories::setCategories(const QStringList &entries)
@@ -50,7 +59,7 @@ int TFormCategories::chosenRow() const
 void TFormCategories::OKClick()
 {
     if (chosenRow() < 0) {
-        m_prompts.information(u"Select a Category first"_s);
+        m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));
         return;
     }
     accept();

@@ -6,15 +6,21 @@ class Prompts;
 class QListWidget;
 class QPushButton;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // The Move to Category dialog: a list of the categories, OK and Cancel. OK needs a chosen row.
 class TFormCategories : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormCategories(Prompts &prompts, QWidget *parent = nullptr);
+    TFormCategories(Prompts &prompts, const lang::LanguageTexts &texts, QWidget *parent = nullptr);
 
     void setCategories(const QStringList &entries);
     int chosenRow() const;
+    // The caption and the buttons in the language in use.
+    void retranslate(const lang::LanguageTexts &texts);
 
     QListWidget *ListBox1 = nullptr;
     QPushButton *OKButton = nullptr;
@@ -24,4 +30,5 @@ private:
     void OKClick();
 
     Prompts &m_prompts;
+    const lang::LanguageTexts &m_texts;
 };

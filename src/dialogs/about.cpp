@@ -1,5 +1,7 @@
 #include "dialogs/about.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
@@ -10,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-TAboutBox::TAboutBox(QWidget *parent)
+TAboutBox::TAboutBox(const lang::LanguageTexts &texts, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(u"AboutBox"_s);
@@ -23,15 +25,23 @@ TAboutBox::TAboutBox(QWidget *parent)
     icon->setAlignment(Qt::AlignCenter);
     auto *name = new QLabel(u"<b style='font-size:18pt'>Quillmark</b>"_s, this);
     name->setAlignment(Qt::AlignCenter);
-    auto *version = new QLabel(QStringLiteral("Version " QUILLMARK_VERSION), this);
-    version->setObjectName(u"VersionLine"_s);
-    version->setAlignment(Qt::AlignCenter);
-    auto *line = new QLabel(u"Notes in plain text files, by category and tab."_s, this);
-    line->setAlignment(Qt::AlignCenter);
-    for (QLabel *label : {icon, name, version, line})
+    m_version = new QLabel(this);
+    m_version->setObjectName(u"VersionLine"_s);
+    m_version->setAlignment(Qt::AlignCenter);
+    m_line = new QLabel(this);
+    m_line->setObjectName(u"DescriptionLine"_s);
+    m_line->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : {icon, name, m_version, m_line})
         layout->addWidget(label);
     for (QLabel *label : findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    retranslate(texts);
+}
+
+void TAboutBox::retranslate(const lang::LanguageTexts &texts)
+{
+    m_version->setText(texts.text(lang::Message::AboutVersion).arg(QStringLiteral(QUILLMARK_VERSION)));
+    m_line->setText(texts.text(lang::Message::AboutLine));
 }
 
 void TAboutBox::showOver(QWidget *window)

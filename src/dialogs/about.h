@@ -2,18 +2,30 @@
 
 #include <QWidget>
 
+class QLabel;
+
+namespace lang {
+class LanguageTexts;
+}
+
 // The About box: a borderless, rounded, pale yellow window with the program's name, its icon
 // and version line. It is not modal and closes on any click on it or when it loses the focus.
 class TAboutBox : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit TAboutBox(const lang::LanguageTexts &texts, QWidget *parent = nullptr);
     void showOver(QWidget *window);
+    // The version line and the description in the language in use.
+    void retranslate(const lang::LanguageTexts &texts);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    QLabel *m_version = nullptr;
+    QLabel *m_line = nullptr;
 };

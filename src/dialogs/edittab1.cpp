@@ -42,7 +42,8 @@ TEditForm::TEditForm(Prompts &prompts, const lang::LanguageTexts &texts, QWidget
 
 void TEditForm::prepare(const QStringList &entries, int current)
 {
-    setWindowTitle(u"Categories"_s);
+    // The dialog is captioned as the category box it edits.
+    setWindowTitle(m_texts.text(lang::Hint::Categories));
     AddTabName->setText(m_texts.text(lang::Button::AddCat));
     DeleteTabName->setText(m_texts.text(lang::Button::DeleteCat));
     EditTabName->setText(m_texts.text(lang::Button::RenameCat));
@@ -73,8 +74,9 @@ void TEditForm::EditTabNameClick()
         m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));
         return;
     }
-    const std::optional<QString> name = m_prompts.inputBox(
-        m_texts.text(lang::Dialog::RenameCatMes), m_texts.text(lang::Dialog::NewNameCatMes), ListBox1->item(row)->text());
+    const std::optional<QString> name =
+        m_prompts.inputBox(m_texts.text(lang::Dialog::RenameCatMes), m_texts.text(lang::Dialog::NewNameCatMes),
+                           ListBox1->item(row)->text());
     if (name)
         ListBox1->item(row)->setText(*name);
 }
@@ -86,8 +88,8 @@ void TEditForm::DeleteTabNameClick()
         m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));
         return;
     }
-    const QString question =
-        m_texts.text(lang::Dialog::DelCatMes) + u" "_s + ListBox1->item(row)->text() + u"\n"_s + m_texts.text(lang::Dialog::DelCatMes2);
+    const QString question = m_texts.text(lang::Dialog::DelCatMes) + u" "_s + ListBox1->item(row)->text() + u"\n"_s +
+                             m_texts.text(lang::Dialog::DelCatMes2);
     if (!m_prompts.askYesCancel(question))
         return;
     if (deleteCategory)

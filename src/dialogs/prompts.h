@@ -13,12 +13,20 @@ class ForegroundWindows;
 class QDialog;
 class QPrinter;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // Everything a modal dialog or the desktop would do for the program. The window is given one at
 // construction; the real one asks the user, the tests' one answers from a script.
 class Prompts
 {
 public:
     virtual ~Prompts() = default;
+
+    // The texts of the prompts' own buttons (OK, Cancel, Yes, No): the language in use, which the
+    // window gives and keeps alive.
+    virtual void setTexts(const lang::LanguageTexts &texts) = 0;
 
     // An input box: nothing on Cancel. `masked` hides what is typed.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,

@@ -1,5 +1,6 @@
 #include "note/notefile.h"
 
+#include "LoadVal/languagetexts.h"
 #include "special/cryptFile/notecipher.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -26,7 +27,8 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
-NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock, Links links)
+NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
+                  Links links)
 {
     NoteText note;
     note.path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
@@ -45,7 +47,7 @@ NoteText readNote(const QString &folder, int category, int tab, const Unlock &un
         QByteArray plain;
         if (!unlock(bytes, &plain)) {
             note.closed = true;
-            note.readOnlyReason = u"locked, and the key word does not open it"_s;
+            note.readOnlyReason = texts.text(lang::Message::LockedStaysClosed);
             return note;
         }
         note.locked = true;
@@ -62,7 +64,7 @@ NoteText readNote(const QString &folder, int category, int tab, const Unlock &un
         return note; // the text stays the note file's own, its link line first
     note.text = {};
     if (target->isEmpty()) {
-        note.readOnlyReason = u"the link names no file"_s;
+        note.readOnlyReason = texts.text(lang::Message::LinkNamesNoFile);
         return note;
     }
     note.linkPath = linkPath(folder, *target);
@@ -73,29 +75,29 @@ NoteText readNote(const QString &folder, int category, int tab, const Unlock &un
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, &note.text, &note.error)) {
+    if (!readTextFile(note.linkPath, texts, &note.text, &note.error)) {
         note.text = {};
         note.readOnlyReason = note.error;
     }
     return note;
 }
 
-bool readTextFile(const QString &path, store::DecodedText *text, QString *error)
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.isDir()) {
-        store::setError(error, u"%1 is a folder, not a text file."_s.arg(shown));
+        store::setError(error, texts.text(lang::Message::IsAFolder).arg(shown));
         return false;
     }
     if (!info.exists()) {
-        store::setError(error, u"%1 does not exist."_s.arg(shown));
+        store::setError(error, texts.text(lang::Message::FileMissing).arg(shown));
         return false;
     }
     if (info.size() > MaxTextFileBytes) {
-        store::setError(error, u"%1 is too large to open as a note: %2 MB, at most %3 MB."_s.arg(shown)
-                                   .arg(info.size() >> 20)
-                                   .arg(MaxTextFileBytes >> 20));
+        store::setError(error,
+                        texts.text(lang::Message::TooLargeForNote)
+                            .arg(shown, QString::number(info.size() >> 20), QString::number(MaxTextFileBytes >> 20)));
         return false;
     }
     QByteArray bytes;

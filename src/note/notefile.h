@@ -9,6 +9,10 @@
 #include <functional>
 #include <optional>
 
+namespace lang {
+class LanguageTexts;
+}
+
 // What a note file holds, read in one place: the window, search, printing, export and opening
 // files all take a note's text from here. A note file is plain text, or names an outside file
 // on its first line ("#FILELINK=" + path), or is in the locked form ("#locked").
@@ -51,13 +55,15 @@ struct NoteText
 
 // Reads the note of tab `tab` in `category` of the notebook in `folder`, and the file it links to.
 // A locked note is opened with `unlock`; without one it is read as it is stored (search looks at
-// the stored bytes, never at a locked note's text). Nothing is written.
-NoteText readNote(const QString &folder, int category, int tab, const Unlock &unlock = {}, Links links = Links::Follow);
+// the stored bytes, never at a locked note's text). Nothing is written. Messages and reasons are
+// in the language of `texts`.
+NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
+                  const Unlock &unlock = {}, Links links = Links::Follow);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than
 // MaxTextFileBytes.
-bool readTextFile(const QString &path, store::DecodedText *text, QString *error);
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error);
 
 // The picture path of an image SubTab's line: what follows "#IMAGE=", when the marker begins at
 // the line's first or second character; nothing otherwise.

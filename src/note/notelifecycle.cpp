@@ -1,5 +1,6 @@
 #include "note/notelifecycle.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
@@ -38,13 +39,14 @@ void NoteLifecycle::ShowCurrentNote()
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
     notes::NoteText read = notes::readNote(
-        m_session.folders.working, pos.currentCategory, pos.currentTab,
+        m_session.folders.working, pos.currentCategory, pos.currentTab, m_session.texts,
         [this](const QByteArray &locked, QByteArray *plain) { return m_lockedNotes.unlockNote(locked, plain); });
     if (!read.error.isEmpty())
         m_prompts.error(read.error);
     // The decoded text goes as the editor takes it: a large note is not held twice while the
     // SubTab list is built.
-    m_editor.setNoteText(read.closed ? WrongPasswordLine : std::exchange(read.text.text, QString()));
+    m_editor.setNoteText(read.closed ? m_session.texts.text(lang::Message::WrongPassword)
+                                     : std::exchange(read.text.text, QString()));
 
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     note.encoding = read.text.encoding;

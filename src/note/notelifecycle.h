@@ -48,9 +48,6 @@ public:
     void memo1Change();
     void SaveClick() { SaveCurrentNote(); }
 
-    inline static const QString WrongPasswordLine =
-        QStringLiteral("Sorry. Wrong Password: you can not see this note. you can note change this note");
-
 signals:
     // The note's text is in the editor (and the grid); edits are not counted yet.
     void noteLoaded();

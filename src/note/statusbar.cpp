@@ -1,5 +1,6 @@
 #include "note/statusbar.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/statustext.h"
@@ -45,7 +46,8 @@ void StatusPanels::UpdateCursorPanels()
         const QAbstractItemModel *model = m_grid.model();
         panel(Panel::Cursor)->setText(status::cursorPanel(current.row() + 1, current.column() + 1));
         panel(Panel::Size)
-            ->setText(status::tableSizePanel(model ? model->rowCount() + 1 : 0, model ? model->columnCount() : 0));
+            ->setText(status::tableSizePanel(m_session.texts, model ? model->rowCount() + 1 : 0,
+                                             model ? model->columnCount() : 0));
         return;
     }
     const qsizetype p = m_editor.crlfCursorPosition();
@@ -56,13 +58,13 @@ void StatusPanels::UpdateCursorPanels()
     int lines = 0;
     qsizetype characters = 0;
     m_editor.textSize(&lines, &characters);
-    panel(Panel::Size)->setText(status::sizePanel(lines, int(characters)));
+    panel(Panel::Size)->setText(status::sizePanel(m_session.texts, lines, int(characters)));
 }
 
 void StatusPanels::UpdateKindPanels()
 {
     const ShownNote &note = m_session.note;
-    panel(Panel::Kind)->setText(status::kindPanel(note.kind));
+    panel(Panel::Kind)->setText(status::kindPanel(m_session.texts, note.kind));
     updateFilePanel();
     setModifiedPanel(note.modified);
     UpdateCursorPanels();
@@ -73,16 +75,26 @@ void StatusPanels::updateFilePanel()
     const ShownNote &note = m_session.note;
     QString file = note.saveTarget == SaveTarget::Link ? note.linkTarget : note.shownFileName;
     if (note.saveTarget == SaveTarget::Link && note.linkMissing)
-        file += u"  (not there yet: saving makes it)"_s;
-    panel(Panel::File)->setText(status::filePanel(file, note.readOnlyReason));
+        file = m_session.texts.text(lang::Message::LinkNotThereYet).arg(file);
+    panel(Panel::File)->setText(status::filePanel(m_session.texts, file, note.readOnlyReason));
+}
+
+void StatusPanels::retranslate()
+{
+    // Only the panels that show something now: a panel still empty before the first note stays so.
+    if (!panel(Panel::Kind)->text().isEmpty())
+        UpdateKindPanels();
+    if (!panel(Panel::Insert)->text().isEmpty())
+        memo1KeyUp();
 }
 
 void StatusPanels::memo1KeyUp()
 {
-    panel(Panel::Insert)->setText(status::insertPanel(m_editor.insertMode()));
+    panel(Panel::Insert)->setText(status::insertPanel(m_session.texts, m_editor.insertMode()));
 }
 
 void StatusPanels::setModifiedPanel(bool modified)
 {
-    panel(Panel::Modified)->setText(status::modifiedPanel(modified, !m_session.note.readOnlyReason.isEmpty()));
+    panel(Panel::Modified)
+        ->setText(status::modifiedPanel(m_session.texts, modified, !m_session.note.readOnlyReason.isEmpty()));
 }

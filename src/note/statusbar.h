@@ -30,6 +30,8 @@ public:
     void setModifiedPanel(bool modified);
     // The note's file, and what it says of the file: read-only, or a link target not there yet.
     void updateFilePanel();
+    // The panels' texts again, in the language in use.
+    void retranslate();
 
 private:
     QLabel *m_panels[6];

@@ -1,6 +1,9 @@
 #include "note/statustext.h"
 
+#include "LoadVal/languagetexts.h"
+
 using namespace Qt::StringLiterals;
+using lang::Message;
 
 namespace status {
 namespace {
@@ -16,44 +19,44 @@ QString cursorPanel(int line, int column)
     return u" "_s + padded(line, 4) + u"  : "_s + padded(column, 3);
 }
 
-QString sizePanel(int lines, int characters)
+QString sizePanel(const lang::LanguageTexts &texts, int lines, int characters)
 {
-    return u"Lines: "_s + padded(lines, 3) + u"   Chars: "_s + padded(characters, 3);
+    return texts.text(Message::SizePanel).arg(padded(lines, 3), padded(characters, 3));
 }
 
-QString tableSizePanel(int rows, int columns)
+QString tableSizePanel(const lang::LanguageTexts &texts, int rows, int columns)
 {
-    return u"Lines: "_s + padded(rows, 3) + u"   Cols: "_s + padded(columns, 3);
+    return texts.text(Message::TableSizePanel).arg(padded(rows, 3), padded(columns, 3));
 }
 
-QString insertPanel(bool insertMode)
+QString insertPanel(const lang::LanguageTexts &texts, bool insertMode)
 {
-    return insertMode ? u"Ins"_s : u"Ovr"_s;
+    return texts.text(insertMode ? Message::InsertPanel : Message::OverwritePanel);
 }
 
-QString kindPanel(NoteKind kind)
+QString kindPanel(const lang::LanguageTexts &texts, NoteKind kind)
 {
     switch (kind) {
     case NoteKind::Table:
-        return u"TABLE NOTE"_s;
+        return texts.text(Message::TableNotePanel);
     case NoteKind::Linked:
-        return u"LINKED NOTE"_s;
+        return texts.text(Message::LinkedNotePanel);
     case NoteKind::Simple:
         break;
     }
-    return u"SIMPLE NOTE"_s;
+    return texts.text(Message::SimpleNotePanel);
 }
 
-QString modifiedPanel(bool modified, bool readOnly)
+QString modifiedPanel(const lang::LanguageTexts &texts, bool modified, bool readOnly)
 {
     if (modified)
-        return u"Modified"_s;
-    return readOnly ? u"Read-only"_s : QString();
+        return texts.text(Message::ModifiedPanel);
+    return readOnly ? texts.text(Message::ReadOnlyPanel) : QString();
 }
 
-QString filePanel(const QString &file, const QString &readOnlyReason)
+QString filePanel(const lang::LanguageTexts &texts, const QString &file, const QString &readOnlyReason)
 {
-    return readOnlyReason.isEmpty() ? file : file + u"  (read-only: "_s + readOnlyReason + u')';
+    return readOnlyReason.isEmpty() ? file : texts.text(Message::ReadOnlyFilePanel).arg(file, readOnlyReason);
 }
 
 } // namespace status

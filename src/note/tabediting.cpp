@@ -52,7 +52,8 @@ bool TabEditing::readyToRenumber()
 std::optional<QString> TabEditing::askTabName(const QString &proposed)
 {
     const QString name = proposed.isEmpty() ? u"tab"_s + QString::number(m_session.tabCount() + 1) : proposed;
-    return m_prompts.inputBox(m_session.texts.text(lang::Dialog::AddNewTab), m_session.texts.text(lang::Dialog::NameOfTab), name);
+    return m_prompts.inputBox(m_session.texts.text(lang::Dialog::AddNewTab),
+                              m_session.texts.text(lang::Dialog::NameOfTab), name);
 }
 
 int TabEditing::addTabToList(const QString &name)
@@ -105,8 +106,9 @@ void TabEditing::setCurrentTabName(const QString &name)
 
 void TabEditing::RenameTheCurrentTabClick()
 {
-    const std::optional<QString> answer = m_prompts.inputBox(
-        m_session.texts.text(lang::Dialog::RenTab), m_session.texts.text(lang::Dialog::NewName), m_session.currentTabName());
+    const std::optional<QString> answer =
+        m_prompts.inputBox(m_session.texts.text(lang::Dialog::RenTab), m_session.texts.text(lang::Dialog::NewName),
+                           m_session.currentTabName());
     if (answer)
         setCurrentTabName(*answer);
 }
@@ -114,8 +116,8 @@ void TabEditing::RenameTheCurrentTabClick()
 void TabEditing::DeleteTheCurrentTabClick()
 {
     const lang::LanguageTexts &t = m_session.texts;
-    const QString question =
-        t.text(lang::Dialog::DelTab) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s + u" "_s + t.text(lang::Dialog::DelMes);
+    const QString question = t.text(lang::Dialog::DelTab) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s +
+                             u" "_s + t.text(lang::Dialog::DelMes);
     if (m_prompts.askYesCancel(question))
         DeleteCurrentTab();
 }
@@ -125,9 +127,10 @@ bool TabEditing::DeleteCurrentTab()
     if (m_session.tabCount() == 1) {
         // A category keeps at least one tab: this one stays, empty, under a name the user gives.
         m_note.replaceText({});
+        const lang::LanguageTexts &texts = m_session.texts;
         const std::optional<QString> answer =
-            m_prompts.inputBox(u"Enter the name of the first Tab "_s,
-                               u"(You must have at least one Tab in every category)"_s, m_session.tabList.entries[0]);
+            m_prompts.inputBox(texts.text(lang::Message::FirstTabCaption), texts.text(lang::Message::FirstTabPrompt),
+                               m_session.tabList.entries[0]);
         if (answer)
             setCurrentTabName(*answer);
         return true;
@@ -219,7 +222,6 @@ void TabEditing::MoveToCategorie1Click()
 {
     if (!m_navigation.leave())
         return;
-    m_moveDialog.setWindowTitle(m_session.texts.text(lang::Dialog::MoveToCategory));
     m_moveDialog.setCategories(m_session.categoryList.entries);
     if (m_prompts.execDialog(m_moveDialog) == QDialog::Accepted && m_moveDialog.chosenRow() >= 0)
         MoveTabToCategory(m_moveDialog.chosenRow());

@@ -84,6 +84,7 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     readSettings();
     buildParts();
     wireParts();
+    retranslateParts();
     m_settingsBinding->applyView();
     m_settingsBinding->applyGeometry();
     m_language->applyAtStart();
@@ -121,14 +122,14 @@ void TForm1::buildParts()
 {
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
-    m_aboutBox = new TAboutBox(this);
+    m_aboutBox = new TAboutBox(session.texts, this);
     m_editForm = new TEditForm(m_prompts, session.texts, this);
-    m_moveDialog = new TFormCategories(m_prompts, this);
+    m_moveDialog = new TFormCategories(m_prompts, session.texts, this);
 
     m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings);
     m_status = std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings);
     m_cursorPositions = std::make_unique<CursorPositions>(session, m_settings, *ui.memo1, m_prompts);
-    m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings);
+    m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings, session.texts);
     m_lifecycle = std::make_unique<NoteLifecycle>(session, m_settings, *ui.memo1, *ui.TableStringGrid1,
                                                   *ui.viewingPanel, *m_lockedNotes, *m_cursorPositions, m_prompts);
     m_navigation =
@@ -143,7 +144,7 @@ void TForm1::buildParts()
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);
-    m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts);
+    m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts, session.texts);
     m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, m_prompts, this);
     m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
                                                     *ui.TableStringGrid1, *m_tables, *m_commands);
@@ -388,7 +389,6 @@ void TForm1::buildWidgets()
     m_ui.Splitter1 = new QSplitter(Qt::Horizontal, central);
     m_ui.Splitter1->setObjectName(u"Splitter1"_s);
     m_ui.Splitter1->setChildrenCollapsible(false);
-    m_ui.Splitter1->setToolTip(u"Drag to resize the tree"_s);
     centralLayout->addWidget(m_ui.Splitter1, 1);
 
     m_ui.TreeView1 = new QTreeWidget(m_ui.Splitter1);
@@ -422,7 +422,6 @@ void TForm1::buildWidgets()
     m_ui.Splitter2 = new QSplitter(Qt::Horizontal, noteArea);
     m_ui.Splitter2->setObjectName(u"Splitter2"_s);
     m_ui.Splitter2->setChildrenCollapsible(false);
-    m_ui.Splitter2->setToolTip(u"Drag to resize the SubTab list"_s);
     noteAreaLayout->addWidget(m_ui.Splitter2, 1);
 
     m_ui.TabControl1 = new QWidget(m_ui.Splitter2);
@@ -469,24 +468,19 @@ void TForm1::buildWidgets()
     tempLayout->setContentsMargins(0, 0, 0, 0);
     m_ui.MemoTemporary = new QPlainTextEdit(m_ui.PanelTemp);
     m_ui.MemoTemporary->setObjectName(u"MemoTemporary"_s);
-    m_ui.MemoTemporary->setToolTip(u"This is a temporary window. Use the next buttons in order to copy or paste text "
-                                   u"from or to the main window"_s);
     m_ui.MemoTemporary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tempLayout->addWidget(m_ui.MemoTemporary, 1);
     auto *tempButtons = new QVBoxLayout;
     m_ui.PasteToTemp1 = new QPushButton(u"v"_s, m_ui.PanelTemp);
     m_ui.PasteToTemp1->setObjectName(u"PasteToTemp1"_s);
-    m_ui.PasteToTemp1->setToolTip(u"Copy selected text from main window"_s);
     m_ui.PasteFromTemp = new QPushButton(u"^"_s, m_ui.PanelTemp);
     m_ui.PasteFromTemp->setObjectName(u"PasteFromTemp"_s);
-    m_ui.PasteFromTemp->setToolTip(u"Copy selected text to Main window"_s);
     tempButtons->addWidget(m_ui.PasteToTemp1);
     tempButtons->addWidget(m_ui.PasteFromTemp);
     tempLayout->addLayout(tempButtons);
     m_ui.PanelTemp->hide();
     m_ui.Splitter4->setStretchFactor(0, 1);
     m_ui.Splitter4->setStretchFactor(1, 0);
-    m_ui.Splitter4->setToolTip(u"Drag Up-Down to change the size of the Temporay Text Window"_s);
 
     m_ui.Splitter1->setStretchFactor(0, 0);
     m_ui.Splitter1->setStretchFactor(1, 1);
@@ -494,7 +488,6 @@ void TForm1::buildWidgets()
 
     m_ui.StatusBar1 = statusBar();
     m_ui.StatusBar1->setObjectName(u"StatusBar1"_s);
-    m_ui.StatusBar1->setToolTip(status::Hint);
     const int widths[6] = {70, 130, 50, 30, 90, 100};
     for (int i = 0; i < 6; ++i) {
         auto *panel = new QLabel(m_ui.StatusBar1);
@@ -526,7 +519,6 @@ void TForm1::buildToolBars()
     m_ui.Categories->setObjectName(u"Categories"_s);
     m_ui.Categories->setEditable(false);
     m_ui.Categories->setMaxVisibleItems(22);
-    m_ui.Categories->setToolTip(u"Categories"_s);
     m_ui.Categories->setMinimumContentsLength(10);
     m_ui.Categories->setMaximumWidth(150);
     m_ui.Categories->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -590,7 +582,7 @@ void TForm1::Help1Click()
 {
     const QString &help = m_session.folders.helpFile;
     if (!QFileInfo::exists(help)) {
-        m_prompts.information(u"The help file %1 is missing."_s.arg(QDir::toNativeSeparators(help)));
+        m_prompts.information(m_session.texts.text(lang::Message::HelpFileMissing).arg(QDir::toNativeSeparators(help)));
         return;
     }
     m_prompts.openWithDesktop(QUrl::fromLocalFile(help));
@@ -606,7 +598,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
     if (m_opened && !m_destroyed && !m_navigation->leave() &&
-        !m_prompts.askYesNo(u"The note could not be saved. Close anyway and lose the changes?"_s)) {
+        !m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
         event->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #include "output/finddialog.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,38 +11,50 @@
 
 using namespace Qt::StringLiterals;
 
-FindDialog::FindDialog(QWidget *parent)
+FindDialog::FindDialog(const lang::LanguageTexts &texts, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"FindDialog1"_s);
-    setWindowTitle(u"Find"_s);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(u"Fi&nd what:"_s, this);
+    m_label = new QLabel(this);
+    m_label->setObjectName(u"FindLabel"_s);
     TextEdit = new QLineEdit(this);
     TextEdit->setObjectName(u"FindText"_s);
-    label->setBuddy(TextEdit);
-    row->addWidget(label);
+    m_label->setBuddy(TextEdit);
+    row->addWidget(m_label);
     row->addWidget(TextEdit, 1);
     layout->addLayout(row);
-    MatchCase = new QCheckBox(u"Match &case"_s, this);
+    MatchCase = new QCheckBox(this);
     MatchCase->setObjectName(u"MatchCase"_s);
-    WholeWord = new QCheckBox(u"Match &whole word only"_s, this);
+    WholeWord = new QCheckBox(this);
     WholeWord->setObjectName(u"WholeWord"_s);
     layout->addWidget(WholeWord);
     layout->addWidget(MatchCase);
     auto *buttons = new QDialogButtonBox(this);
-    FindButton = buttons->addButton(u"&Find Next"_s, QDialogButtonBox::AcceptRole);
+    FindButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     FindButton->setObjectName(u"FindButton"_s);
     FindButton->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    CancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    CancelButton->setObjectName(u"CancelButton"_s);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(FindButton, &QPushButton::clicked, this, [this] {
         hide();
         emit find();
     });
+    retranslate(texts);
+}
+
+void FindDialog::retranslate(const lang::LanguageTexts &texts)
+{
+    setWindowTitle(texts.text(lang::Message::FindCaption));
+    m_label->setText(texts.text(lang::Message::FindWhat));
+    MatchCase->setText(texts.text(lang::Message::MatchCase));
+    WholeWord->setText(texts.text(lang::Message::MatchWholeWord));
+    FindButton->setText(texts.text(lang::Message::FindNext));
+    CancelButton->setText(texts.text(lang::Message::Cancel));
 }
 
 QString FindDialog::findText() const

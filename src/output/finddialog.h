@@ -4,7 +4,12 @@
 
 class QCheckBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
+
+namespace lang {
+class LanguageTexts;
+}
 
 // The find dialog: the text, match case and whole word. It is not modal; its Find button closes
 // it and asks for the search step. The search always runs downwards.
@@ -12,7 +17,9 @@ class FindDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FindDialog(QWidget *parent = nullptr);
+    explicit FindDialog(const lang::LanguageTexts &texts, QWidget *parent = nullptr);
+    // The caption, the labels and the buttons in the language in use.
+    void retranslate(const lang::LanguageTexts &texts);
 
     QString findText() const;
     bool matchCase() const;
@@ -22,7 +29,11 @@ public:
     QCheckBox *MatchCase = nullptr;
     QCheckBox *WholeWord = nullptr;
     QPushButton *FindButton = nullptr;
+    QPushButton *CancelButton = nullptr;
 
 signals:
     void find();
+
+private:
+    QLabel *m_label = nullptr;
 };

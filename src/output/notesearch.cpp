@@ -1,5 +1,6 @@
 #include "output/notesearch.h"
 
+#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -58,9 +59,9 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
     return -1;
 }
 
-QString storedNoteText(const QString &folder, int category, int tab, QString *error)
+QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, QString *error)
 {
-    notes::NoteText note = notes::readNote(folder, category, tab);
+    notes::NoteText note = notes::readNote(folder, category, tab, texts);
     if (!note.error.isEmpty()) {
         store::setError(error, note.error);
         return {};
@@ -82,7 +83,7 @@ QStringList tabNamesOf(const QString &folder, int category, QString *error)
 }
 
 Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
-               int shownCategory, int shownTab, QStringView shownText)
+               int shownCategory, int shownTab, QStringView shownText, const lang::LanguageTexts &texts)
 {
     Result result;
     result.category = start.category;
@@ -108,7 +109,7 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
             return true;
         }
         QString error;
-        scratch = storedNoteText(folder, category, tab, &error);
+        scratch = storedNoteText(folder, category, tab, texts, &error);
         text = scratch;
         if (!error.isEmpty()) {
             result.outcome = Result::Failed;
@@ -165,16 +166,15 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
     }
 }
 
-QString endMessage(Result::Outcome outcome, const QString &text)
+QString endMessage(const lang::LanguageTexts &texts, Result::Outcome outcome, const QString &text)
 {
-    const QString head = u"End of search for \""_s + text + u'"';
     switch (outcome) {
     case Result::EndOfNote:
-        return head + u"\nin this Note"_s;
+        return texts.text(lang::Message::EndOfSearchNote).arg(text);
     case Result::EndOfCategory:
-        return head + u" \nin this category"_s;
+        return texts.text(lang::Message::EndOfSearchCategory).arg(text);
     case Result::EndOfNotebook:
-        return head;
+        return texts.text(lang::Message::EndOfSearch).arg(text);
     case Result::Found:
     case Result::Failed:
         break;

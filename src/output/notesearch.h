@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace lang {
+class LanguageTexts;
+}
+
 namespace search {
 
 struct Options
@@ -23,7 +27,8 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
 // file, or the file its "#FILELINK=" first line names; empty when the file is missing. A locked
 // note is searched as it is stored.
 // A file that exists but cannot be read gives no text and the message in *error (when given).
-QString storedNoteText(const QString &folder, int category, int tab, QString *error = nullptr);
+QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
+                       QString *error = nullptr);
 // The tab names of a category: its tab list file, or "note1", "note2", "..." when there is none or
 // it is empty (the names it gets when the category is opened). Nothing is written. A file that
 // cannot be read gives no names and the message in *error.
@@ -52,12 +57,13 @@ struct Result
 // One search step: from the starting note to its end, then the later tabs of its category from
 // their beginning, then (all categories) every tab of every later category. The shown note is
 // searched in shownText (with its unsaved changes); every other note is read from its file only
-// when the search reaches it, one at a time. An empty search text ends the step at once.
+// when the search reaches it, one at a time. An empty search text ends the step at once. Messages are
+// in the language of `texts`.
 Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
-               int shownCategory, int shownTab, QStringView shownText);
+               int shownCategory, int shownTab, QStringView shownText, const lang::LanguageTexts &texts);
 
 // The message at the end of a search: "End of search for "text"" with "\nin this Note" (mode 2),
 // " \nin this category" (mode 1) or nothing more (mode 0).
-QString endMessage(Result::Outcome outcome, const QString &text);
+QString endMessage(const lang::LanguageTexts &texts, Result::Outcome outcome, const QString &text);
 
 } // namespace search

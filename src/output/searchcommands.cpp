@@ -16,7 +16,7 @@ SearchCommands::SearchCommands(const NotebookSession &session, NoteEditor &edito
     , m_editor(editor)
     , m_navigation(navigation)
     , m_prompts(prompts)
-    , m_dialog(new FindDialog(dialogParent))
+    , m_dialog(new FindDialog(session.texts, dialogParent))
 {
     connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
 }
@@ -66,14 +66,15 @@ void SearchCommands::searchStep()
     if (options.text.isEmpty())
         return; // nothing to look for yet
     const NotebookPosition &pos = m_session.position();
-    const search::Result result = search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start,
-                                                  options, pos.currentCategory, pos.currentTab, m_editor.noteText());
+    const search::Result result =
+        search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start, options,
+                        pos.currentCategory, pos.currentTab, m_editor.noteText(), m_session.texts);
     if (result.outcome == search::Result::Failed) {
         m_prompts.error(result.error);
         return;
     }
     if (result.outcome != search::Result::Found) {
-        m_prompts.information(search::endMessage(result.outcome, options.text));
+        m_prompts.information(search::endMessage(m_session.texts, result.outcome, options.text));
         return;
     }
     if ((result.category != pos.currentCategory || result.tab != pos.currentTab) &&

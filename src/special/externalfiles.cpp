@@ -1,5 +1,6 @@
 #include "special/externalfiles.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
 #include "note/navigation.h"
@@ -47,8 +48,8 @@ void ExternalFiles::chosenFolder(const QString &file)
 
 void ExternalFiles::openWithDialog(Mode mode, const QString &caption)
 {
-    const std::optional<QString> path =
-        m_prompts.openFileName(caption, m_session.folders.lastDialog, QString(), OpenFilter);
+    const std::optional<QString> path = m_prompts.openFileName(caption, m_session.folders.lastDialog, QString(),
+                                                               m_session.texts.text(lang::Message::OpenFilter));
     // Note files are found by their names in the working folder.
     QDir::setCurrent(m_session.folders.working);
     if (!path || path->isEmpty())
@@ -59,12 +60,12 @@ void ExternalFiles::openWithDialog(Mode mode, const QString &caption)
 
 void ExternalFiles::LoadTabFromFile1Click()
 {
-    openWithDialog(Mode::File, u"Open"_s);
+    openWithDialog(Mode::File, m_session.texts.text(lang::Message::OpenCaption));
 }
 
 void ExternalFiles::OpenasLink1Click()
 {
-    openWithDialog(Mode::FileLink, u"Open as Link"_s);
+    openWithDialog(Mode::FileLink, m_session.texts.text(lang::Message::OpenAsLinkCaption));
 }
 
 void ExternalFiles::filesDropped(const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
@@ -138,7 +139,7 @@ void ExternalFiles::openAsText(const QString &path)
     // The file is read first: one that cannot be read adds no tab.
     store::DecodedText text;
     QString error;
-    if (!notes::readTextFile(path, &text, &error)) {
+    if (!notes::readTextFile(path, m_session.texts, &text, &error)) {
         m_prompts.error(error);
         return;
     }
@@ -153,8 +154,10 @@ void ExternalFiles::openAsText(const QString &path)
 
 void ExternalFiles::SaveTabtoFile1Click()
 {
+    const lang::LanguageTexts &texts = m_session.texts;
     const std::optional<QString> chosen =
-        m_prompts.saveFileName(u"Save As"_s, m_session.folders.lastDialog, m_session.currentTabName(), SaveFilter);
+        m_prompts.saveFileName(texts.text(lang::Message::SaveAsCaption), m_session.folders.lastDialog,
+                               m_session.currentTabName(), texts.text(lang::Message::SaveFilter));
     QDir::setCurrent(m_session.folders.working);
     if (!chosen || chosen->isEmpty())
         return;
@@ -162,7 +165,7 @@ void ExternalFiles::SaveTabtoFile1Click()
     if (QFileInfo(file).suffix().isEmpty())
         file += u".txt"_s;
     chosenFolder(file);
-    if (QFileInfo::exists(file) && !m_prompts.askYesCancel(u"File exist! Overwrite?"_s))
+    if (QFileInfo::exists(file) && !m_prompts.askYesCancel(texts.text(lang::Message::OverwriteFile)))
         return;
     const QByteArray bytes = store::encodeFileText(m_note.shownText(), u'\n', m_session.note.encoding);
     QString error;

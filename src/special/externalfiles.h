@@ -39,11 +39,6 @@ public:
     // The first local file of a drop opens; the others of the same drop are left.
     void filesDropped(const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers);
 
-    inline static const QString OpenFilter =
-        QStringLiteral("*.txt (*.txt *.TXT);;*.bmp;*.jpg;*.wmf (*.bmp *.jpg *.wmf *.BMP *.JPG *.WMF);;"
-                       "all supported (*.txt *.bmp *.jpg *.wmf *.ini *.TXT *.BMP *.JPG *.WMF *.INI);;*.* (*)");
-    inline static const QString SaveFilter = QStringLiteral("*.txt (*.txt);;*.* (*)");
-
 private:
     void openWithDialog(Mode mode, const QString &caption);
     void chosenFolder(const QString &file);

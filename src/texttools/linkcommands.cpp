@@ -1,5 +1,6 @@
 #include "texttools/linkcommands.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
 #include "note/noteeditor.h"
@@ -70,9 +71,8 @@ bool LinkCommands::OpenLinkInSelection()
 void LinkCommands::openUrl(const QUrl &url, int length)
 {
     if (length > links::MaxTargetLength) {
-        m_prompts.information(
-            u"This address is too long to open: it has %1 characters, at most %2 can be handed on."_s.arg(length).arg(
-                links::MaxTargetLength));
+        m_prompts.information(m_session.texts.text(lang::Message::AddressTooLong)
+                                  .arg(QString::number(length), QString::number(links::MaxTargetLength)));
         return;
     }
     if (url.isValid())

@@ -66,14 +66,15 @@ void StampCommands::MakeMonthCalendar(Layout layout)
     const lang::LanguageTexts &texts = m_session.texts;
     std::optional<QDate> first;
     for (;;) {
-        const std::optional<QString> answer = m_prompts.inputBox(texts.text(lang::Dialog::Calendar), texts.text(lang::Dialog::CalMes),
-                                                                 stamps::defaultCalendarAnswer(m_clock().date()));
+        const std::optional<QString> answer =
+            m_prompts.inputBox(texts.text(lang::Dialog::Calendar), texts.text(lang::Dialog::CalMes),
+                               stamps::defaultCalendarAnswer(m_clock().date()));
         if (!answer)
             return;
         if (!answer->contains(u'/'))
             continue; // asked again, with the default renewed
         QString error;
-        first = stamps::calendarMonth(*answer, &error);
+        first = stamps::calendarMonth(*answer, texts, &error);
         if (!first) {
             m_prompts.error(error);
             return;

@@ -1,5 +1,7 @@
 #include "texttools/stamps.h"
 
+#include "LoadVal/languagetexts.h"
+
 using namespace Qt::StringLiterals;
 
 namespace stamps {
@@ -50,7 +52,7 @@ QString timeAndDateStamp(const QDateTime &now, const QLocale &locale)
     return timeStamp(now) + compactDateStamp(now, locale);
 }
 
-std::optional<QDate> calendarMonth(const QString &answer, QString *error)
+std::optional<QDate> calendarMonth(const QString &answer, const lang::LanguageTexts &texts, QString *error)
 {
     const qsizetype slash = answer.indexOf(u'/');
     const QStringView text(answer);
@@ -59,8 +61,7 @@ std::optional<QDate> calendarMonth(const QString &answer, QString *error)
     const QDate first(year, month, 1);
     if (!first.isValid() || year < 1 || year > 9999) {
         if (error)
-            *error = u"\"%1\" is not a month: give the month (1 to 12) and the year (1 to 9999), as in 3/2001."_s.arg(
-                answer);
+            *error = texts.text(lang::Message::NotAMonth).arg(answer);
         return std::nullopt;
     }
     return first;

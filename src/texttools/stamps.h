@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace lang {
+class LanguageTexts;
+}
+
 // Date and time stamps and monthly calendar notes. Day and month names and the short date form are
 // the locale's; the patterns fix only the order, the separators and the spacing.
 namespace stamps {
@@ -21,8 +25,8 @@ QString timeAndDateStamp(const QDateTime &now, const QLocale &locale); // "14:05
 inline const QString CalendarSeparator = QStringLiteral("______________");
 
 // The month a calendar answer asks for: "m/yyyy", the month 1 and the year 1998 where they are no
-// numbers. Nothing, with a message, when they form no date.
-std::optional<QDate> calendarMonth(const QString &answer, QString *error);
+// numbers. Nothing, with a message in the language of `texts`, when they form no date.
+std::optional<QDate> calendarMonth(const QString &answer, const lang::LanguageTexts &texts, QString *error);
 QString defaultCalendarAnswer(const QDate &today);                         // "3/2001"
 QString defaultCalendarTabName(const QDate &first, const QLocale &locale); // "Mar 2001 "
 

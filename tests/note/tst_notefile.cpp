@@ -1,5 +1,6 @@
 // What a note file holds: plain text, a link to an outside file, or the locked form.
 
+#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
@@ -12,6 +13,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const lang::LanguageTexts English;
+
 void put(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -74,7 +78,7 @@ void NoteFileTest::readNote()
         put(dir.filePath(u"2-3.txt"_s), note);
     if (!target.isEmpty())
         put(dir.filePath(u"far.txt"_s), target.toUtf8());
-    const notes::NoteText read = notes::readNote(dir.path(), 2, 3);
+    const notes::NoteText read = notes::readNote(dir.path(), 2, 3, English);
     QCOMPARE(read.path, dir.filePath(u"2-3.txt"_s));
     QCOMPARE(read.exists, !note.isEmpty());
     QCOMPARE(read.linked, linked);
@@ -115,7 +119,7 @@ void NoteFileTest::lockedNote()
             *plain = "#FILELINK=far.txt";
         return opens;
     };
-    const notes::NoteText read = notes::readNote(dir.path(), 0, 0, withUnlock ? unlock : notes::Unlock{});
+    const notes::NoteText read = notes::readNote(dir.path(), 0, 0, English, withUnlock ? unlock : notes::Unlock{});
     QCOMPARE(handed, withUnlock ? QByteArray("#locked\r\nbytes") : QByteArray());
     QCOMPARE(read.locked, withUnlock && opens);
     QCOMPARE(read.closed, closed);
@@ -158,7 +162,7 @@ void NoteFileTest::unusableLinkTargets()
         if (!permissions->isValid())
             QSKIP("permission bits cannot be enforced here");
     }
-    const notes::NoteText read = notes::readNote(dir.path(), 0, 0);
+    const notes::NoteText read = notes::readNote(dir.path(), 0, 0, English);
     QVERIFY(read.linked);
     QVERIFY(!read.writable());
     QVERIFY(!read.linkMissing);

@@ -1,6 +1,7 @@
 // Showing and saving the current note through the real main window: nothing is ever lost or
 // changed that the user did not change.
 
+#include "LoadVal/languagetexts.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
 #include "note/tabrow.h"
@@ -344,11 +345,11 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     fx.prompts.answerText(u"not the key"_s);
     TForm1 &form = fx.start();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
-    QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
+    QCOMPARE(form.ui().memo1->noteText(), lang::LanguageTexts().text(lang::Message::WrongPassword));
     QVERIFY(!form.note().savePermission);
     QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"typed anyway"_s);
-    QCOMPARE(form.ui().memo1->noteText(), NoteLifecycle::WrongPasswordLine);
+    QCOMPARE(form.ui().memo1->noteText(), lang::LanguageTexts().text(lang::Message::WrongPassword));
     clickTab(form, 1);
     clickTab(form, 0);
     typeAtEnd(form, u"again"_s);

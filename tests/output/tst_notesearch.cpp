@@ -1,3 +1,4 @@
+#include "LoadVal/languagetexts.h"
 #include "output/notesearch.h"
 #include "special/cryptFile/notecipher.h"
 #include "store/notebookfiles.h"
@@ -18,6 +19,8 @@ Q_DECLARE_METATYPE(search::Mode)
 Q_DECLARE_METATYPE(search::Result::Outcome)
 
 namespace {
+
+const lang::LanguageTexts English;
 
 // A working folder on disk, filled note by note.
 class Notebook
@@ -207,7 +210,7 @@ void StoredNotesTest::storedText()
     if (!note.isNull())
         book.note(1, 2, note);
     QString error;
-    QCOMPARE(search::storedNoteText(book.path(), 1, 2, &error), text);
+    QCOMPARE(search::storedNoteText(book.path(), 1, 2, English, &error), text);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -220,7 +223,7 @@ void StoredNotesTest::linkToAbsolutePath()
     target.write("far away\r\n");
     target.close();
     book.note(0, 0, "#FILELINK=" + target.fileName().toUtf8());
-    QCOMPARE(search::storedNoteText(book.path(), 0, 0), u"far away\n"_s);
+    QCOMPARE(search::storedNoteText(book.path(), 0, 0, English), u"far away\n"_s);
 }
 
 void StoredNotesTest::unreadableNote()
@@ -229,7 +232,7 @@ void StoredNotesTest::unreadableNote()
     // Running as root, no permission bits keep a file from being read; a folder can't be read as one.
     QVERIFY(QDir(book.path()).mkdir(store::NoteFileName(0, 1)));
     QString error;
-    QCOMPARE(search::storedNoteText(book.path(), 0, 1, &error), QString());
+    QCOMPARE(search::storedNoteText(book.path(), 0, 1, English, &error), QString());
     QVERIFY2(error.contains(store::NoteFileName(0, 1)), qPrintable(error));
 }
 
@@ -348,7 +351,7 @@ void SearchStepTest::traversal()
     book.note(2, 1, cipher::lock("zebra", cipher::makeKey("key", {})));
 
     const Result result = search::runStep(book.path(), 3, mode, at(category, tab, position), options(text, matchCase),
-                                          0, 0, u"zebra one zebra");
+                                          0, 0, u"zebra one zebra", English);
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(result.category, foundCategory);
     QCOMPARE(result.tab, foundTab);
@@ -364,8 +367,8 @@ void SearchStepTest::overlappingMatches()
     QList<qsizetype> found;
     qsizetype position = -1;
     for (;;) {
-        const Result result =
-            search::runStep(book.path(), 1, Mode::ThisNote, at(0, 0, position), options(u"aa"_s), 0, 0, u"aaa");
+        const Result result = search::runStep(book.path(), 1, Mode::ThisNote, at(0, 0, position), options(u"aa"_s), 0,
+                                              0, u"aaa", English);
         if (result.outcome != Result::Found) {
             QCOMPARE(result.outcome, Result::EndOfNote);
             break;
@@ -396,7 +399,7 @@ void SearchStepTest::matchAtTheCaret()
     QFETCH(int, found);
     Notebook book;
     const Result result =
-        search::runStep(book.path(), 1, Mode::ThisNote, at(0, 0, position), options(u"abc"_s), 0, 0, text);
+        search::runStep(book.path(), 1, Mode::ThisNote, at(0, 0, position), options(u"abc"_s), 0, 0, text, English);
     QCOMPARE(result.outcome, found < 0 ? Result::EndOfNote : Result::Found);
     QCOMPARE(result.position, qsizetype(found));
 }
@@ -407,8 +410,8 @@ void SearchStepTest::shownNoteReachedLater()
     Notebook book;
     book.note(0, 0, "start");
     book.note(0, 1, "old words");
-    const Result result =
-        search::runStep(book.path(), 1, Mode::ThisCategory, at(0, 0, -1), options(u"new"_s), 0, 1, u"new words");
+    const Result result = search::runStep(book.path(), 1, Mode::ThisCategory, at(0, 0, -1), options(u"new"_s), 0, 1,
+                                          u"new words", English);
     QCOMPARE(result.outcome, Result::Found);
     QCOMPARE(result.tab, 1);
     QCOMPARE(result.position, qsizetype(0));
@@ -420,8 +423,8 @@ void SearchStepTest::lastTabOfCategory()
     book.tabs(0, {u"one"_s, u"two"_s});
     book.note(0, 0, "word");
     book.note(1, 0, "word");
-    const Result result =
-        search::runStep(book.path(), 2, Mode::ThisCategory, at(0, 1, -1), options(u"word"_s), 0, 1, u"no match");
+    const Result result = search::runStep(book.path(), 2, Mode::ThisCategory, at(0, 1, -1), options(u"word"_s), 0, 1,
+                                          u"no match", English);
     QCOMPARE(result.outcome, Result::EndOfCategory);
     QCOMPARE(result.category, 0);
     QCOMPARE(result.tab, 1);
@@ -433,11 +436,11 @@ void SearchStepTest::unreadableNoteStopsTheSearch()
     QVERIFY(QDir(book.path()).mkdir(store::NoteFileName(0, 1)));
     book.note(0, 2, "word");
     const Result result =
-        search::runStep(book.path(), 1, Mode::AllCategories, at(0, 0, -1), options(u"word"_s), 0, 0, u"");
+        search::runStep(book.path(), 1, Mode::AllCategories, at(0, 0, -1), options(u"word"_s), 0, 0, u"", English);
     QCOMPARE(result.outcome, Result::Failed);
     QCOMPARE(result.tab, 1);
     QVERIFY2(result.error.contains(store::NoteFileName(0, 1)), qPrintable(result.error));
-    QVERIFY(search::endMessage(result.outcome, u"word"_s).isEmpty());
+    QVERIFY(search::endMessage(English, result.outcome, u"word"_s).isEmpty());
 }
 
 void SearchStepTest::emptySearchText_data()
@@ -454,7 +457,8 @@ void SearchStepTest::emptySearchText()
     QFETCH(Mode, mode);
     QFETCH(Result::Outcome, outcome);
     Notebook book;
-    const Result result = search::runStep(book.path(), 1, mode, at(0, 0, -1), options(QString()), 0, 0, u"text");
+    const Result result =
+        search::runStep(book.path(), 1, mode, at(0, 0, -1), options(QString()), 0, 0, u"text", English);
     QCOMPARE(result.outcome, outcome);
 }
 
@@ -472,7 +476,7 @@ void SearchStepTest::endMessages()
 {
     QFETCH(Result::Outcome, outcome);
     QFETCH(QString, message);
-    QCOMPARE(search::endMessage(outcome, u"big cat"_s), message);
+    QCOMPARE(search::endMessage(English, outcome, u"big cat"_s), message);
 }
 
 // Every note of a large notebook is read in turn; the word is only in the very last one.
@@ -492,13 +496,13 @@ void SearchStepTest::largeNotebook()
     book.note(categories - 1, tabsPerCategory - 1, "the needle\r\n");
 
     Result result = search::runStep(book.path(), categories, Mode::AllCategories, at(0, 0, -1), options(u"absent"_s), 0,
-                                    0, u"shown");
+                                    0, u"shown", English);
     QCOMPARE(result.outcome, Result::EndOfNotebook);
     QCOMPARE(result.category, categories - 1);
     QCOMPARE(result.tab, tabsPerCategory - 1);
 
     result = search::runStep(book.path(), categories, Mode::AllCategories, at(0, 0, -1), options(u"needle"_s), 0, 0,
-                             u"shown");
+                             u"shown", English);
     QCOMPARE(result.outcome, Result::Found);
     QCOMPARE(result.category, categories - 1);
     QCOMPARE(result.tab, tabsPerCategory - 1);

@@ -1,3 +1,4 @@
+#include "LoadVal/languagetexts.h"
 #include "output/selprint/printlines.h"
 #include "special/cryptFile/notecipher.h"
 #include "store/notebookfiles.h"
@@ -10,6 +11,10 @@
 
 using namespace Qt::StringLiterals;
 using printing::TabToPrint;
+
+namespace {
+const lang::LanguageTexts English;
+}
 
 Q_DECLARE_METATYPE(QList<printing::TabToPrint>)
 
@@ -121,7 +126,7 @@ void PrintLinesTest::tabIsReadAsStored()
 
     TabToPrint tab;
     QString error;
-    QVERIFY2(printing::readTabToPrint(dir.path(), 0, 1, u"name"_s, &tab, &error), qPrintable(error));
+    QVERIFY2(printing::readTabToPrint(dir.path(), 0, 1, u"name"_s, English, &tab, &error), qPrintable(error));
     QCOMPARE(tab.name, u"name"_s);
     QCOMPARE(tab.exists, exists);
     QCOMPARE(tab.storedText, text);
@@ -136,7 +141,7 @@ void PrintLinesTest::unreadableNoteFileIsAnError()
     QVERIFY(QDir(dir.path()).mkdir(store::NoteFileName(0, 2)));
     TabToPrint tab;
     QString error;
-    QVERIFY(!printing::readTabToPrint(dir.path(), 0, 2, u"name"_s, &tab, &error));
+    QVERIFY(!printing::readTabToPrint(dir.path(), 0, 2, u"name"_s, English, &tab, &error));
     QVERIFY2(error.contains(store::NoteFileName(0, 2)), qPrintable(error));
 
     // A note file that links to a folder is still printed: what is printed is the note file.
@@ -145,7 +150,7 @@ void PrintLinesTest::unreadableNoteFileIsAnError()
     link.write("#FILELINK=" + store::NoteFileName(0, 2).toLatin1());
     link.close();
     error.clear();
-    QVERIFY2(printing::readTabToPrint(dir.path(), 0, 3, u"name"_s, &tab, &error), qPrintable(error));
+    QVERIFY2(printing::readTabToPrint(dir.path(), 0, 3, u"name"_s, English, &tab, &error), qPrintable(error));
     QCOMPARE(tab.storedText, u"#FILELINK="_s + store::NoteFileName(0, 2));
 }
 

@@ -1,6 +1,7 @@
 // JPEG decoding: real pictures and broken files. The pictures are made here with libjpeg's
 // encoder, so every expected colour is known.
 
+#include "LoadVal/languagetexts.h"
 #include "special/imagefiles/jpegdecode.h"
 #include "support/testregistry.h"
 
@@ -17,6 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace jpegtest {
+
+const lang::LanguageTexts English;
 
 // How a fixture is written.
 struct Encoding
@@ -194,7 +197,7 @@ Decoded decode(QByteArrayView file, int padding = 0)
         *bytesPerLine = decoded.bytesPerLine;
         return reinterpret_cast<uchar *>(decoded.memory.data());
     };
-    decoded.ok = pictures::decodeJpeg(file, buffer, &decoded.error);
+    decoded.ok = pictures::decodeJpeg(file, buffer, English, &decoded.error);
     return decoded;
 }
 
@@ -369,7 +372,7 @@ void JpegDecodeTest::refusedBuffer()
         return giveMemory ? reinterpret_cast<uchar *>(memory.data()) : nullptr;
     };
     QString error;
-    QVERIFY(!pictures::decodeJpeg(file, buffer, &error));
+    QVERIFY(!pictures::decodeJpeg(file, buffer, English, &error));
     QVERIFY2(error.contains(messagePart, Qt::CaseInsensitive), qPrintable(error));
     QCOMPARE(memory, QByteArray(16 * 16 * 3, Unwritten)); // nothing written to memory that was refused
 }

@@ -1,5 +1,6 @@
 // Metafiles played onto images: generated metafiles and broken files.
 
+#include "LoadVal/languagetexts.h"
 #include "special/imagefiles/dib.h"
 #include "special/imagefiles/metafile.h"
 #include "support/testregistry.h"
@@ -12,6 +13,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const lang::LanguageTexts English;
 
 void putWord(QByteArray &bytes, int value)
 {
@@ -379,7 +382,7 @@ QList<QPoint> star()
 #define RENDER(bytes, image)                                                                                           \
     do {                                                                                                               \
         QString renderError;                                                                                           \
-        QVERIFY2(pictures::renderMetafile(bytes, &image, &renderError), qPrintable(renderError));                      \
+        QVERIFY2(pictures::renderMetafile(bytes, &image, English, &renderError), qPrintable(renderError));             \
     } while (false)
 
 class MetafileTest : public QObject
@@ -1030,7 +1033,7 @@ void MetafileTest::endOfRecords()
     QFETCH(QString, message);
     QImage image;
     QString error;
-    QCOMPARE(pictures::renderMetafile(file, &image, &error), complete);
+    QCOMPARE(pictures::renderMetafile(file, &image, English, &error), complete);
     QVERIFY2(error.contains(message), qPrintable(error));
     // Either way the picture shows what came before the end.
     QCOMPARE(image.size(), QSize(100, 100));
@@ -1071,11 +1074,11 @@ void MetafileTest::brokenFiles()
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QString error;
-    QVERIFY(!pictures::renderMetafile(file, &image, &error));
+    QVERIFY(!pictures::renderMetafile(file, &image, English, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(image.size(), QSize(3, 3)); // left as it was
     QCOMPARE(colorAt(image, {1, 1}), QColor(Qt::magenta));
-    QVERIFY(pictures::renderMetafile(file, &image, nullptr) == false); // no message wanted: still no crash
+    QVERIFY(pictures::renderMetafile(file, &image, English, nullptr) == false); // no message wanted: still no crash
 }
 
 void MetafileTest::tooManyRecords()
@@ -1089,7 +1092,7 @@ void MetafileTest::tooManyRecords()
     const QByteArray file = onCanvas(redCanvas().rectangle(100, 100, 400, 300).raw(records));
     QImage image;
     QString error;
-    QVERIFY(!pictures::renderMetafile(file, &image, &error));
+    QVERIFY(!pictures::renderMetafile(file, &image, English, &error));
     QVERIFY2(error.contains(u"more records"_s), qPrintable(error));
     QCOMPARE(colorAt(image, {25, 20}), QColor(Qt::red));
 }
@@ -1105,7 +1108,7 @@ void MetafileTest::tooMuchDrawing()
     writer.rectangle(0, 4000, 100, 4096);
     QImage image;
     QString error;
-    QVERIFY(!pictures::renderMetafile(writer.placeable(0, 0, 4096, 4096, 96), &image, &error));
+    QVERIFY(!pictures::renderMetafile(writer.placeable(0, 0, 4096, 4096, 96), &image, English, &error));
     QVERIFY2(error.contains(u"too much drawing"_s), qPrintable(error));
     QCOMPARE(image.size(), QSize(4096, 4096));
     QCOMPARE(colorAt(image, {4090, 4050}), QColor(Qt::red));
@@ -1161,7 +1164,7 @@ void MetafileTest::mutatedFilesNeverCrash()
             bytes.truncate(random.bounded(qint64(40), qint64(bytes.size())));
         QImage out;
         QString error;
-        const bool ok = pictures::renderMetafile(bytes, &out, &error);
+        const bool ok = pictures::renderMetafile(bytes, &out, English, &error);
         if (ok)
             QVERIFY(!out.isNull());
         else
@@ -1171,7 +1174,7 @@ void MetafileTest::mutatedFilesNeverCrash()
         const QByteArray bytes = good.first(40) + randomBytes(random, 64 + random.bounded(2048));
         QImage out;
         QString error;
-        if (!pictures::renderMetafile(bytes, &out, &error))
+        if (!pictures::renderMetafile(bytes, &out, English, &error))
             QVERIFY(!error.isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 // The picture view of image SubTabs, through the main window: picking a SubTab shows its
 // picture, centred or moved by the mouse; anything else hides it.
 
+#include "LoadVal/languagetexts.h"
 #include "note/noteeditor.h"
 #include "note/tform1.h"
 #include "special/imagefiles/imagenotes.h"
@@ -203,7 +204,7 @@ void PictureViewTest::jpegAndBitmapPictures()
     const QString path = writePicture(fx, name, QSize(64, 48), format.constData());
     QImage picture;
     QString error;
-    QVERIFY2(ImageNotes::loadPicture(path, &picture, &error), qPrintable(error));
+    QVERIFY2(ImageNotes::loadPicture(path, lang::LanguageTexts(), &picture, &error), qPrintable(error));
     QCOMPARE(picture.size(), QSize(64, 48));
     // The marked corner comes through (JPEG is lossy: close enough).
     const QColor corner = picture.pixelColor(2, 2);

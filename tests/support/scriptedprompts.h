@@ -75,6 +75,10 @@ public:
     bool scriptUsedUp() const { return m_answers.empty(); }
     void clear();
 
+    void setTexts(const lang::LanguageTexts &texts) override { m_texts = &texts; }
+    // The texts the window gave for the buttons.
+    const lang::LanguageTexts *texts() const { return m_texts; }
+
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
                                     bool masked) override;
     void information(const QString &text, const QString &caption) override;
@@ -134,6 +138,7 @@ private:
     // A printer question takes a printer script, or a yes or no for the print dialog.
     bool takePrinter(const QString &question, QPrinter &printer, bool yesOrNo);
 
+    const lang::LanguageTexts *m_texts = nullptr;
     std::deque<Answer> m_answers;
     QList<Asked> m_asked;
     QList<QUrl> m_opened;

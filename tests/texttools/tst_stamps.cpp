@@ -1,5 +1,6 @@
 // Date and time stamps and calendar notes, in a pinned locale.
 
+#include "LoadVal/languagetexts.h"
 #include "support/testregistry.h"
 #include "texttools/stamps.h"
 
@@ -54,7 +55,7 @@ void StampsTest::calendarMonth()
     QFETCH(QString, answer);
     QFETCH(QDate, first);
     QString error;
-    const std::optional<QDate> month = stamps::calendarMonth(answer, &error);
+    const std::optional<QDate> month = stamps::calendarMonth(answer, lang::LanguageTexts(), &error);
     QCOMPARE(month.has_value(), first.isValid());
     if (month)
         QCOMPARE(*month, first);

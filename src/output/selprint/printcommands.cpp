@@ -1,5 +1,6 @@
 #include "output/selprint/printcommands.h"
 
+#include "LoadVal/languagetexts.h"
 #include "dialogs/prompts.h"
 #include "note/notelifecycle.h"
 #include "note/notestate.h"
@@ -84,8 +85,9 @@ void PrintCommands::printTabs(Output output)
     for (const int tab : dialog.chosenTabs()) {
         printing::TabToPrint read;
         QString error;
-        if (!printing::readTabToPrint(m_session.folders.working, category, tab, names.value(tab), &read, &error)) {
-            m_prompts.error(error + u"\nNothing was printed."_s);
+        if (!printing::readTabToPrint(m_session.folders.working, category, tab, names.value(tab), m_session.texts,
+                                      &read, &error)) {
+            m_prompts.error(m_session.texts.text(lang::Message::NothingPrinted).arg(error));
             return;
         }
         tabs << std::move(read);
@@ -102,7 +104,7 @@ void PrintCommands::run(Output output, const QString &title, const QStringList &
     target.setDocName(title);
     const auto print = [this, &lines, &font](QPrinter &device) {
         QString error;
-        if (!printing::printLines(device, lines, font, &error))
+        if (!printing::printLines(device, lines, font, m_session.texts, &error))
             m_prompts.error(error);
     };
     if (output == Output::Preview) {

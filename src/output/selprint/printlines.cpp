@@ -30,12 +30,12 @@ QStringList printTabsLines(const QString &header, const QList<TabToPrint> &tabs)
     return lines;
 }
 
-bool readTabToPrint(const QString &folder, int category, int tab, const QString &name, TabToPrint *result,
-                    QString *error)
+bool readTabToPrint(const QString &folder, int category, int tab, const QString &name, const lang::LanguageTexts &texts,
+                    TabToPrint *result, QString *error)
 {
     // As stored: a locked note in its locked form (no unlock function), a linked note as its
     // "#FILELINK=" line.
-    notes::NoteText note = notes::readNote(folder, category, tab, {}, notes::Links::AsStored);
+    notes::NoteText note = notes::readNote(folder, category, tab, texts, {}, notes::Links::AsStored);
     if (!note.error.isEmpty()) {
         store::setError(error, note.error);
         return false;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace lang {
+class LanguageTexts;
+}
+
 // What the two print commands put on paper, as lines of text; the page layout is the window's.
 namespace printing {
 
@@ -28,7 +32,7 @@ QStringList printTabsLines(const QString &header, const QList<TabToPrint> &tabs)
 // The note of tab `tab` in `category` exactly as its file holds it: a locked note in its locked
 // form, a linked note with its "#FILELINK=" line rather than the target's text. False with a
 // message naming the file when the file is there but cannot be read.
-bool readTabToPrint(const QString &folder, int category, int tab, const QString &name, TabToPrint *result,
-                    QString *error);
+bool readTabToPrint(const QString &folder, int category, int tab, const QString &name, const lang::LanguageTexts &texts,
+                    TabToPrint *result, QString *error);
 
 } // namespace printing

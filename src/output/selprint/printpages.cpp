@@ -1,5 +1,7 @@
 #include "output/selprint/printpages.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,14 +14,13 @@ namespace printing {
 
 namespace {
 
-QString failure(const QPrinter &printer)
+QString failure(const QPrinter &printer, const lang::LanguageTexts &texts)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
-        return u"Printing failed: the file %1 could not be written."_s.arg(
-            QDir::toNativeSeparators(printer.outputFileName()));
+        return texts.text(lang::Message::PrintFileFailed).arg(QDir::toNativeSeparators(printer.outputFileName()));
     if (printer.printerName().isEmpty())
-        return u"Printing failed: no printer is available."_s;
-    return u"Printing failed: the printer \"%1\" reported an error."_s.arg(printer.printerName());
+        return texts.text(lang::Message::NoPrinter);
+    return texts.text(lang::Message::PrinterFailed).arg(printer.printerName());
 }
 
 // A font sized in pixels is meant for the screen; on paper it keeps its size at 96 pixels an inch.
@@ -103,12 +104,13 @@ private:
 
 } // namespace
 
-bool printLines(QPrinter &printer, const QStringList &lines, const std::optional<QFont> &font, QString *error)
+bool printLines(QPrinter &printer, const QStringList &lines, const std::optional<QFont> &font,
+                const lang::LanguageTexts &texts, QString *error)
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = failure(printer);
+            *error = failure(printer, texts);
         return false;
     }
     // Nothing here sets the font of a plain print: it is the one the painter starts with.
@@ -123,7 +125,7 @@ bool printLines(QPrinter &printer, const QStringList &lines, const std::optional
     const bool ended = painter.end();
     if (!written || !ended || printer.printerState() == QPrinter::Error) {
         if (error)
-            *error = failure(printer);
+            *error = failure(printer, texts);
         return false;
     }
     return true;

@@ -50,10 +50,10 @@ TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Promp
     layout->addLayout(selection);
 
     auto *buttons = new QHBoxLayout;
-    Button1 = new QPushButton(u"OK"_s, this);
+    Button1 = new QPushButton(texts.text(lang::Message::OK), this);
     Button1->setObjectName(u"Button1"_s);
     Button1->setDefault(true);
-    Button2 = new QPushButton(u"Cancel"_s, this);
+    Button2 = new QPushButton(texts.text(lang::Message::Cancel), this);
     Button2->setObjectName(u"Button2"_s);
     buttons->addStretch();
     buttons->addWidget(Button1);

@@ -1,5 +1,6 @@
 #include "special/cryptFile/lockednotes.h"
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
 #include "note/noteeditor.h"
@@ -20,7 +21,8 @@ bool LockedNotes::AskKeyWord()
 {
     if (m_keyInUse)
         return true;
-    const std::optional<QString> word = m_prompts.inputBox(u"Key"_s, u"Enter a key word"_s, QString(), true);
+    const std::optional<QString> word = m_prompts.inputBox(m_texts.text(lang::Message::KeyCaption),
+                                                           m_texts.text(lang::Message::KeyPrompt), QString(), true);
     if (!word || word->isEmpty())
         return false;
     // The key word stays for the whole run, right or wrong, and only as its key values.
@@ -46,7 +48,7 @@ void EncodedText::checkOpenedFile()
     const QString first = m_editor.document()->firstBlock().text();
     if (cipher::encodedMarkerIndex(first) < 0)
         return;
-    if (m_prompts.askYesCancel(u"File seems to be Encrypted! Decrypt it?"_s))
+    if (m_prompts.askYesCancel(m_texts.text(lang::Message::EncryptedFile)))
         Decrypttext1Click();
 }
 
@@ -56,8 +58,8 @@ void EncodedText::Decrypttext1Click()
     if (lines.isEmpty() || cipher::encodedMarkerIndex(lines.first()) < 0)
         return;
     const qint64 expected = cipher::expectedSum(lines.first());
-    const std::optional<QString> password =
-        m_prompts.inputBox(u"Locking Word"_s, u"Enter a Password"_s, m_password, true);
+    const std::optional<QString> password = m_prompts.inputBox(
+        m_texts.text(lang::Message::PasswordCaption), m_texts.text(lang::Message::PasswordPrompt), m_password, true);
     if (!password || password->isEmpty())
         return; // an empty password counts as Cancel
     m_password = *password;
@@ -65,7 +67,7 @@ void EncodedText::Decrypttext1Click()
     if (decoded.stopped)
         return;
     if (decoded.sum != expected)
-        m_prompts.information(u"The file seems to be corrupted!"_s);
+        m_prompts.information(m_texts.text(lang::Message::CorruptedFile));
     // The decoded text replaces the editor's and is saved as the current note.
     m_note.replaceText(decoded.lines.join(u'\n'));
 }

@@ -8,14 +8,19 @@
 class Prompts;
 class SettingsModel;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // The key of locked notes. Holds the key of this run, in memory only: it is never logged, shown
 // or written. Asks for the key word the first time a locked note is opened.
 class LockedNotes
 {
 public:
-    LockedNotes(Prompts &prompts, const SettingsModel &settings)
+    LockedNotes(Prompts &prompts, const SettingsModel &settings, const lang::LanguageTexts &texts)
         : m_prompts(prompts)
         , m_settings(settings)
+        , m_texts(texts)
     {}
 
     // True when a key word is in use, or one was just entered; Cancel or an empty entry: false.
@@ -31,6 +36,7 @@ private:
 
     Prompts &m_prompts;
     const SettingsModel &m_settings;
+    const lang::LanguageTexts &m_texts;
     bool m_keyInUse = false;
     cipher::Key m_key;
 };
@@ -43,10 +49,11 @@ class NoteLifecycle;
 class EncodedText
 {
 public:
-    EncodedText(const NoteEditor &editor, NoteLifecycle &note, Prompts &prompts)
+    EncodedText(const NoteEditor &editor, NoteLifecycle &note, Prompts &prompts, const lang::LanguageTexts &texts)
         : m_editor(editor)
         , m_note(note)
         , m_prompts(prompts)
+        , m_texts(texts)
     {}
 
     // Decodes the shown text when its first line carries the encoded-text marker.
@@ -58,5 +65,6 @@ private:
     const NoteEditor &m_editor;
     NoteLifecycle &m_note;
     Prompts &m_prompts;
+    const lang::LanguageTexts &m_texts;
     QString m_password;
 };

@@ -1,5 +1,6 @@
 #include "special/imagefiles/imagenotes.h"
 
+#include "LoadVal/languagetexts.h"
 #include "dialogs/prompts.h"
 #include "note/noteeditor.h"
 #include "note/notefile.h"
@@ -67,12 +68,12 @@ void ImageNotes::showImageOfSubTab(int line, int entry)
         hidePicture();
 }
 
-bool ImageNotes::loadPicture(const QString &path, QImage *picture, QString *error)
+bool ImageNotes::loadPicture(const QString &path, const lang::LanguageTexts &texts, QImage *picture, QString *error)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.size() > MaxPictureFileBytes) {
-        store::setError(error, u"The picture %1 is too large to show."_s.arg(shown));
+        store::setError(error, texts.text(lang::Message::PictureTooLarge).arg(shown));
         return false;
     }
     QByteArray bytes;
@@ -92,18 +93,18 @@ bool ImageNotes::loadPicture(const QString &path, QImage *picture, QString *erro
                 *bytesPerLine = image.bytesPerLine();
                 return image.bits();
             },
-            &problem);
+            texts, &problem);
         if (decoded)
             *picture = std::move(image);
     } else if (suffix == u"wmf") {
-        decoded = pictures::renderMetafile(bytes, picture, &problem);
+        decoded = pictures::renderMetafile(bytes, picture, texts, &problem);
     } else {
         decoded = picture->loadFromData(bytes, "BMP");
         if (!decoded)
-            problem = u"it is no bitmap Quillmark can read"_s;
+            problem = texts.text(lang::Message::NoBitmap);
     }
     if (!decoded)
-        store::setError(error, u"The picture %1 cannot be shown: %2"_s.arg(shown, problem));
+        store::setError(error, texts.text(lang::Message::PictureUnreadable).arg(shown, problem));
     return decoded;
 }
 
@@ -116,7 +117,7 @@ void ImageNotes::showPictureFile(const QString &path)
     }
     QImage picture;
     QString error;
-    if (!loadPicture(file, &picture, &error)) {
+    if (!loadPicture(file, m_session.texts, &picture, &error)) {
         m_prompts.error(error);
         return;
     }

@@ -11,6 +11,10 @@ class QImage;
 class QStackedWidget;
 class TableGrid;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // Image SubTabs: a SubTab whose second body line is "#IMAGE=" and a picture file's path shows
 // that picture over the note when it is picked in the SubTab list; picking another SubTab or
 // showing another note hides it.
@@ -29,8 +33,9 @@ public:
     void hidePicture();
     bool pictureVisible() const;
 
-    // Reads a picture file by its extension: false with a message when it cannot be decoded.
-    static bool loadPicture(const QString &path, QImage *picture, QString *error);
+    // Reads a picture file by its extension: false with a message (in the language of `texts`)
+    // when it cannot be decoded.
+    static bool loadPicture(const QString &path, const lang::LanguageTexts &texts, QImage *picture, QString *error);
 
 private:
     const NotebookSession &m_session;

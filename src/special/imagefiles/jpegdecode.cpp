@@ -1,5 +1,7 @@
 #include "special/imagefiles/jpegdecode.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including their headers
 
@@ -7,7 +9,7 @@
 
 #include <jerror.h>
 
-using namespace Qt::StringLiterals;
+using lang::Message;
 
 namespace pictures {
 
@@ -131,13 +133,17 @@ bool readPixels(Decoder *decoder, uchar *pixels, qsizetype bytesPerLine)
     return true;
 }
 
-QString libjpegFailure(const Decoder &decoder)
+QString libjpegFailure(const Decoder &decoder, const lang::LanguageTexts &texts)
 {
     if (decoder.errors.message[0] == '\0')
-        return u"The file holds no JPEG picture."_s; // the header reader gave up without an error
+        return texts.text(Message::JpegNone); // the header reader gave up without an error
     const QString detail = QString::fromLatin1(decoder.errors.message);
-    return decoder.errors.damaged ? u"The JPEG picture is damaged: %1"_s.arg(detail)
-                                  : u"The JPEG picture cannot be read: %1"_s.arg(detail);
+    return texts.text(decoder.errors.damaged ? Message::JpegDamaged : Message::JpegUnreadable).arg(detail);
+}
+
+QString sizeMessage(const lang::LanguageTexts &texts, Message key, JDIMENSION width, JDIMENSION height)
+{
+    return texts.text(key).arg(QString::number(width), QString::number(height));
 }
 
 bool fail(QString *error, const QString &message)
@@ -149,10 +155,10 @@ bool fail(QString *error, const QString &message)
 
 } // namespace
 
-bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error)
+bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, const lang::LanguageTexts &texts, QString *error)
 {
     if (bytes.isEmpty())
-        return fail(error, u"The JPEG picture is empty."_s);
+        return fail(error, texts.text(Message::JpegEmpty));
 
     // Zeroed first: jpeg_destroy_decompress is then safe even if creating it failed half way.
     Decoder decoder{};
@@ -163,7 +169,7 @@ bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error
     } destroy{&decoder};
 
     if (!readHeader(&decoder, reinterpret_cast<const uchar *>(bytes.data()), static_cast<unsigned long>(bytes.size())))
-        return fail(error, libjpegFailure(decoder));
+        return fail(error, libjpegFailure(decoder, texts));
 
     switch (decoder.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -173,30 +179,26 @@ bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error
     case JCS_YCCK:
         break;
     default:
-        return fail(error,
-                    u"The JPEG picture's colours (%1 channels) cannot be shown."_s.arg(decoder.info.num_components));
+        return fail(error, texts.text(Message::JpegColours).arg(decoder.info.num_components));
     }
 
     const JDIMENSION width = decoder.info.output_width;
     const JDIMENSION height = decoder.info.output_height;
     if (width == 0 || height == 0)
-        return fail(error, u"The JPEG picture has no pixels (%1 × %2)."_s.arg(width).arg(height));
+        return fail(error, sizeMessage(texts, Message::JpegNoPixels, width, height));
     if (qint64(width) * qint64(height) > MaxPixels)
-        return fail(error, u"The JPEG picture is too large to show (%1 × %2 pixels)."_s.arg(width).arg(height));
+        return fail(error, sizeMessage(texts, Message::JpegTooLarge, width, height));
 
     qsizetype bytesPerLine = 0;
     uchar *pixels = buffer(int(width), int(height), &bytesPerLine);
     if (!pixels)
-        return fail(
-            error,
-            u"The JPEG picture is too large to show (%1 × %2 pixels): no memory for it."_s.arg(width).arg(height));
+        return fail(error, sizeMessage(texts, Message::JpegNoMemory, width, height));
     if (bytesPerLine < qsizetype(width) * 3)
-        return fail(error, u"The memory given for the JPEG picture has rows of %1 bytes, too short for %2 pixels."_s
-                               .arg(bytesPerLine)
-                               .arg(width));
+        return fail(error,
+                    texts.text(Message::JpegShortRows).arg(QString::number(bytesPerLine), QString::number(width)));
 
     if (!readPixels(&decoder, pixels, bytesPerLine))
-        return fail(error, libjpegFailure(decoder));
+        return fail(error, libjpegFailure(decoder, texts));
     return true;
 }
 

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace lang {
+class LanguageTexts;
+}
+
 // JPEG pictures decoded with libjpeg, for the picture view of image SubTabs.
 namespace pictures {
 
@@ -17,7 +21,7 @@ using RasterBuffer = std::function<uchar *(int width, int height, qsizetype *byt
 // come out as RGB. False with a message for bytes that are no JPEG, are cut short or corrupt, a
 // picture over 100 megapixels, or one the buffer refuses; never ends the program. After false the
 // buffer may hold part of the picture. The buffer is asked for only once the file's headers read
-// well.
-bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, QString *error);
+// well. The message is in the language of `texts`.
+bool decodeJpeg(QByteArrayView bytes, const RasterBuffer &buffer, const lang::LanguageTexts &texts, QString *error);
 
 } // namespace pictures

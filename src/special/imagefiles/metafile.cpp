@@ -1,5 +1,7 @@
 #include "special/imagefiles/metafile.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include "special/imagefiles/dib.h"
 #include "special/imagefiles/littleendian.h"
 
@@ -25,6 +27,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using lang::Message;
 
 namespace pictures {
 
@@ -209,7 +212,8 @@ struct Chain
 
 // Walks the records, calling visit(function, params) for each until it returns false. Every
 // record's size is checked against the bytes before its parameters are seen.
-template<typename Visit> ChainEnd walkRecords(const Chain &chain, QString *message, Visit &&visit)
+template<typename Visit>
+ChainEnd walkRecords(const Chain &chain, const lang::LanguageTexts &texts, QString *message, Visit &&visit)
 {
     qint64 pos = 0;
     qint64 count = 0;
@@ -217,27 +221,21 @@ template<typename Visit> ChainEnd walkRecords(const Chain &chain, QString *messa
     while (pos < size) {
         const qint64 at = chain.base + pos;
         if (++count > MaxRecords) {
-            *message =
-                u"The metafile holds more records than can be played (over %1); the picture shows the first ones."_s
-                    .arg(MaxRecords);
+            *message = texts.text(Message::MetafileTooManyRecords).arg(MaxRecords);
             return ChainEnd::TooManyRecords;
         }
         if (!chain.records.has(pos, 6)) {
-            *message = u"The metafile is cut short: the record at byte %1 is incomplete."_s.arg(at);
+            *message = texts.text(Message::MetafileRecordCut).arg(at);
             return ChainEnd::Broken;
         }
         const qint64 words = chain.records.u32(pos);
         const quint16 function = chain.records.u16(pos + 4);
         if (words < 3) {
-            *message =
-                u"The metafile is damaged: the record at byte %1 claims %2 words, fewer than a record holds."_s.arg(at)
-                    .arg(words);
+            *message = texts.text(Message::MetafileRecordTooShort).arg(QString::number(at), QString::number(words));
             return ChainEnd::Broken;
         }
         if (!chain.records.has(pos, words * 2)) {
-            *message =
-                u"The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file."_s.arg(at)
-                    .arg(words);
+            *message = texts.text(Message::MetafileRecordPastEnd).arg(QString::number(at), QString::number(words));
             return ChainEnd::Broken;
         }
         if (function == Eof)
@@ -266,15 +264,15 @@ public:
     }
 
     // How the records ended; for every end but EOF and the end of the bytes the message says why.
-    ChainEnd play(const Chain &chain, QString *message)
+    ChainEnd play(const Chain &chain, const lang::LanguageTexts &texts, QString *message)
     {
-        const ChainEnd end = walkRecords(chain, message, [this](quint16 function, const Bytes &p) {
+        const ChainEnd end = walkRecords(chain, texts, message, [this](quint16 function, const Bytes &p) {
             ++work;
             playRecord(function, p);
             return work <= MaxDrawWork;
         });
         if (end == ChainEnd::Stopped)
-            *message = u"The metafile takes too much drawing to show in full; the picture shows its beginning."_s;
+            *message = texts.text(Message::MetafileTooMuchDrawing);
         for (; !saved.empty(); saved.pop_back()) // states the file saved and never restored
             painter.restore();
         painter.end();
@@ -1061,7 +1059,7 @@ QSize clampedSize(qint64 width, qint64 height)
 // A file whose headers are wrong is refused with the image untouched. Once the headers are good
 // the records are played; a broken record chain or the work limit ends the play with false and
 // the image holding what was drawn, so the caller can show it beside the message.
-bool renderMetafile(QByteArrayView data, QImage *image, QString *error)
+bool renderMetafile(QByteArrayView data, QImage *image, const lang::LanguageTexts &texts, QString *error)
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -1070,7 +1068,7 @@ bool renderMetafile(QByteArrayView data, QImage *image, QString *error)
     };
     const Bytes bytes{data};
     if (bytes.size() == 0)
-        return fail(u"The metafile is empty."_s);
+        return fail(texts.text(Message::MetafileEmpty));
 
     qsizetype pos = 0;
     bool placeable = false;
@@ -1078,23 +1076,22 @@ bool renderMetafile(QByteArrayView data, QImage *image, QString *error)
     int inch = 0;
     if (bytes.has(0, 4) && bytes.u32(0) == PlaceableKey) {
         if (!bytes.has(0, PlaceableSize + HeaderSize))
-            return fail(u"The metafile is cut short: its header is incomplete."_s);
+            return fail(texts.text(Message::MetafileHeaderCut));
         // The checksum is not checked: writers get it wrong, and the sizes below are checked anyway.
         placeable = true;
         box = QRectF(QPointF(bytes.s16(6), bytes.s16(8)), QPointF(bytes.s16(10), bytes.s16(12))).normalized();
         inch = bytes.u16(14);
         if (inch == 0)
-            return fail(u"The metafile is damaged: its header gives no units per inch."_s);
+            return fail(texts.text(Message::MetafileNoUnits));
         pos = PlaceableSize;
     }
     if (!bytes.has(pos, HeaderSize))
-        return fail(u"The metafile is cut short: its header is incomplete."_s);
+        return fail(texts.text(Message::MetafileHeaderCut));
     const quint16 type = bytes.u16(pos), headerWords = bytes.u16(pos + 2), version = bytes.u16(pos + 4);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
-        return fail(
-            u"This is no metafile, or it is damaged: its header holds type %1, %2 words, version 0x%3."_s.arg(type)
-                .arg(headerWords)
-                .arg(version, 4, 16, QLatin1Char('0')));
+        return fail(texts.text(Message::NoMetafile)
+                        .arg(QString::number(type), QString::number(headerWords),
+                             QString::number(version, 16).rightJustified(4, u'0')));
     const int objectCount = bytes.u16(pos + 10);
     const Chain chain{Bytes{bytes.from(pos + HeaderSize)}, pos + HeaderSize};
 
@@ -1111,7 +1108,7 @@ bool renderMetafile(QByteArrayView data, QImage *image, QString *error)
         // The first window extent gives the size, one logical unit a pixel.
         QSizeF extent;
         QString ignored;
-        walkRecords(chain, &ignored, [&extent](quint16 function, const Bytes &p) {
+        walkRecords(chain, texts, &ignored, [&extent](quint16 function, const Bytes &p) {
             if (function == SetWindowExt && p.has(0, 4) && p.s16(0) != 0 && p.s16(2) != 0) {
                 extent = QSizeF(std::abs(p.s16(2)), std::abs(p.s16(0)));
                 return false;
@@ -1126,11 +1123,11 @@ bool renderMetafile(QByteArrayView data, QImage *image, QString *error)
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return fail(
-            u"The metafile's picture is too large to show (%1 × %2 pixels)."_s.arg(size.width()).arg(size.height()));
+            texts.text(Message::MetafileTooLarge).arg(QString::number(size.width()), QString::number(size.height())));
     picture.fill(Qt::white); // the paper: a transparent background shows white, like the page it lies on
 
     QString message;
-    const ChainEnd end = Player(&picture, window, objectCount).play(chain, &message);
+    const ChainEnd end = Player(&picture, window, objectCount).play(chain, texts, &message);
     *image = picture;
     if (end == ChainEnd::Eof || end == ChainEnd::EndOfBytes)
         return true;

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QString>
 
+namespace lang {
+class LanguageTexts;
+}
+
 // Windows metafiles (.wmf), played onto an image with QPainter, for the picture view.
 namespace pictures {
 
@@ -14,7 +18,8 @@ namespace pictures {
 // False with a message and *image untouched for bytes that are no metafile (bad headers). False
 // with a message and *image holding what was drawn so far when the records are cut short or
 // broken, or the file asks for more work than a picture may take. Records it does not know, and
-// records whose counts or bitmaps do not fit in them, are passed over by their size.
-bool renderMetafile(QByteArrayView bytes, QImage *image, QString *error);
+// records whose counts or bitmaps do not fit in them, are passed over by their size. Messages are
+// in the language of `texts`.
+bool renderMetafile(QByteArrayView bytes, QImage *image, const lang::LanguageTexts &texts, QString *error);
 
 } // namespace pictures

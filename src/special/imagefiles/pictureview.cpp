@@ -18,8 +18,12 @@ PictureView::PictureView(QWidget *parent)
     m_menu = new QMenu(this);
     m_menu->setObjectName(u"PopupMenuImage"_s);
     // Neither command is built: deleting an image SubTab and choosing the colour here.
-    m_menu->addAction(QString())->setEnabled(false);
-    m_menu->addAction(QString())->setEnabled(false);
+    m_deleteImage = m_menu->addAction(QString());
+    m_deleteImage->setObjectName(u"DeleteImageNote1"_s);
+    m_deleteImage->setEnabled(false);
+    m_backgroundColor = m_menu->addAction(QString());
+    m_backgroundColor->setObjectName(u"BackgroundColor1"_s);
+    m_backgroundColor->setEnabled(false);
     retranslate(lang::LanguageTexts());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint pos) { m_menu->popup(mapToGlobal(pos)); });
@@ -27,9 +31,8 @@ PictureView::PictureView(QWidget *parent)
 
 void PictureView::retranslate(const lang::LanguageTexts &texts)
 {
-    const QList<QAction *> commands = m_menu->actions();
-    commands[0]->setText(texts.text(lang::Menu::DeleteImageNote));
-    commands[1]->setText(texts.text(lang::Menu::ImageBackgroundColor));
+    m_deleteImage->setText(texts.text(lang::Menu::DeleteImageNote));
+    m_backgroundColor->setText(texts.text(lang::Menu::ImageBackgroundColor));
 }
 
 void PictureView::setPicture(const QImage &picture)

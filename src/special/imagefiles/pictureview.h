@@ -5,6 +5,10 @@
 
 class QMenu;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // The picture of an image SubTab, over the note: centred when it is smaller than the view, moved
 // with the mouse across or down where it is larger. The background colour fills what the picture
 // does not cover.
@@ -30,6 +34,7 @@ public:
     bool pansAcross() const { return m_panAcross; }
     bool pansDown() const { return m_panDown; }
     QMenu *menu() const { return m_menu; }
+    // The pop-up menu's captions in the language in use.
     void retranslate(const lang::LanguageTexts &texts);
 
 protected:
@@ -53,4 +58,6 @@ private:
     QPoint m_press;
     QPoint m_dragged; // the position drawn during the current drag
     QMenu *m_menu = nullptr;
+    QAction *m_deleteImage = nullptr;
+    QAction *m_backgroundColor = nullptr;
 };

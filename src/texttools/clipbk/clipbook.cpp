@@ -1,5 +1,7 @@
 #include "texttools/clipbk/clipbook.h"
 
+#include "LoadVal/languagetexts.h"
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -36,7 +38,6 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
 {
     // FormCreate
     setObjectName(u"TFormClipBook"_s);
-    setWindowTitle(u"ClipBook"_s);
     setFixedWidth(80);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -68,8 +69,7 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     caption.setColor(QPalette::Window, caption.color(QPalette::Active, QPalette::Highlight));
     caption.setColor(QPalette::WindowText, Qt::white);
     m_tabLabel->setPalette(caption);
-    m_clipboardOnly =
-        new QLabel(u"No window to paste into is followed here: the parts go to the clipboard only."_s, this);
+    m_clipboardOnly = new QLabel(this);
     m_clipboardOnly->setObjectName(u"ClipboardOnlyNote"_s);
     m_clipboardOnly->setWordWrap(true);
     QFont small = m_clipboardOnly->font();
@@ -102,6 +102,13 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
 
     m_parts.names.append(clipbook::TopName);
     m_parts.texts.append(QString());
+    retranslate(lang::LanguageTexts());
+}
+
+void TFormClipBook::retranslate(const lang::LanguageTexts &texts)
+{
+    setWindowTitle(texts.text(lang::Message::ClipBookCaption));
+    m_clipboardOnly->setText(texts.text(lang::Message::ClipboardOnly));
 }
 
 void TFormClipBook::setParts(const clipbook::Parts &parts, const QString &tabName, const QString &categoryEntry)

@@ -11,6 +11,10 @@ class QLabel;
 class QTimer;
 class QToolButton;
 
+namespace lang {
+class LanguageTexts;
+}
+
 // The small window that shows one part of a note at a time and puts it on the clipboard.
 class TFormClipBook : public QWidget
 {
@@ -22,6 +26,8 @@ public:
     void setParts(const clipbook::Parts &parts, const QString &tabName, const QString &categoryEntry);
     // Whether the window says that the parts go to the clipboard only.
     void setClipboardOnlyNote(bool shown);
+    // The caption and the note in the language in use.
+    void retranslate(const lang::LanguageTexts &texts);
 
     int currentIndex() const { return m_current; }
     int lastIndex() const { return int(m_parts.names.size()) - 1; }
