@@ -12,6 +12,12 @@ namespace lang {
 
 namespace {
 
+// A value is one line; "\n" in it stands for a line break.
+QString withLineBreaks(QString value)
+{
+    return value.replace(u"\\n"_s, u"\n"_s);
+}
+
 QList<Entry> buildCatalogue()
 {
     QList<Entry> entries;
@@ -160,7 +166,7 @@ void LanguageTexts::apply(const ini::IniFile &file)
         const QString fallback = keepsPresent ? m_texts[i] : QString::fromUtf8(e.english);
         const QString value = file.value(sectionName(e.section), QString::fromLatin1(e.key), fallback);
         // A key given with no text would leave a control without a caption.
-        m_texts[i] = value.isEmpty() ? fallback : value;
+        m_texts[i] = value.isEmpty() ? fallback : withLineBreaks(value);
     }
 }
 
@@ -171,7 +177,7 @@ void LanguageTexts::applyOptionsMenuKeys(const ini::IniFile &file)
         QString &present = m_texts[offset(Section::OptionsWin) + int(older.target)];
         const QString value = file.value(section, QString::fromLatin1(older.key), present);
         if (!value.isEmpty())
-            present = value;
+            present = withLineBreaks(value);
     }
 }
 

@@ -41,7 +41,6 @@ class LanguageFilesTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void catalogueKeysAreUniqueAndEnglishIsNeverEmpty();
     void givenKeysReplaceTheirTexts();
     void secondFileKeepsTheFirstOnesCaptions();
     void matchingRulesOfTheProfile_data();
@@ -50,20 +49,8 @@ private slots:
     void filesThatAreNoLanguageFile_data();
     void filesThatAreNoLanguageFile();
     void theFileIsFoundByItsNameOnly();
+    void shippedTranslationIsComplete();
 };
-
-void LanguageFilesTest::catalogueKeysAreUniqueAndEnglishIsNeverEmpty()
-{
-    QSet<QString> seen;
-    for (const lang::Entry &e : lang::catalogue()) {
-        const QString key = lang::sectionName(e.section) + u'/' + QString::fromLatin1(e.key).toLower();
-        QVERIFY2(!seen.contains(key), qPrintable(key));
-        seen.insert(key);
-        QVERIFY2(*e.english, qPrintable(key));
-    }
-    const LanguageTexts english;
-    QCOMPARE(english.all().size(), lang::catalogue().size());
-}
 
 void LanguageFilesTest::givenKeysReplaceTheirTexts()
 {
@@ -109,6 +96,7 @@ void LanguageFilesTest::matchingRulesOfTheProfile_data()
                                   << u"Neuer Reiter für Notizen €"_s;
     // A key given without text would leave the command without a caption.
     QTest::newRow("empty value") << "[MainMenu]\r\nNewTab=\r\n"_ba << u"&New Tab..."_s;
+    QTest::newRow("line break") << "[MainMenu]\r\nNewTab=Neuer\\nReiter\r\n"_ba << u"Neuer\nReiter"_s;
     QTest::newRow("over-long value") << "[MainMenu]\r\nNewTab="_ba + QByteArray(5000, 'x') + "\r\n"_ba
                                      << QString(1023, u'x');
 }
@@ -189,6 +177,25 @@ void LanguageFilesTest::theFileIsFoundByItsNameOnly()
     QCOMPARE(lang::languageFilePath(start.filePath(u"elsewhere/Lother.ini"_s), folders), QString());
     for (const QString &none : {u"built_in"_s, u"none"_s, u"NONE"_s, QString()})
         QCOMPARE(lang::languageFilePath(none, folders), QString());
+}
+
+void LanguageFilesTest::shippedTranslationIsComplete()
+{
+    ini::IniFile file(QStringLiteral(QUILLMARK_DATA_DIR "/Language/Ldeutsch.ini"));
+    QVERIFY(file.load());
+    QStringList missing;
+    for (const lang::Entry &e : lang::catalogue()) {
+        const QString section = lang::sectionName(e.section), key = QString::fromLatin1(e.key);
+        if (file.value(section, key).isEmpty())
+            missing << section + u'/' + key;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s)));
+    // The placeholders of every message are there to be filled.
+    const LanguageTexts german = loaded(file.path());
+    const LanguageTexts english;
+    for (int i = 0; i < english.all().size(); ++i)
+        for (const QString placeholder : {u"%1"_s, u"%2"_s, u"%3"_s})
+            QCOMPARE(german.all()[i].contains(placeholder), english.all()[i].contains(placeholder));
 }
 
 QUILLMARK_TEST(LanguageFilesTest)

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,6 +71,38 @@ QStringList visibleTexts(const QWidget &root)
     return texts;
 }
 
+// The texts of the window's widgets and of every window of the program: titles, labels,
+// buttons, group boxes, pages and tool tips.
+QStringList widgetTexts(const QWidget &form)
+{
+    QList<const QWidget *> windows{&form};
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (top != &form)
+            windows << top;
+    QStringList texts;
+    for (const QWidget *window : std::as_const(windows)) {
+        QList<const QWidget *> widgets{window};
+        for (const QWidget *child : window->findChildren<QWidget *>())
+            widgets << child;
+        for (const QWidget *w : std::as_const(widgets)) {
+            if (w->isWindow())
+                texts << w->windowTitle();
+            texts << w->toolTip();
+            if (auto *label = qobject_cast<const QLabel *>(w))
+                texts << label->text();
+            if (auto *button = qobject_cast<const QAbstractButton *>(w))
+                texts << button->text();
+            if (auto *group = qobject_cast<const QGroupBox *>(w))
+                texts << group->title();
+            if (auto *pages = qobject_cast<const QTabWidget *>(w))
+                for (int i = 0; i < pages->count(); ++i)
+                    texts << pages->tabText(i);
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
 QSet<QString> englishTexts()
 {
     QSet<QString> english;
@@ -120,9 +153,9 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     TForm1 &form = fx.start();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
-    const QSet<QString> same{u"OK"_s};
+    const QSet<QString> same{u"OK"_s, u"ClipBook"_s};
     QStringList stillEnglish;
-    for (const QString &text : visibleTexts(form))
+    for (const QString &text : visibleTexts(form) + widgetTexts(form))
         if (english.contains(text) && !same.contains(text))
             stillEnglish << text;
     QVERIFY2(stillEnglish.isEmpty(), qPrintable(stillEnglish.join(u", "_s)));
