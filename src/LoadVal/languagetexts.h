@@ -350,7 +350,13 @@ namespace lang {
       "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
     X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
     X(Yes, "&Yes")                                                                                                     \
-    X(No, "&No")
+    X(No, "&No")                                                                                                       \
+    /* The working folders. */                                                                                         \
+    X(ChooseWorkingFolder, "Choose the working folder")                                                                \
+    X(FolderNotOpened, "The folder %1 cannot be opened as the working folder.")                                        \
+    X(RecentFolderGone, "The folder %1 cannot be opened any more. It is taken off the list of recent folders.")        \
+    X(FolderNotMade, "The folder %1 cannot be made: %2")                                                               \
+    X(SampleNotCopied, "The sample notebook could not be copied into %1: %2")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -282,8 +282,8 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{Changeworkingfolder1, Fonts2, Increase2, Decrease2, NotepadFonts1, MSfonts1,
-                          StayonTop2, Refresh1, HelponTables1, PrevWorkNote, NextWorkNote};
+    QList<QAction *> list{Fonts2,     Increase2, Decrease2,     NotepadFonts1, MSfonts1,
+                          StayonTop2, Refresh1,  HelponTables1, PrevWorkNote,  NextWorkNote};
     return list;
 }
 

@@ -4,6 +4,8 @@
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
 #include "LoadVal/settingsbinding.h"
+#include "LoadVal/workingfolderrules.h"
+#include "LoadVal/workingfolders.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -80,8 +82,8 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
     setAcceptDrops(true); // a dropped file opens as with Open
 
-    setUpFolders();
     readSettings();
+    setUpFolders();
     buildParts();
     wireParts();
     retranslateParts();
@@ -101,9 +103,19 @@ void TForm1::setUpFolders()
 {
     Folders &folders = m_session.folders;
     folders.temporary = store::withTrailingSlash(m_temporary.path());
-    folders.start = store::withTrailingSlash(QDir::currentPath());
     folders.dataFolder = store::withTrailingSlash(
         QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s).absolutePath());
+    // Started from the home folder with no notebook there (as a desktop menu starts it), the
+    // notebook goes to the user's data folder, which gets the sample notebook on first use.
+    folders.start = store::withTrailingSlash(QDir::currentPath());
+    QStringList samples;
+    for (const QString &folder : programFolders())
+        samples << QDir(folder).filePath(folders::SampleNotebook);
+    const folders::StartFolder start =
+        folders::startFolder(folders.start, m_settings.values().WorkingDir, samples, m_session.texts);
+    folders.start = start.folder;
+    if (!start.error.isEmpty())
+        m_prompts.error(start.error);
     folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
     folders.lastDialog = folders.start + u"notes1/"_s;
     folders.working = folders.start;
@@ -166,6 +178,8 @@ void TForm1::buildParts()
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
     m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
+    m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
+                                                        m_prompts, m_actions.folders, *ui.memo1);
 }
 
 void TForm1::wireParts()
@@ -255,6 +269,7 @@ void TForm1::wireParts()
         {a.CallPhone1, [this] { m_phone->CallPhone1Click(); }},
         {a.BuildinEnglish1, [this] { m_language->BuildinEnglish1Click(); }},
         {a.Loadfromfile1, [this] { m_language->Loadfromfile1Click(); }},
+        {a.Changeworkingfolder1, [this] { m_workingFolders->Changeworkingfolder1Click(); }},
         // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
         {a.ClipBook1,
          [this, &note, &settings] {
@@ -270,6 +285,8 @@ void TForm1::wireParts()
     };
     for (const auto &[action, run] : handlers)
         connect(action, &QAction::triggered, this, run);
+    for (int k = 0; k < int(a.folders.size()); ++k) // folder1 .. folder9, one handler
+        connect(a.folders.at(k), &QAction::triggered, this, [this, k] { m_workingFolders->folder9Click(k); });
 
     // The settings changed: everything that shows one follows.
     connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
@@ -546,22 +563,8 @@ void TForm1::buildToolBars()
 
 void TForm1::OpenWorkingFolder()
 {
-    // The notebook's files are addressed through the working folder; it is also made the
-    // process's current folder, as files the user names relative to it expect.
-    Folders &folders = m_session.folders;
-    const QString wanted = settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start);
-    if (QFileInfo(wanted).isDir() && QDir::setCurrent(wanted)) {
-        folders.working = wanted;
-        folders.lastDialog = wanted;
-    } else {
-        // A stored folder that cannot be entered: the notebook is the folder the program started in.
-        folders.working = folders.start;
-    }
-    if (!QDir::setCurrent(folders.working))
-        folders.working = store::withTrailingSlash(QDir::currentPath());
     m_opened = true;
-    m_navigation->openNotebook();
-    m_ui.memo1->setFocus();
+    m_workingFolders->OpenWorkingFolder();
 }
 
 void TForm1::applyLanguage()

@@ -1,0 +1,154 @@
+#include "LoadVal/workingfolders.h"
+
+#include "LoadVal/languagetexts.h"
+#include "LoadVal/settingsmodel.h"
+#include "LoadVal/workingfolderrules.h"
+#include "dialogs/prompts.h"
+#include "note/cursorpositions.h"
+#include "note/navigation.h"
+#include "note/notestate.h"
+#include "store/notebookfiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+// Makes `folder` the process's current folder; false, with the process where it was, when the
+// folder is gone or cannot be entered.
+bool enter(const QString &folder)
+{
+    return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
+}
+
+} // namespace
+
+WorkingFolders::WorkingFolders(NotebookSession &session, SettingsModel &settings, Navigation &navigation,
+                               CursorPositions &cursorPositions, Prompts &prompts, QList<QAction *> recentCommands,
+                               QWidget &focusAfterOpen, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_settings(settings)
+    , m_navigation(navigation)
+    , m_cursorPositions(cursorPositions)
+    , m_prompts(prompts)
+    , m_recentCommands(std::move(recentCommands))
+    , m_focusAfterOpen(focusAfterOpen)
+{
+    if (!m_recentCommands.isEmpty())
+        m_recentCommands.first()->setCheckable(true);
+    // The list is a setting: whatever changes it, the menu follows.
+    connect(&m_settings, &SettingsModel::changed, this, &WorkingFolders::ShowRecentFolders);
+    LoadRecentFolders();
+}
+
+void WorkingFolders::OpenWorkingFolder()
+{
+    Folders &folders = m_session.folders;
+    const QString wanted = settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start);
+    if (enter(wanted)) {
+        folders.working = wanted;
+        folders.lastDialog = wanted;
+    } else {
+        // A stored folder that cannot be entered: the notebook is the folder the program started in.
+        folders.working = folders.start;
+    }
+    openNotebook();
+}
+
+void WorkingFolders::openNotebook()
+{
+    // The notebook's files are addressed through the working folder; it is also made the
+    // process's current folder, as files the user names relative to it expect.
+    Folders &folders = m_session.folders;
+    if (!QDir::setCurrent(folders.working))
+        folders.working = store::withTrailingSlash(QDir::currentPath());
+    m_navigation.openNotebook();
+    m_focusAfterOpen.setFocus();
+}
+
+void WorkingFolders::LoadRecentFolders()
+{
+    // The settings file gave the list, its empty values skipped and at most nine kept.
+    ShowRecentFolders();
+}
+
+void WorkingFolders::AddRecentFolder(const QString &path)
+{
+    m_settings.change(
+        [&path](settings::Settings &s) { s.RecentFolders = folders::withRecentFolder(s.RecentFolders, path); });
+    ShowRecentFolders();
+}
+
+void WorkingFolders::ShowRecentFolders()
+{
+    const QStringList &list = m_settings.values().RecentFolders;
+    for (qsizetype k = 0; k < m_recentCommands.size(); ++k) {
+        QAction *command = m_recentCommands.at(k);
+        const bool shown = k < list.size();
+        if (shown)
+            command->setText(folders::recentFolderCaption(int(k) + 1, list.at(k)));
+        command->setVisible(shown);
+    }
+    // The first command carries its check mark whatever a click on it did.
+    if (!m_recentCommands.isEmpty())
+        m_recentCommands.first()->setChecked(true);
+}
+
+void WorkingFolders::Changeworkingfolder1Click()
+{
+    const lang::LanguageTexts &texts = m_session.texts;
+    if (!m_navigation.leave())
+        return;
+    const QString &working = m_session.folders.working;
+    const std::optional<QString> chosen =
+        m_prompts.chooseFolder(texts.text(lang::Message::ChooseWorkingFolder), working);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString folder = store::withTrailingSlash(QDir::cleanPath(QDir(working).absoluteFilePath(*chosen)));
+    if (!enter(folder)) {
+        m_prompts.error(texts.text(lang::Message::FolderNotOpened).arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    switchTo(folder, -1);
+}
+
+void WorkingFolders::folder9Click(int entry)
+{
+    const QStringList list = m_settings.values().RecentFolders;
+    if (entry < 0 || entry >= list.size())
+        return;
+    if (!m_navigation.leave()) {
+        ShowRecentFolders();
+        return;
+    }
+    const QString &stored = list.at(entry);
+    const QString folder = store::withTrailingSlash(QDir(m_session.folders.working).absoluteFilePath(stored));
+    if (!enter(folder)) {
+        // A folder that is gone stays gone: the entry would only fail again.
+        m_prompts.error(m_session.texts.text(lang::Message::RecentFolderGone).arg(QDir::toNativeSeparators(stored)));
+        m_settings.change([entry](settings::Settings &s) { s.RecentFolders.removeAt(entry); });
+        ShowRecentFolders();
+        return;
+    }
+    switchTo(folder, entry);
+}
+
+void WorkingFolders::switchTo(const QString &folder, int replacedEntry)
+{
+    // The folder being left keeps where the user was, as at exit.
+    m_cursorPositions.SaveLastCategory();
+    m_cursorPositions.SaveLastTab();
+    m_session.folders.working = folder;
+    openNotebook();
+    const QString opened = m_session.folders.working;
+    m_settings.change([&](settings::Settings &s) {
+        // The chosen entry gives way to the folder as it is now written, with its "/".
+        if (replacedEntry >= 0)
+            s.RecentFolders.removeAt(replacedEntry);
+        s.WorkingDir = opened;
+    });
+    AddRecentFolder(opened);
+}
