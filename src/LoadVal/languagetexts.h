@@ -350,7 +350,16 @@ namespace lang {
       "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
     X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
     X(Yes, "&Yes")                                                                                                     \
-    X(No, "&No")
+    X(No, "&No")                                                                                                       \
+    /* The tips bar: its two built-in tips, its hints and its jump prompt. */                                          \
+    X(BuiltInTipHelp, "If you have any trouble then take a look to the help file (toubleshooting). ")                  \
+    X(BuiltInTipHide, "If you like to hide this tip window select from the view menu ->options ->\"tips bar\" , or "   \
+                      "just double click on the lamp!")                                                                \
+    X(NextTipHint, "Click for the next Tip")                                                                           \
+    X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
+    X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
+    X(JumpToTipCaption, "Jump to tip")                                                                                 \
+    X(JumpToTipPrompt, "Enter the number of the tip")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

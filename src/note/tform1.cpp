@@ -4,6 +4,7 @@
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
 #include "LoadVal/settingsbinding.h"
+#include "LoadVal/tipsbar.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -86,8 +87,10 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     wireParts();
     retranslateParts();
     m_settingsBinding->applyView();
+    m_tips->applyView();
     m_settingsBinding->applyGeometry();
     m_language->applyAtStart();
+    m_tips->LoadTips();
     m_print->setFont(m_ui.memo1->font());
     m_commands->updateTabCommands();
 }
@@ -166,6 +169,9 @@ void TForm1::buildParts()
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
     m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
+    m_tips =
+        std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
+                                  m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
 }
 
 void TForm1::wireParts()
@@ -274,6 +280,7 @@ void TForm1::wireParts()
     // The settings changed: everything that shows one follows.
     connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
         m_settingsBinding->applyView();
+        m_tips->applyView();                  // after the tool strip, which it is stacked with
         m_print->setFont(m_ui.memo1->font()); // the note prints in the editor's font
         note.applyEditable();
         commands.updateTabCommands();
@@ -332,6 +339,7 @@ void TForm1::wireParts()
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &TForm1::applyLanguage);
+    connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
 }
 
 QStringList TForm1::programFolders() const
@@ -382,8 +390,6 @@ void TForm1::buildWidgets()
     m_ui.LabelTips = new QLabel(m_ui.PanelTips);
     m_ui.LabelTips->setObjectName(u"LabelTips"_s);
     tipsLayout->addWidget(m_ui.LabelTips);
-    // The tips are not part of this build; the bar stays hidden rather than empty.
-    m_ui.PanelTips->hide();
     centralLayout->addWidget(m_ui.PanelTips);
 
     m_ui.Splitter1 = new QSplitter(Qt::Horizontal, central);

@@ -39,6 +39,7 @@ class TFormCategories;
 class TFormOptions;
 class TabEditing;
 class TableCommands;
+class TipsBar;
 
 // The main window. It places the widgets, holds the running notebook's session and settings,
 // builds the parts that do the work and wires them together; it runs the start and the end of
@@ -98,6 +99,7 @@ public:
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
     TFormOptions &optionsDialog() { return *m_options; }
+    TipsBar &tipsBar() { return *m_tips; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -163,4 +165,5 @@ private:
     std::unique_ptr<LanguageCommands> m_language;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
+    std::unique_ptr<TipsBar> m_tips;
 };
