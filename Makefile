@@ -31,7 +31,7 @@ build: configure
 # the first time only, the sample notebook notes1/.
 run: build
 	@mkdir -p $(RUN_DIR)
-	@cp data/quillmark-help.html $(RUN_DIR)/
+	@cp data/quillmark-help.html data/tips.ini $(RUN_DIR)/
 	@cp -r data/Language $(RUN_DIR)/
 	@test -d $(RUN_DIR)/notes1 || cp -r data/notes1 $(RUN_DIR)/notes1
 	cd $(RUN_DIR) && ../quillmark

@@ -356,7 +356,16 @@ namespace lang {
     X(FolderNotOpened, "The folder %1 cannot be opened as the working folder.")                                        \
     X(RecentFolderGone, "The folder %1 cannot be opened any more. It is taken off the list of recent folders.")        \
     X(FolderNotMade, "The folder %1 cannot be made: %2")                                                               \
-    X(SampleNotCopied, "The sample notebook could not be copied into %1: %2")
+    X(SampleNotCopied, "The sample notebook could not be copied into %1: %2")                                          \
+    /* The tips bar: its two built-in tips, its hints and its jump prompt. */                                          \
+    X(BuiltInTipHelp, "If you have any trouble then take a look to the help file (toubleshooting). ")                  \
+    X(BuiltInTipHide, "If you like to hide this tip window select from the view menu ->options ->\"tips bar\" , or "   \
+                      "just double click on the lamp!")                                                                \
+    X(NextTipHint, "Click for the next Tip")                                                                           \
+    X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
+    X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
+    X(JumpToTipCaption, "Jump to tip")                                                                                 \
+    X(JumpToTipPrompt, "Enter the number of the tip")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

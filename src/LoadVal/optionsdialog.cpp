@@ -464,6 +464,8 @@ void TFormOptions::ShowMenu2Click(bool on)
     if (m_settingControls)
         return;
     changeSettings([on](settings::Settings &s) { s.ShowMenu = on; });
+    if (on)
+        emit menuShown();
     if (!on && m_settings.values().ShowMessageOnMenuHide && !m_prompts.askYesNo(m_menuQuestion))
         changeSettings([](settings::Settings &s) { s.ShowMessageOnMenuHide = false; });
 }

@@ -111,6 +111,10 @@ public:
     QPushButton *OK = nullptr;
     QPushButton *Cancel = nullptr;
 
+signals:
+    // The menu bar was switched on through the "Menu" box.
+    void menuShown();
+
 private:
     void buildPages();
     void wireControls();

@@ -6,6 +6,7 @@
 #include "LoadVal/settingsbinding.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
+#include "LoadVal/tipsbar.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -88,8 +89,10 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
     wireParts();
     retranslateParts();
     m_settingsBinding->applyView();
+    m_tips->applyView();
     m_settingsBinding->applyGeometry();
     m_language->applyAtStart();
+    m_tips->LoadTips();
     m_print->setFont(m_ui.memo1->font());
     m_commands->updateTabCommands();
 }
@@ -180,6 +183,9 @@ void TForm1::buildParts()
     m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
                                                         m_prompts, m_actions.folders, *ui.memo1);
+    m_tips =
+        std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
+                                  m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
 }
 
 void TForm1::wireParts()
@@ -291,6 +297,7 @@ void TForm1::wireParts()
     // The settings changed: everything that shows one follows.
     connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
         m_settingsBinding->applyView();
+        m_tips->applyView();                  // after the tool strip, which it is stacked with
         m_print->setFont(m_ui.memo1->font()); // the note prints in the editor's font
         note.applyEditable();
         commands.updateTabCommands();
@@ -349,6 +356,7 @@ void TForm1::wireParts()
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &TForm1::applyLanguage);
+    connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
 }
 
 QStringList TForm1::programFolders() const
@@ -399,8 +407,6 @@ void TForm1::buildWidgets()
     m_ui.LabelTips = new QLabel(m_ui.PanelTips);
     m_ui.LabelTips->setObjectName(u"LabelTips"_s);
     tipsLayout->addWidget(m_ui.LabelTips);
-    // The tips are not part of this build; the bar stays hidden rather than empty.
-    m_ui.PanelTips->hide();
     centralLayout->addWidget(m_ui.PanelTips);
 
     m_ui.Splitter1 = new QSplitter(Qt::Horizontal, central);

@@ -40,6 +40,7 @@ class TFormOptions;
 class TabEditing;
 class TableCommands;
 class WorkingFolders;
+class TipsBar;
 
 // The main window. It places the widgets, holds the running notebook's session and settings,
 // builds the parts that do the work and wires them together; it runs the start and the end of
@@ -100,6 +101,7 @@ public:
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
     TFormOptions &optionsDialog() { return *m_options; }
+    TipsBar &tipsBar() { return *m_tips; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -166,4 +168,5 @@ private:
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
     std::unique_ptr<WorkingFolders> m_workingFolders;
+    std::unique_ptr<TipsBar> m_tips;
 };
