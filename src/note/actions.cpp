@@ -194,6 +194,14 @@ void Actions::create(QObject *owner)
         folder->setVisible(false);
         folders << folder;
     }
+    for (int k = 1; k <= 5; ++k) {
+        for (auto [list, name] : {std::pair{&prevNotes, "prev"}, std::pair{&nextNotes, "next"}}) {
+            auto *command = new QAction(QString::fromLatin1(name) + QString::number(k), owner);
+            command->setObjectName(QString::fromLatin1(name) + QString::number(k) + u'1');
+            command->setVisible(false);
+            *list << command;
+        }
+    }
     // Tool buttons need a picture on every desktop; draw one where the theme has none.
     const QRgb blue = qRgb(0x20, 0x4a, 0x87), green = qRgb(0x2e, 0x7d, 0x32), red = qRgb(0xa4, 0x00, 0x00),
                brown = qRgb(0x6d, 0x4c, 0x41);
@@ -282,8 +290,7 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{Fonts2,     Increase2, Decrease2,     NotepadFonts1, MSfonts1,
-                          StayonTop2, Refresh1,  HelponTables1, PrevWorkNote,  NextWorkNote};
+    QList<QAction *> list{Fonts2, Increase2, Decrease2, NotepadFonts1, MSfonts1, StayonTop2, Refresh1, HelponTables1};
     return list;
 }
 

@@ -120,6 +120,11 @@ struct Actions
     QAction *PasteSpecial = nullptr;
     QAction *PasteSpecialUp = nullptr;
 
+    // The right-click menus of PrevWorkNote and NextWorkNote: prev11 .. prev51, next11 .. next51.
+    // Hidden until the history gives them a note to name.
+    QList<QAction *> prevNotes;
+    QList<QAction *> nextNotes;
+
     // The SubTab list's menu
     QAction *SelectSubTab = nullptr;
     QAction *CutSubTab = nullptr;

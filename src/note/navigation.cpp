@@ -77,6 +77,7 @@ void Navigation::loadCategories()
     if (!store::loadCategoryList(m_session.folders.working, &m_session.categoryList, &error))
         m_prompts.error(error);
     fillCategoryWidgets();
+    emit categoryListLoaded();
 }
 
 void Navigation::openNotebook()
@@ -386,8 +387,9 @@ void Navigation::SetCategoryTabWidth(int width)
 
 void Navigation::TabsSizeInThisCategory1Click()
 {
-    const std::optional<QString> answer = m_prompts.inputBox(
-        m_session.texts.text(lang::Dialog::SizeOfTabs), m_session.texts.text(lang::Dialog::SizeMes), QString::number(CategoryTabWidth()));
+    const std::optional<QString> answer =
+        m_prompts.inputBox(m_session.texts.text(lang::Dialog::SizeOfTabs), m_session.texts.text(lang::Dialog::SizeMes),
+                           QString::number(CategoryTabWidth()));
     if (!answer)
         return;
     bool ok = false;

@@ -81,6 +81,9 @@ signals:
     void positionChanged();
     // The user edited the label of the current tab's node in the tree.
     void tabLabelEdited(int tab, const QString &name);
+    // The category list of the working folder was loaded, before its first note is shown: what
+    // was kept of the notebook open before is over.
+    void categoryListLoaded();
 
 private:
     void loadCategories();

@@ -4,9 +4,9 @@
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
 #include "LoadVal/settingsbinding.h"
+#include "LoadVal/tipsbar.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
-#include "LoadVal/tipsbar.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -17,6 +17,7 @@
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
+#include "note/notehistory.h"
 #include "note/notelifecycle.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
@@ -150,6 +151,7 @@ void TForm1::buildParts()
     m_navigation =
         std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
                                      *m_lifecycle, *m_cursorPositions, m_prompts);
+    m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
     m_tabEditing = std::make_unique<TabEditing>(session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
                                                 *m_moveDialog);
     m_categoryEditing =
@@ -193,6 +195,7 @@ void TForm1::wireParts()
     const Actions &a = m_actions;
     NoteLifecycle &note = *m_lifecycle;
     Navigation &nav = *m_navigation;
+    NoteHistory &history = *m_history;
     TabEditing &tabs = *m_tabEditing;
     TableCommands &table = *m_tables;
     SearchCommands &search = *m_search;
@@ -283,6 +286,8 @@ void TForm1::wireParts()
                               m_session.currentCategoryEntry());
          }},
         {a.SendMail, [&links] { links.SendMailClick(); }},
+        {a.PrevWorkNote, [&history] { history.GoBack(1); }},
+        {a.NextWorkNote, [&history] { history.GoForward(1); }},
         {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
         {a.LockText1, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.LockText1->isChecked(); }); }},
@@ -293,6 +298,11 @@ void TForm1::wireParts()
         connect(action, &QAction::triggered, this, run);
     for (int k = 0; k < int(a.folders.size()); ++k) // folder1 .. folder9, one handler
         connect(a.folders.at(k), &QAction::triggered, this, [this, k] { m_workingFolders->folder9Click(k); });
+    // The history's menus jump several notes at once; at most four of each are ever shown.
+    for (int i = 0; i < 4; ++i) {
+        connect(a.prevNotes[i], &QAction::triggered, this, [&history, i] { history.GoBack(i + 1); });
+        connect(a.nextNotes[i], &QAction::triggered, this, [&history, i] { history.GoForward(i + 1); });
+    }
 
     // The settings changed: everything that shows one follows.
     connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
@@ -309,6 +319,8 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
     connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
     connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
+    connect(&note, &NoteLifecycle::noteShown, &history, &NoteHistory::RecordHistory);
+    connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
     connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
         commands.noteShown();

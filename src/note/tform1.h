@@ -26,6 +26,7 @@ class ImageNotes;
 class LinkCommands;
 class LockedNotes;
 class Navigation;
+class NoteHistory;
 class NoteLifecycle;
 class Prompts;
 class SearchCommands;
@@ -75,6 +76,7 @@ public:
     CommandStates &commands() { return *m_commands; }
     NoteLifecycle &lifecycle() { return *m_lifecycle; }
     Navigation &navigation() { return *m_navigation; }
+    NoteHistory &history() { return *m_history; }
     StatusPanels &status() { return *m_status; }
     TabEditing &tabEditing() { return *m_tabEditing; }
     CategoryEditing &categoryEditing() { return *m_categoryEditing; }
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<LockedNotes> m_lockedNotes;
     std::unique_ptr<NoteLifecycle> m_lifecycle;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<NoteHistory> m_history;
     std::unique_ptr<TabEditing> m_tabEditing;
     std::unique_ptr<CategoryEditing> m_categoryEditing;
     std::unique_ptr<SubTabList> m_subTabs;

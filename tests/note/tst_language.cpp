@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,12 +57,14 @@ QString storedLanguage(const FormFixture &fx)
 }
 
 // The captions a user sees: commands, their tool tips, menu titles, and the texts of the
-// window's own dialogs and labels.
+// window's own dialogs and labels. The recent folders and the notes of the history are named by
+// their paths and names, in no language.
 QStringList visibleTexts(const QWidget &root)
 {
+    static const QRegularExpression named(u"^(folder\\d|prev\\d1|next\\d1)$"_s);
     QStringList texts;
     for (const QAction *action : root.findChildren<QAction *>()) {
-        if (action->isSeparator() || action->text().isEmpty() || action->objectName().startsWith(u"folder"_s))
+        if (action->isSeparator() || action->text().isEmpty() || named.match(action->objectName()).hasMatch())
             continue;
         texts << action->text() << action->toolTip();
     }
