@@ -116,7 +116,12 @@ namespace lang {
     X(CopySubTab, "Copy SubTab text")                                                                                  \
     X(PasteBeforeSubTab, "Paste Text before Subtab")                                                                   \
     X(DeleteImageNote, "&Delete Image Note...")                                                                        \
-    X(ImageBackgroundColor, "Image &Background Color...")
+    X(ImageBackgroundColor, "Image &Background Color...")                                                              \
+    /* The view commands: the editor's menu and the tray menu. */                                                      \
+    X(ShowMenuBar, "&menu")                                                                                            \
+    X(MinView, "Mi&nView")                                                                                             \
+    X(Restore, "&Restore")                                                                                             \
+    X(ExitFromTray, "E&xit")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.
@@ -350,7 +355,9 @@ namespace lang {
       "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
     X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
     X(Yes, "&Yes")                                                                                                     \
-    X(No, "&No")
+    X(No, "&No")                                                                                                       \
+    /* The view commands and the tray icon. */                                                                         \
+    X(NoSystemTray, "This desktop has no notification area: minimising leaves the window on the task bar.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -39,6 +39,8 @@ class TFormCategories;
 class TFormOptions;
 class TabEditing;
 class TableCommands;
+class TrayIcon;
+class ViewCommands;
 
 // The main window. It places the widgets, holds the running notebook's session and settings,
 // builds the parts that do the work and wires them together; it runs the start and the end of
@@ -94,6 +96,8 @@ public:
     ClipBook &clipBook() { return *m_clipBook; }
     LanguageCommands &language() { return *m_language; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
+    ViewCommands &viewCommands() { return *m_view; }
+    TrayIcon &trayIcon() { return *m_tray; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
@@ -163,4 +167,6 @@ private:
     std::unique_ptr<LanguageCommands> m_language;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
+    std::unique_ptr<ViewCommands> m_view;
+    std::unique_ptr<TrayIcon> m_tray;
 };

@@ -2,6 +2,7 @@
 
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
+#include "LoadVal/trayicon.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/prompts.h"
@@ -54,4 +55,5 @@ void TForm1::retranslateParts()
     m_search->dialog().retranslate(texts);
     m_clipBook->window()->retranslate(texts);
     m_options->retranslate(texts);
+    m_tray->retranslate(texts);
 }
