@@ -116,7 +116,12 @@ namespace lang {
     X(CopySubTab, "Copy SubTab text")                                                                                  \
     X(PasteBeforeSubTab, "Paste Text before Subtab")                                                                   \
     X(DeleteImageNote, "&Delete Image Note...")                                                                        \
-    X(ImageBackgroundColor, "Image &Background Color...")
+    X(ImageBackgroundColor, "Image &Background Color...")                                                              \
+    /* The view commands: the editor's menu and the tray menu. */                                                      \
+    X(ShowMenuBar, "&menu")                                                                                            \
+    X(MinView, "Mi&nView")                                                                                             \
+    X(Restore, "&Restore")                                                                                             \
+    X(ExitFromTray, "E&xit")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.
@@ -365,7 +370,9 @@ namespace lang {
     X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
     X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
-    X(JumpToTipPrompt, "Enter the number of the tip")
+    X(JumpToTipPrompt, "Enter the number of the tip")                                                                  \
+    /* The view commands and the tray icon. */                                                                         \
+    X(NoSystemTray, "This desktop has no notification area: minimising leaves the window on the task bar.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -55,14 +55,21 @@ void setChecked(QAction *action, bool checked)
 void SettingsBinding::applyEditorFont()
 {
     const settings::Settings &s = m_settings.values();
-    QFont font(s.FontName);
+    // The font dialog's style name goes: it would outweigh the boldness of the settings.
+    QFont font = m_ui.memo1->font();
+    font.setStyleName(QString());
+    font.setFamily(s.FontName);
     font.setPointSize(s.FontSize > 0 ? s.FontSize : 8);
-    if (s.FontBold)
-        font.setBold(true);
+    if (font.bold() != s.FontBold)
+        font.setBold(s.FontBold);
     m_ui.memo1->setFont(font);
     // The grid takes a copy of the editor font; its rows are twice the font size high.
     m_ui.TableStringGrid1->setFont(font);
-    m_ui.TableStringGrid1->verticalHeader()->setDefaultSectionSize(pointsToPixels(font.pointSize()));
+    QHeaderView *rows = m_ui.TableStringGrid1->verticalHeader();
+    const int rowHeight = pointsToPixels(font.pointSize());
+    // The hidden row header's own minimum, from its label font, would keep small fonts' rows high.
+    rows->setMinimumSectionSize(qMin(rows->minimumSectionSize(), rowHeight));
+    rows->setDefaultSectionSize(rowHeight);
 }
 
 void SettingsBinding::ApplyTabColor()
@@ -84,6 +91,20 @@ void SettingsBinding::ApplyTabColor()
     m_ui.TableStringGrid1->setPalette(grid);
 }
 
+void SettingsBinding::setStaysOnTop(bool on)
+{
+    // A new window flag hides the window; a shown one comes back at its place, size and state.
+    const bool shown = m_window.isVisible();
+    const bool placed = !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QPoint place = m_window.pos();
+    m_window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!shown)
+        return;
+    if (placed)
+        m_window.move(place);
+    m_window.show();
+}
+
 void SettingsBinding::applyView()
 {
     const MainWidgets &ui = m_ui;
@@ -98,7 +119,7 @@ void SettingsBinding::applyView()
     ui.tabRow->setMultiRow(s.Multilinetabs);
     setChecked(m_actions.StayonTop2, s.StayonTop);
     if (m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != s.StayonTop)
-        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, s.StayonTop);
+        setStaysOnTop(s.StayonTop);
 
     const Qt::CursorShape toolCursor = s.TBarHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
     for (QWidget *bar : {static_cast<QWidget *>(ui.ToolBar), static_cast<QWidget *>(ui.ToolBar1),

@@ -39,9 +39,12 @@ public:
     // The background of the editor and the grid: `Color` for every note, or while `SameColor` is
     // off the palette's colour of the shown note's tab. Runs again each time a note is shown.
     void ApplyTabColor();
+    // The editor font from the settings (what they do not hold, such as italic, stays as it is);
+    // the grid takes a copy of it, with rows twice the font size high.
+    void applyEditorFont();
 
 private:
-    void applyEditorFont();
+    void setStaysOnTop(bool on);
 
     QMainWindow &m_window;
     const MainWidgets &m_ui;

@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
 
@@ -166,4 +167,9 @@ bool QtPrompts::openWithDesktop(const QUrl &target)
 bool QtPrompts::startProgram(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+bool QtPrompts::systemTrayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }

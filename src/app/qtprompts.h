@@ -36,6 +36,7 @@ public:
     bool openWithDesktop(const QUrl &target) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
     ForegroundWindows &foregroundWindows() override { return m_windows; }
+    bool systemTrayAvailable() const override;
 
 private:
     // A message box with the buttons' texts in the language in use; the button pressed.

@@ -63,4 +63,6 @@ public:
 
     // The other programs' windows in front, which the ClipBook follows.
     virtual ForegroundWindows &foregroundWindows() = 0;
+    // Whether the desktop has a notification area for the program's tray icon.
+    virtual bool systemTrayAvailable() const = 0;
 };

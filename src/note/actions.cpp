@@ -131,6 +131,11 @@ const Row rows[] = {
     {&Actions::CutSubTab, "CutSubTab", Menu::CutSubTab, Hint::None, "", ""},
     {&Actions::CopySubTab, "CopySubTab", Menu::CopySubTab, Hint::None, "", ""},
     {&Actions::PasteBeforeSubTab, "PasteBeforeSubTab", Menu::PasteBeforeSubTab, Hint::None, "", ""},
+
+    {&Actions::Showmenu1, "Showmenu1", Menu::ShowMenuBar, Hint::None, "", ""},
+    {&Actions::Leaveonlythiswindow1, "Leaveonlythiswindow1", Menu::MinView, Hint::None, "", ""},
+    {&Actions::Restore1, "Restore1", Menu::Restore, Hint::None, "", "view-restore"},
+    {&Actions::Exit3, "Exit3", Menu::ExitFromTray, Hint::None, "", "application-exit"},
 };
 // clang-format on
 
@@ -186,7 +191,8 @@ void Actions::create(QObject *owner)
         this->*row.member = action;
     }
     retranslate(english);
-    for (QAction *checkable : {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview})
+    for (QAction *checkable :
+         {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview, Showmenu1, Leaveonlythiswindow1})
         checkable->setCheckable(true);
     for (int k = 1; k <= 9; ++k) {
         auto *folder = new QAction(owner);
@@ -290,7 +296,7 @@ QList<QAction *> Actions::tableCommands() const
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{Fonts2, Increase2, Decrease2, NotepadFonts1, MSfonts1, StayonTop2, Refresh1, HelponTables1};
+    QList<QAction *> list{HelponTables1};
     return list;
 }
 

@@ -131,6 +131,14 @@ struct Actions
     QAction *CopySubTab = nullptr;
     QAction *PasteBeforeSubTab = nullptr;
 
+    // The editor's menu: the menu bar and the reduced layout
+    QAction *Showmenu1 = nullptr;
+    QAction *Leaveonlythiswindow1 = nullptr; // "MinView"
+
+    // The tray icon's menu
+    QAction *Restore1 = nullptr;
+    QAction *Exit3 = nullptr;
+
     // The row and column commands, in Table menu order.
     QList<QAction *> tableCommands() const;
     // The commands whose handlers are not part of this build; they are shown disabled.

@@ -5,6 +5,8 @@
 #include "LoadVal/optionsdialog.h"
 #include "LoadVal/settingsbinding.h"
 #include "LoadVal/tipsbar.h"
+#include "LoadVal/trayicon.h"
+#include "LoadVal/viewcommands.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
 #include "dialing/phonedial.h"
@@ -74,8 +76,9 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
 {
     setObjectName(u"Form1"_s);
     // The fonts of the stored settings name faces of another desktop; map them onto ours.
-    QFont::insertSubstitution(u"MS Sans Serif"_s, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    QFont::insertSubstitution(u"Fixedsys"_s, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QFont::insertSubstitution(ViewCommands::ProportionalFace,
+                              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont::insertSubstitution(ViewCommands::FixedFace, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 
     m_actions.create(this);
     buildWidgets();
@@ -188,6 +191,11 @@ void TForm1::buildParts()
     m_tips =
         std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
                                   m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
+    m_view = std::make_unique<ViewCommands>(ViewCommands::Widgets{this, ui.memo1, ui.CoolBar1, ui.CoolBarVertical},
+                                            m_actions, m_settings, *m_settingsBinding, *m_navigation, m_prompts,
+                                            *m_options, findProgramFile(u"toolbar.bmp"_s));
+    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3,
+                                        *m_options->MinimizeonTray1);
 }
 
 void TForm1::wireParts()
@@ -215,6 +223,23 @@ void TForm1::wireParts()
         {a.Help3, [this] { Help1Click(); }},
         {a.about2, [this] { m_aboutBox->showOver(this); }},
         {a.Options2, [this] { m_options->Options2Click(); }},
+        {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
+        {a.Increase2, [this] { m_view->IncreaseFontSize(); }},
+        {a.Decrease2, [this] { m_view->DecreaseFontSize(); }},
+        {a.NotepadFonts1, [this] { m_view->SetFontFace(ViewCommands::FixedFace); }},
+        {a.MSfonts1, [this] { m_view->SetFontFace(ViewCommands::ProportionalFace); }},
+        {a.StayonTop2, [this] { m_view->ToggleStayOnTop(); }},
+        {a.Refresh1, [this] { m_view->Refresh1Click(); }},
+        {a.Showmenu1, [this] { m_view->Showmenu1Click(); }},
+        {a.Leaveonlythiswindow1, [this] { m_view->ToggleMinView(); }},
+        {a.Restore1, [this] { m_tray->RestoreFromTray(); }},
+        // A window hidden in the tray is no last window whose closing ends the program.
+        {a.Exit3,
+         [this] {
+             Exit1Click();
+             if (m_destroyed)
+                 QCoreApplication::quit();
+         }},
         {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
         {a.cut1, [&edit] { edit.CutButtonClick(); }},
         {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
@@ -540,6 +565,8 @@ void TForm1::buildWidgets()
     m_ui.PopupMenuEdit->addActions({m_actions.Undo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
     m_ui.PopupMenuEdit->addSeparator();
     m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
+    m_ui.PopupMenuEdit->addSeparator();
+    m_ui.PopupMenuEdit->addActions({m_actions.Showmenu1, m_actions.Leaveonlythiswindow1});
 }
 
 void TForm1::buildToolBars()

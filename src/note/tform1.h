@@ -42,6 +42,8 @@ class TabEditing;
 class TableCommands;
 class WorkingFolders;
 class TipsBar;
+class TrayIcon;
+class ViewCommands;
 
 // The main window. It places the widgets, holds the running notebook's session and settings,
 // builds the parts that do the work and wires them together; it runs the start and the end of
@@ -99,6 +101,8 @@ public:
     LanguageCommands &language() { return *m_language; }
     ExternalFiles &externalFiles() { return *m_externalFiles; }
     WorkingFolders &workingFolders() { return *m_workingFolders; }
+    ViewCommands &viewCommands() { return *m_view; }
+    TrayIcon &trayIcon() { return *m_tray; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox() { return *m_aboutBox; }
@@ -172,4 +176,6 @@ private:
     std::unique_ptr<SettingsBinding> m_settingsBinding;
     std::unique_ptr<WorkingFolders> m_workingFolders;
     std::unique_ptr<TipsBar> m_tips;
+    std::unique_ptr<ViewCommands> m_view;
+    std::unique_ptr<TrayIcon> m_tray;
 };

@@ -3,6 +3,7 @@
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
 #include "LoadVal/tipsbar.h"
+#include "LoadVal/trayicon.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/prompts.h"
@@ -56,4 +57,5 @@ void TForm1::retranslateParts()
     m_clipBook->window()->retranslate(texts);
     m_options->retranslate(texts);
     m_tips->retranslate(texts);
+    m_tray->retranslate(texts);
 }

@@ -78,6 +78,7 @@ private slots:
     void windowTitleIsTheProgramsOwn();
     void dialogCaptionsAreTheirOwn();
     void categoriesDialogHasNoCloseBox();
+    void stayOnTopKeepsTheWindowInPlace();
 };
 
 void DesktopTest::initTestCase()
@@ -142,6 +143,25 @@ void DesktopTest::categoriesDialogHasNoCloseBox()
     QVERIFY2(motif.size() >= 2 && (motif[0] & 1u), "no window functions told");
     QCOMPARE(motif[1] & (1u | 32u), 0u);
     QVERIFY(!dialog.isVisible());
+}
+
+void DesktopTest::stayOnTopKeepsTheWindowInPlace()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(120, 90);
+    form.resize(640, 470);
+    QTRY_COMPARE(form.geometry().size(), QSize(640, 470));
+    const QRect place = form.geometry();
+
+    // The X window is made anew with the flag: it comes back shown, where it was and as large.
+    for (const bool on : {true, false}) {
+        form.actions().StayonTop2->trigger();
+        QCOMPARE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.geometry(), place);
+    }
 }
 
 QUILLMARK_TEST(DesktopTest)

@@ -270,6 +270,7 @@ void OptionsDialogTest::eachGroupActsAtOnceAndIsWritten()
     const OptionGroup &g = optionGroups().at(group);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
+    fx.prompts.trayAvailable = true; // "Minimize on Tray" can be used only where there is a tray
     TForm1 &form = fx.start();
     // Nothing of it shows before.
     for (const Stored &s : g.stored)

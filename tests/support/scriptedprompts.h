@@ -53,6 +53,7 @@ public:
     void cancelFile() { m_answers.push_back(FileAnswer{std::nullopt}); }
     void answerColor(const QColor &c) { m_answers.push_back(ColorAnswer{c}); }
     void answerFont(const QFont &f) { m_answers.push_back(FontAnswer{f}); }
+    void cancelFont() { m_answers.push_back(FontAnswer{std::nullopt}); }
     void answerDialog(std::function<int(QDialog &)> script) { m_answers.push_back(DialogAnswer{std::move(script)}); }
     // The print dialog, the page set-up and the preview: the script sets the printer up as the user
     // would and returns true for OK. A preview answered true paints its pages on the printer.
@@ -99,8 +100,11 @@ public:
     bool openWithDesktop(const QUrl &target) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
     ForegroundWindows &foregroundWindows() override { return windows; }
+    bool systemTrayAvailable() const override { return trayAvailable; }
 
     ScriptedForegroundWindows windows;
+    // The offscreen desktop has no notification area; a test that wants one says so.
+    bool trayAvailable = false;
 
 private:
     struct TextAnswer
