@@ -365,7 +365,11 @@ namespace lang {
     X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
     X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
-    X(JumpToTipPrompt, "Enter the number of the tip")
+    X(JumpToTipPrompt, "Enter the number of the tip")                                                                  \
+    /* The notebook lock: one window per notebook. */                                                                  \
+    X(NotebookInUse, "The notebook %1 is in use by process %2, which does not answer.\n\nOpen it with Lock Text on?")  \
+    X(NotebookOpenElsewhere,                                                                                           \
+      "The notebook %1 is open in another window (process %2). This window stays on its notebook.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,
