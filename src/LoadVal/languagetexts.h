@@ -372,7 +372,11 @@ namespace lang {
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
     X(JumpToTipPrompt, "Enter the number of the tip")                                                                  \
     /* The view commands and the tray icon. */                                                                         \
-    X(NoSystemTray, "This desktop has no notification area: minimising leaves the window on the task bar.")
+    X(NoSystemTray, "This desktop has no notification area: minimising leaves the window on the task bar.")            \
+    /* The notebook lock: one window per notebook. */                                                                  \
+    X(NotebookInUse, "The notebook %1 is in use by process %2, which does not answer.\n\nOpen it with Lock Text on?")  \
+    X(NotebookOpenElsewhere,                                                                                           \
+      "The notebook %1 is open in another window (process %2). This window stays on its notebook.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

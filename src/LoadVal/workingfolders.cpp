@@ -3,6 +3,7 @@
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "LoadVal/workingfolderrules.h"
+#include "app/notebooklock.h"
 #include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
@@ -26,14 +27,15 @@ bool enter(const QString &folder)
 } // namespace
 
 WorkingFolders::WorkingFolders(NotebookSession &session, SettingsModel &settings, Navigation &navigation,
-                               CursorPositions &cursorPositions, Prompts &prompts, QList<QAction *> recentCommands,
-                               QWidget &focusAfterOpen, QObject *parent)
+                               CursorPositions &cursorPositions, Prompts &prompts, NotebookLock &lock,
+                               QList<QAction *> recentCommands, QWidget &focusAfterOpen, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_settings(settings)
     , m_navigation(navigation)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
+    , m_lock(lock)
     , m_recentCommands(std::move(recentCommands))
     , m_focusAfterOpen(focusAfterOpen)
 {
@@ -44,8 +46,10 @@ WorkingFolders::WorkingFolders(NotebookSession &session, SettingsModel &settings
     LoadRecentFolders();
 }
 
-void WorkingFolders::OpenWorkingFolder()
+bool WorkingFolders::ClaimWorkingFolder()
 {
+    if (m_claimed)
+        return true;
     Folders &folders = m_session.folders;
     const QString wanted = settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start);
     if (enter(wanted)) {
@@ -55,7 +59,52 @@ void WorkingFolders::OpenWorkingFolder()
         // A stored folder that cannot be entered: the notebook is the folder the program started in.
         folders.working = folders.start;
     }
+    switch (m_lock.takeAtStart(folders.working)) {
+    case NotebookLock::Result::Taken:
+    case NotebookLock::Result::Unguarded:
+        break;
+    case NotebookLock::Result::HandedOver:
+        return false;
+    case NotebookLock::Result::InUse: {
+        const QString question = m_session.texts.text(lang::Message::NotebookInUse)
+                                     .arg(QDir::toNativeSeparators(folders.working), QString::number(m_lock.holder()));
+        if (!m_prompts.askYesNo(question))
+            return false;
+        // Read only, so the two programs never write the same note.
+        m_lockTextForRun = true;
+        m_lockTextBefore = m_settings.values().LockText;
+        m_settings.change([](settings::Settings &s) { s.LockText = true; });
+        break;
+    }
+    }
+    m_claimed = true;
+    return true;
+}
+
+bool WorkingFolders::OpenWorkingFolder()
+{
+    if (!ClaimWorkingFolder())
+        return false;
+    // The next start-up of this window (another stored folder) claims its folder anew.
+    m_claimed = false;
     openNotebook();
+    return true;
+}
+
+settings::Settings WorkingFolders::valuesToStore(settings::Settings values) const
+{
+    if (m_lockTextForRun && values.LockText)
+        values.LockText = m_lockTextBefore;
+    return values;
+}
+
+bool WorkingFolders::lockWhileRunning(const QString &folder)
+{
+    if (m_lock.take(folder) != NotebookLock::Result::InUse)
+        return true;
+    m_prompts.error(m_session.texts.text(lang::Message::NotebookOpenElsewhere)
+                        .arg(QDir::toNativeSeparators(folder), QString::number(m_lock.holder())));
+    return false;
 }
 
 void WorkingFolders::openNotebook()
@@ -141,6 +190,11 @@ void WorkingFolders::switchTo(const QString &folder, int replacedEntry)
     // The folder being left keeps where the user was, as at exit.
     m_cursorPositions.SaveLastCategory();
     m_cursorPositions.SaveLastTab();
+    if (!lockWhileRunning(folder)) {
+        QDir::setCurrent(m_session.folders.working);
+        ShowRecentFolders();
+        return;
+    }
     m_session.folders.working = folder;
     openNotebook();
     const QString opened = m_session.folders.working;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "LoadVal/settings.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 class CursorPositions;
 class Navigation;
+class NotebookLock;
 class NotebookSession;
 class Prompts;
 class QAction;
@@ -17,18 +20,27 @@ class SettingsModel;
 // commands of the File menu, and keeps those commands showing the recent-folders list. The list
 // and the stored working folder are settings (`RecentFolders`, `WorkingDir`), changed through the
 // settings model; the working folder itself is the session's. Leaving a folder saves the shown
-// note and the folder's positions first, through the navigation and the cursor positions.
+// note and the folder's positions first, through the navigation and the cursor positions. The
+// notebook's lock follows the folder shown: a notebook another window holds is not opened.
 class WorkingFolders : public QObject
 {
     Q_OBJECT
 public:
     WorkingFolders(NotebookSession &session, SettingsModel &settings, Navigation &navigation,
-                   CursorPositions &cursorPositions, Prompts &prompts, QList<QAction *> recentCommands,
-                   QWidget &focusAfterOpen, QObject *parent = nullptr);
+                   CursorPositions &cursorPositions, Prompts &prompts, NotebookLock &lock,
+                   QList<QAction *> recentCommands, QWidget &focusAfterOpen, QObject *parent = nullptr);
 
     // At start: the stored folder when it can be entered; with none stored, "notes1/" of the
-    // start folder when it can be entered; else the start folder. Then its notebook is shown.
-    void OpenWorkingFolder();
+    // start folder when it can be entered; else the start folder. Its lock is taken; when another
+    // window holds it, that window comes to the front and false says this program is to end. A
+    // holder that does not answer leaves the choice to the user: the notebook with Lock Text on
+    // for this run, or false.
+    bool ClaimWorkingFolder();
+    // Claims the folder unless that was done, then shows its notebook; false as above.
+    bool OpenWorkingFolder();
+    // The settings to store at exit: Lock Text, when it was switched on only because the notebook
+    // was in use, is stored as it was.
+    settings::Settings valuesToStore(settings::Settings values) const;
 
     // The recent-folders list as the settings file gave it, on the File menu's commands.
     void LoadRecentFolders();
@@ -46,12 +58,20 @@ private:
     void switchTo(const QString &folder, int replacedEntry);
     // Shows the notebook of the working folder, from the process's current folder.
     void openNotebook();
+    // Takes the lock of `folder` in place of the shown one's; false, with a message, when another
+    // window holds it.
+    bool lockWhileRunning(const QString &folder);
 
     NotebookSession &m_session;
     SettingsModel &m_settings;
     Navigation &m_navigation;
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
+    NotebookLock &m_lock;
     QList<QAction *> m_recentCommands;
     QWidget &m_focusAfterOpen;
+    bool m_claimed = false;
+    // Lock Text was switched on because the notebook was in use; what it was before.
+    bool m_lockTextForRun = false;
+    bool m_lockTextBefore = false;
 };

@@ -12,7 +12,12 @@ int main(int argc, char **argv)
     QtPrompts prompts;
     TForm1 form(prompts);
     prompts.setParent(&form);
+    // A notebook open in another window: that window comes to the front and this program ends
+    // before it shows a window of its own.
+    if (!form.ClaimWorkingFolder())
+        return 0;
     form.show();
-    form.OpenWorkingFolder();
+    if (!form.OpenWorkingFolder())
+        return 0;
     return app.exec();
 }

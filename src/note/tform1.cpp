@@ -9,6 +9,7 @@
 #include "LoadVal/viewcommands.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
+#include "app/notebooklock.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
@@ -186,8 +187,9 @@ void TForm1::buildParts()
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
     m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
+    m_notebookLock = std::make_unique<NotebookLock>();
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
-                                                        m_prompts, m_actions.folders, *ui.memo1);
+                                                        m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
     m_tips =
         std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
                                   m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
@@ -340,6 +342,13 @@ void TForm1::wireParts()
     });
 
     // The shown note: loaded, then shown; its kind and modified state.
+    // A second start on this notebook brings this window to the front.
+    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
     connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
     connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
@@ -606,10 +615,18 @@ void TForm1::buildToolBars()
     }
 }
 
-void TForm1::OpenWorkingFolder()
+bool TForm1::ClaimWorkingFolder()
+{
+    return m_workingFolders->ClaimWorkingFolder();
+}
+
+bool TForm1::OpenWorkingFolder()
 {
     m_opened = true;
-    m_workingFolders->OpenWorkingFolder();
+    // A window that gave its notebook up to another one has nothing to save at its end.
+    if (!m_workingFolders->OpenWorkingFolder())
+        m_opened = false;
+    return m_opened;
 }
 
 void TForm1::applyLanguage()
@@ -668,7 +685,7 @@ void TForm1::FormDestroy(bool noteSaved)
     {
         // The window is closing: nothing need follow the collected values.
         const QSignalBlocker blocker(m_settings);
-        m_settings.replace(m_settingsBinding->collect(m_session));
+        m_settings.replace(m_workingFolders->valuesToStore(m_settingsBinding->collect(m_session)));
     }
     QString error;
     if (!settings::writeSettingsFile(settings::settingsFilePath(), m_settings.values(), &error))

@@ -26,6 +26,7 @@ class ImageNotes;
 class LinkCommands;
 class LockedNotes;
 class Navigation;
+class NotebookLock;
 class NoteHistory;
 class NoteLifecycle;
 class Prompts;
@@ -58,8 +59,12 @@ public:
     explicit TForm1(Prompts &prompts, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Opens the notebook of the stored working folder at the category and tab last used.
-    void OpenWorkingFolder();
+    // Takes the stored working folder's notebook for this window; false when the program is to
+    // end (another window has it). The caller may do this before showing the window.
+    bool ClaimWorkingFolder();
+    // Opens the notebook of the stored working folder at the category and tab last used; false,
+    // with nothing opened, when the program is to end.
+    bool OpenWorkingFolder();
 
     MainWidgets &ui() { return m_ui; }
     const MainWidgets &ui() const { return m_ui; }
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<LanguageCommands> m_language;
     std::unique_ptr<ExternalFiles> m_externalFiles;
     std::unique_ptr<SettingsBinding> m_settingsBinding;
+    std::unique_ptr<NotebookLock> m_notebookLock;
     std::unique_ptr<WorkingFolders> m_workingFolders;
     std::unique_ptr<TipsBar> m_tips;
     std::unique_ptr<ViewCommands> m_view;

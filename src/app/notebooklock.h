@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// One window per notebook. A window holds the lock of the notebook it shows, a lock file named by
+// a hash of the notebook's canonical folder, and listens on a local socket of the same name; both
+// live in a private folder of the user's runtime folder, never in the notebook. A second start on
+// the same notebook asks the window that holds the lock to come to the front instead of writing
+// the same files. A lock left by a program that crashed is taken over at once.
+class NotebookLock : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Result {
+        Taken,      // this window holds the notebook's lock now
+        HandedOver, // another window holds it and came to the front
+        InUse,      // another process holds it (and, at start, did not answer)
+        Unguarded,  // no lock could be made (no private folder, no permission): open without one
+    };
+
+    explicit NotebookLock(QObject *parent = nullptr);
+    ~NotebookLock() override;
+
+    // The private folder of the locks: $XDG_RUNTIME_DIR/quillmark/, or quillmark-<uid>/ in the
+    // temporary folder when the variable is unset; made with mode 0700 and refused when it is
+    // someone else's or a symbolic link. Ends in "/"; empty when there is no such folder.
+    static QString lockFolder();
+    // The lock file and the socket of the notebook in `folder`, in lockFolder().
+    static QString lockFilePath(const QString &folder);
+    static QString serverPath(const QString &folder);
+
+    // At start: takes the lock of `folder`. When another window holds it, that window is asked to
+    // come to the front, and answers within a short time or is taken as not answering (InUse).
+    Result takeAtStart(const QString &folder);
+    // While running: takes the lock of `folder` in place of the one held, which is kept when the
+    // new one cannot be had. The window holding it is not disturbed.
+    Result take(const QString &folder);
+    // Gives up the lock held, if any.
+    void release();
+
+    bool holds() const { return m_lock != nullptr; }
+    // The process that holds the lock the last take could not have.
+    qint64 holder() const { return m_holder; }
+
+    // How long a second start waits for the first window's answer.
+    static constexpr int AnswerTimeoutMs = 3000;
+
+signals:
+    // Another start on this notebook asked for the window.
+    void raiseRequested();
+
+private:
+    void listen(const QString &folder);
+    void answer(QLocalSocket *socket);
+    static bool askToRaise(const QString &serverPath);
+
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    QString m_canonical;
+    qint64 m_holder = 0;
+};

@@ -1,0 +1,288 @@
+// The notebook lock seen from one process: where the locks live, and the main window when
+// another process holds the notebook it is to open.
+
+#include "app/notebooklock.h"
+#include "note/noteeditor.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const std::optional<QString> &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString withSlash(const QString &path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+} // namespace
+
+class NotebookLockTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void locksLiveInAPrivateFolder_data();
+    void locksLiveInAPrivateFolder();
+    void oneFolderByAnyPathHasOneLock();
+    void aStaleLockIsTakenOver();
+    void aHolderThatDoesNotAnswerLeavesTheChoice_data();
+    void aHolderThatDoesNotAnswerLeavesTheChoice();
+    void aNotebookHeldElsewhereIsNotOpenedWhileRunning();
+};
+
+void NotebookLockTest::locksLiveInAPrivateFolder_data()
+{
+    QTest::addColumn<QString>("runtime"); // "" unset, "relative", "dir", "symlink"
+    QTest::addColumn<bool>("inRuntime");
+    QTest::newRow("runtime folder") << u"dir"_s << true;
+    QTest::newRow("no runtime folder") << QString() << false;
+    QTest::newRow("relative runtime folder") << u"relative"_s << false;
+    // Someone put a link where the lock folder goes: it is not followed.
+    QTest::newRow("lock folder is a link") << u"symlink"_s << false;
+}
+
+void NotebookLockTest::locksLiveInAPrivateFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(bool, inRuntime);
+    QTemporaryDir run, temp, elsewhere, notebook;
+    const ScopedEnv tmp("TMPDIR", temp.path());
+    std::optional<QString> value;
+    if (runtime == u"dir"_s)
+        value = run.path();
+    else if (runtime == u"relative"_s)
+        value = u"run/user"_s;
+    else if (runtime == u"symlink"_s) {
+        value = run.path();
+        QVERIFY(QFile::link(elsewhere.path(), run.filePath(u"quillmark"_s)));
+    }
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", value);
+
+    const QString expected = inRuntime ? run.filePath(u"quillmark/"_s)
+                                       : temp.filePath(u"quillmark-"_s + QString::number(::geteuid()) + u'/');
+    QCOMPARE(NotebookLock::lockFolder(), expected);
+    QCOMPARE(modeOf(expected), 0700);
+
+    NotebookLock lock;
+    QCOMPARE(lock.take(notebook.path()), NotebookLock::Result::Taken);
+    const QString file = NotebookLock::lockFilePath(notebook.path());
+    QVERIFY(file.startsWith(expected));
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(QFileInfo::exists(NotebookLock::serverPath(notebook.path())));
+    // Nothing of the lock is written into the notebook, nor through the link.
+    QCOMPARE(QDir(notebook.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    lock.release();
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(NotebookLock::serverPath(notebook.path())));
+}
+
+void NotebookLockTest::oneFolderByAnyPathHasOneLock()
+{
+    QTemporaryDir run, base;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    QVERIFY(QDir(base.path()).mkpath(u"notebook/sub"_s));
+    QVERIFY(QDir(base.path()).mkpath(u"other"_s));
+    QVERIFY(QFile::link(base.filePath(u"notebook"_s), base.filePath(u"link"_s)));
+    const QString notebook = base.filePath(u"notebook"_s);
+    for (const QString &same : {base.filePath(u"link/"_s), base.filePath(u"notebook/sub/.."_s), withSlash(notebook)})
+        QCOMPARE(NotebookLock::lockFilePath(same), NotebookLock::lockFilePath(notebook));
+    QVERIFY(NotebookLock::lockFilePath(base.filePath(u"other"_s)) != NotebookLock::lockFilePath(notebook));
+
+    // A second holder in this process is refused whichever path it names, and told who holds it.
+    NotebookLock first, second;
+    QCOMPARE(first.take(notebook), NotebookLock::Result::Taken);
+    QCOMPARE(second.take(base.filePath(u"link/"_s)), NotebookLock::Result::InUse);
+    QCOMPARE(second.holder(), QCoreApplication::applicationPid());
+    QVERIFY(!second.holds());
+    QCOMPARE(first.take(base.filePath(u"link"_s)), NotebookLock::Result::Taken);
+    QVERIFY(first.holds());
+    // Taking another notebook gives the first up.
+    QCOMPARE(first.take(base.filePath(u"other"_s)), NotebookLock::Result::Taken);
+    QCOMPARE(second.take(notebook), NotebookLock::Result::Taken);
+}
+
+void NotebookLockTest::aStaleLockIsTakenOver()
+{
+    QTemporaryDir run, notebook;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    // The lock of a process that is gone, and the socket it left: as a crash leaves them.
+    const QString path = NotebookLock::lockFilePath(notebook.path());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // A process id that cannot be running: above the kernel's largest.
+        file.write("4194400\nquillmark\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    {
+        QFile socket(NotebookLock::serverPath(notebook.path()));
+        QVERIFY(socket.open(QIODevice::WriteOnly));
+    }
+    NotebookLock lock;
+    QCOMPARE(lock.takeAtStart(notebook.path()), NotebookLock::Result::Taken);
+    qint64 pid = 0;
+    QVERIFY(QLockFile(path).getLockInfo(&pid, nullptr, nullptr));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+}
+
+void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice_data()
+{
+    QTest::addColumn<bool>("openReadOnly");
+    QTest::newRow("yes: Lock Text on") << true;
+    QTest::newRow("no: the program ends") << false;
+}
+
+void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
+{
+    QFETCH(bool, openReadOnly);
+    QTemporaryDir run;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "first\r\n");
+    fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
+    const QByteArray settings = readAll(fx.settingsFile());
+    QVERIFY(settings.contains("WorkingDir="));
+
+    // Another process holds the notebook and has no window that answers: this one's lock,
+    // with no server behind it.
+    QLockFile held(NotebookLock::lockFilePath(fx.startFolder()));
+    held.setStaleLockTime(0);
+    QVERIFY(held.tryLock(0));
+
+    if (openReadOnly)
+        fx.prompts.answerYes();
+    else
+        fx.prompts.answerNo();
+    TForm1 &form = fx.start();
+    const auto asked = fx.prompts.askedOfKind(u"yesNo"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, u"The notebook %1 is in use by process %2, which does not answer.\n\n"
+                                 u"Open it with Lock Text on?"_s.arg(fx.startFolder())
+                                     .arg(QCoreApplication::applicationPid()));
+    QVERIFY(fx.prompts.failures().isEmpty());
+
+    if (openReadOnly) {
+        QCOMPARE(form.folders().working, fx.startFolder());
+        QVERIFY(form.held().LockText);
+        QVERIFY(form.actions().LockText1->isChecked());
+        QVERIFY(form.ui().memo1->isReadOnly());
+        fx.close();
+        // Lock Text was for this run only.
+        const QByteArray stored = readAll(fx.settingsFile());
+        QVERIFY2(stored.contains("LockText=0"), stored.constData());
+    } else {
+        // Nothing opened, so nothing is written at the end: the settings stay as they were.
+        fx.close();
+        QCOMPARE(readAll(fx.settingsFile()), settings);
+    }
+}
+
+void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
+{
+    QTemporaryDir run;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "first\r\n");
+    fx.writeFile(u"other/categori"_s, "Other\r\n");
+    fx.writeFile(u"other/tab0.tbs"_s, "o0\r\n");
+    const QString other = fx.path(u"other/"_s);
+    TForm1 &form = fx.start();
+    const QString start = form.folders().working;
+    QVERIFY(!QLockFile(NotebookLock::lockFilePath(start)).tryLock(0));
+
+    QLockFile held(NotebookLock::lockFilePath(other));
+    held.setStaleLockTime(0);
+    QVERIFY(held.tryLock(0));
+    fx.prompts.answerFile(other);
+    form.actions().Changeworkingfolder1->trigger();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(
+        errors.first().text,
+        u"The notebook %1 is open in another window (process %2). This window stays on its notebook."_s.arg(other).arg(
+            QCoreApplication::applicationPid()));
+    QCOMPARE(form.folders().working, start);
+    QCOMPARE(withSlash(QDir::currentPath()), start);
+    // The window still holds its own notebook.
+    QVERIFY(!QLockFile(NotebookLock::lockFilePath(start)).tryLock(0));
+
+    // Once the other holder lets go, the change goes ahead and the lock follows the notebook.
+    held.unlock();
+    fx.prompts.answerFile(other);
+    form.actions().Changeworkingfolder1->trigger();
+    QCOMPARE(form.folders().working, other);
+    QVERIFY(!QLockFile(NotebookLock::lockFilePath(other)).tryLock(0));
+    QLockFile startLock(NotebookLock::lockFilePath(start));
+    QVERIFY(startLock.tryLock(0));
+    startLock.unlock();
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+
+    // At the end the lock is given up.
+    fx.close();
+    QLockFile otherLock(NotebookLock::lockFilePath(other));
+    QVERIFY(otherLock.tryLock(0));
+}
+
+#include "tst_notebooklock.moc"
+QUILLMARK_TEST(NotebookLockTest)
