@@ -365,7 +365,12 @@ namespace lang {
     X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
     X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
-    X(JumpToTipPrompt, "Enter the number of the tip")
+    X(JumpToTipPrompt, "Enter the number of the tip")                                                                 \
+    /* The limits of the notes shown. */                                                                               \
+    X(LineTooLongForNote, "%1 has a line of %2 characters; the editor shows lines of at most %3 characters. The note "  \
+                          "is not shown and stays as it is.")                                                          \
+    X(TableTooLarge, "This table would have %1 rows and %2 columns; a table shows at most %3 cells. The note stays "   \
+                     "shown as text.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,
