@@ -19,7 +19,7 @@ struct ShowLimits
     // A note of 20 MB takes 1.3 s and 140 MB to show; time and memory grow in step with the size
     // (a bare QPlainTextEdit takes 3.4 s and 480 MB for 64 MB, so a 200 MB note would take about
     // 14 s and 1.5 GB). 64 MB keeps notes of a few tens of MB (logs, exports) and a show of a few
-    // seconds and some 500 MB.
+    // seconds: 4.3 s and 405 MB for 64 MB.
     qint64 noteBytes = qint64(64) << 20;
     // QPlainTextEdit lays out a whole line at once, at about 0.5 µs and 40 bytes a character: a
     // line of a million characters shows in about half a second and 40 MB, one of 50 MB would
