@@ -9,6 +9,7 @@
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
+#include "note/notelimits.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 #include "output/finddialog.h"
@@ -282,14 +283,14 @@ int peakMemoryChild(const QString &folder)
     return 0;
 }
 
-QString peakMemory(const Run &run)
+QString peakMemory(const Run &run, qsizetype bytes)
 {
-    const QString size = formatBytes(run.sizes.largeNote);
+    const QString size = formatBytes(bytes);
     progress(u"peak memory of showing the %1 note"_s.arg(size));
     QTemporaryDir dir;
     QString error;
     if (!makeNotebook(dir.path(), 1, 1, run.sizes.noteBytes, false) ||
-        !check(appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(run.sizes.largeNote, 24), &error) == 1,
+        !check(appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(bytes, 24), &error) == 1,
                u"adding the large note: "_s + error))
         return {};
     QProcess child;
@@ -305,6 +306,51 @@ QString peakMemory(const Run &run)
     return u"Peak memory of showing the %1 note: %2 (VmHWM of a process that only starts and shows it; %3 "
            "before the note was shown, so showing it took %4)."_s.arg(
                size, formatBytes(peak * 1024), formatBytes(before * 1024), formatBytes((peak - before) * 1024));
+}
+
+// The largest note the window shows (the limit of notes::ShowLimits), shown as a tab switch does.
+Row largestNote(const Run &run)
+{
+    const qsizetype bytes = run.quick ? run.sizes.largeNote : notes::ShowLimits().noteBytes;
+    progress(u"showing the largest note allowed, %1"_s.arg(formatBytes(bytes)));
+    Row show{u"Show the largest note allowed, %1"_s.arg(formatBytes(bytes)),
+             {},
+             u"QPlainTextEdit::setPlainText, same text"_s,
+             {},
+             1.3};
+    QTemporaryDir dir;
+    QString error;
+    if (!makeNotebook(dir.path(), 1, 1, run.sizes.noteBytes, false))
+        return show;
+    const int tab = appendNote(dir.path(), 0, u"Largest"_s, TextSource(7).note(bytes, 24), &error);
+    if (!check(tab > 0, u"adding the largest note: "_s + error))
+        return show;
+    const QString text = editorTextOf(fileBytes(notePath(dir.path(), 0, tab)));
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    settle();
+    QPlainTextEdit bare;
+    bare.setFont(f.ui().memo1->font());
+    bare.setLineWrapMode(f.ui().memo1->lineWrapMode());
+    bare.resize(f.ui().memo1->size());
+    bare.show();
+    // Each run shows it from the small note, as a tab switch without a save does.
+    for (int i = 0; i < run.repsOf(3); ++i) {
+        f.navigation().showWithoutSaving(0, 0);
+        bare.clear();
+        settle();
+        show.measured.add(timed([&] {
+            f.navigation().showWithoutSaving(0, tab);
+            settle();
+        }));
+        check(f.ui().memo1->noteText() == text, u"the largest note is shown whole"_s);
+        show.floorMeasured.add(timed([&] {
+            bare.setPlainText(text);
+            settle();
+        }));
+    }
+    noProblems(bf, u"the largest note"_s);
+    return show;
 }
 
 // --- tab switch ---------------------------------------------------------------------------------
@@ -795,7 +841,7 @@ int main(int argc, char **argv)
     const QCommandLineOption only(
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
-        "delete-tab, delete-category, subtabs, table, search, open, picture, export, print."_s,
+        "delete-tab, delete-category, subtabs, table, search, open, picture, export, print, largest."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -841,7 +887,12 @@ int main(int argc, char **argv)
     if (wants(u"print"_s))
         rows << printTabsGrowth(run);
     if (wants(u"memory"_s))
-        memory = peakMemory(run);
+        memory = peakMemory(run, run.sizes.largeNote);
+    if (wants(u"largest"_s)) {
+        rows << largestNote(run);
+        memory += (memory.isEmpty() ? QString() : u"\n"_s) +
+                  peakMemory(run, run.quick ? run.sizes.largeNote : notes::ShowLimits().noteBytes);
+    }
 
     QString out;
     if (run.quick)

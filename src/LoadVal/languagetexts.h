@@ -376,7 +376,12 @@ namespace lang {
     /* The notebook lock: one window per notebook. */                                                                  \
     X(NotebookInUse, "The notebook %1 is in use by process %2, which does not answer.\n\nOpen it with Lock Text on?")  \
     X(NotebookOpenElsewhere,                                                                                           \
-      "The notebook %1 is open in another window (process %2). This window stays on its notebook.")
+      "The notebook %1 is open in another window (process %2). This window stays on its notebook.")                    \
+    /* The limits of the notes shown. */                                                                               \
+    X(LineTooLongForNote, "%1 has a line of %2 characters; the editor shows lines of at most %3 characters. The note " \
+                          "is not shown and stays as it is.")                                                          \
+    X(TableTooLarge, "This table would have %1 rows and %2 columns; a table shows at most %3 cells. The note stays "   \
+                     "shown as text.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -1,6 +1,7 @@
 #include "note/notefile.h"
 
 #include "LoadVal/languagetexts.h"
+#include "note/notelimits.h"
 #include "special/cryptFile/notecipher.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -11,6 +12,16 @@
 using namespace Qt::StringLiterals;
 
 namespace notes {
+
+namespace {
+
+QString tooLarge(const lang::LanguageTexts &texts, const QFileInfo &info, qint64 maxBytes)
+{
+    return texts.text(lang::Message::TooLargeForNote)
+        .arg(QDir::toNativeSeparators(info.absoluteFilePath()), megabytes(info.size()), megabytes(maxBytes));
+}
+
+} // namespace
 
 std::optional<QString> linkTargetOf(QStringView editorText)
 {
@@ -28,10 +39,17 @@ QString linkPath(const QString &folder, const QString &target)
 }
 
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
-                  Links links)
+                  Links links, qint64 maxBytes)
 {
     NoteText note;
     note.path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
+    // Asked before reading, so that a note too large to hold is never read into memory.
+    if (const QFileInfo info(note.path); info.isFile() && info.size() > maxBytes) {
+        note.exists = true;
+        note.error = tooLarge(texts, info, maxBytes);
+        note.readOnlyReason = note.error;
+        return note;
+    }
     QByteArray bytes;
     bool exists = false;
     if (!store::readFileIfPresent(note.path, &bytes, &exists, &note.error)) {
@@ -75,14 +93,15 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, texts, &note.text, &note.error)) {
+    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes)) {
         note.text = {};
         note.readOnlyReason = note.error;
     }
     return note;
 }
 
-bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error)
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
+                  qint64 maxBytes)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -94,10 +113,8 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
         store::setError(error, texts.text(lang::Message::FileMissing).arg(shown));
         return false;
     }
-    if (info.size() > MaxTextFileBytes) {
-        store::setError(error,
-                        texts.text(lang::Message::TooLargeForNote)
-                            .arg(shown, QString::number(info.size() >> 20), QString::number(MaxTextFileBytes >> 20)));
+    if (info.size() > maxBytes) {
+        store::setError(error, tooLarge(texts, info, maxBytes));
         return false;
     }
     QByteArray bytes;

@@ -55,15 +55,17 @@ struct NoteText
 
 // Reads the note of tab `tab` in `category` of the notebook in `folder`, and the file it links to.
 // A locked note is opened with `unlock`; without one it is read as it is stored (search looks at
-// the stored bytes, never at a locked note's text). Nothing is written. Messages and reasons are
-// in the language of `texts`.
+// the stored bytes, never at a locked note's text). A note file or link target larger than
+// `maxBytes` is not read: its text is empty, with the message as error and read-only reason.
+// Nothing is written. Messages and reasons are in the language of `texts`.
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
-                  const Unlock &unlock = {}, Links links = Links::Follow);
+                  const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than
-// MaxTextFileBytes.
-bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error);
+// `maxBytes`.
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
+                  qint64 maxBytes = MaxTextFileBytes);
 
 // The picture path of an image SubTab's line: what follows "#IMAGE=", when the marker begins at
 // the line's first or second character; nothing otherwise.

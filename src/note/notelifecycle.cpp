@@ -10,7 +10,10 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "table/tablegrid.h"
+#include "table/tabletext.h"
 
+#include <QDir>
+#include <QLocale>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 
@@ -38,9 +41,12 @@ void NoteLifecycle::ShowCurrentNote()
     const NotebookPosition &pos = m_session.position();
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
+    // A note too large to show is not read at all, and stays read-only with the reason.
     notes::NoteText read = notes::readNote(
         m_session.folders.working, pos.currentCategory, pos.currentTab, m_session.texts,
-        [this](const QByteArray &locked, QByteArray *plain) { return m_lockedNotes.unlockNote(locked, plain); });
+        [this](const QByteArray &locked, QByteArray *plain) { return m_lockedNotes.unlockNote(locked, plain); },
+        notes::Links::Follow, m_limits.noteBytes);
+    refuseOverlongLine(read);
     if (!read.error.isEmpty())
         m_prompts.error(read.error);
     // The decoded text goes as the editor takes it: a large note is not held twice while the
@@ -61,10 +67,12 @@ void NoteLifecycle::ShowCurrentNote()
     note.kind = read.linked ? NoteKind::Linked : NoteKind::Simple;
 
     // A tab whose name ends in "#" holds a table note.
-    if (m_session.currentTabName().endsWith(u'#')) {
+    // One whose grid would be too large stays shown as text.
+    QStringList lines;
+    if (m_session.currentTabName().endsWith(u'#') && tableFits(lines = store::splitLines(m_editor.noteText()))) {
         note.kind = NoteKind::Table;
         note.view = ViewMode::Table;
-        m_grid.showTable(store::splitLines(m_editor.noteText()));
+        m_grid.showTable(lines);
         m_viewingPanel.setCurrentWidget(&m_grid);
     } else {
         note.view = ViewMode::Text;
@@ -79,6 +87,34 @@ void NoteLifecycle::ShowCurrentNote()
     emit modifiedChanged(false);
     emit noteShown();
     m_editor.setFocus();
+}
+
+bool NoteLifecycle::refuseOverlongLine(notes::NoteText &read)
+{
+    if (!read.error.isEmpty() || read.closed)
+        return false;
+    const qsizetype longest = notes::longestLine(read.text.text);
+    if (longest <= m_limits.lineCharacters)
+        return false;
+    const QString file = QDir::toNativeSeparators(read.linked ? read.linkPath : read.path);
+    read.error = m_session.texts.text(lang::Message::LineTooLongForNote)
+                     .arg(file, QLocale().toString(longest), QLocale().toString(m_limits.lineCharacters));
+    read.readOnlyReason = read.error;
+    read.text.text.clear();
+    return true;
+}
+
+bool NoteLifecycle::tableFits(const QStringList &lines)
+{
+    int rows = 0;
+    int columns = 0;
+    table::gridSize(lines, &rows, &columns);
+    if (qint64(rows) * qint64(columns) <= m_limits.tableCells)
+        return true;
+    const QLocale locale;
+    m_prompts.error(m_session.texts.text(lang::Message::TableTooLarge)
+                        .arg(locale.toString(rows), locale.toString(columns), locale.toString(m_limits.tableCells)));
+    return false;
 }
 
 bool NoteLifecycle::writeNote(const QString &path, bool locked)
@@ -168,13 +204,18 @@ QString NoteLifecycle::shownText()
     return tableViewOn() ? m_grid.tableLines().join(u'\n') : m_editor.noteText();
 }
 
-void NoteLifecycle::setViewMode(ViewMode mode)
+bool NoteLifecycle::setViewMode(ViewMode mode)
 {
     ShownNote &note = m_session.note;
     if (mode == note.view)
-        return;
+        return true;
     if (mode == ViewMode::Table) {
-        m_grid.showTable(store::splitLines(m_editor.noteText()));
+        const QStringList lines = store::splitLines(m_editor.noteText());
+        if (!tableFits(lines)) {
+            emit viewModeChanged(note.view); // the table toggle goes back
+            return false;
+        }
+        m_grid.showTable(lines);
         m_viewingPanel.setCurrentWidget(&m_grid);
         note.kind = NoteKind::Table;
     } else {
@@ -185,6 +226,7 @@ void NoteLifecycle::setViewMode(ViewMode mode)
     }
     note.view = mode;
     emit viewModeChanged(mode);
+    return true;
 }
 
 void NoteLifecycle::applyEditable()

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "note/notelimits.h"
 #include "note/notestate.h"
 
 #include <QObject>
 #include <QString>
 
 #include <optional>
+
+namespace notes {
+struct NoteText;
+}
 
 class CursorPositions;
 class LockedNotes;
@@ -40,7 +45,8 @@ public:
     // The shown note's text as it would be saved: in table view the grid's.
     QString shownText();
     // Shows the note in text or table view; the grid's edits reach the text on the way back.
-    void setViewMode(ViewMode mode);
+    // False, with a message, when the text would make a table too large to show.
+    bool setViewMode(ViewMode mode);
     bool tableViewOn() const { return m_session.note.view == ViewMode::Table; }
     // The editor and the grid take typing unless the text is locked or cannot be saved.
     void applyEditable();
@@ -59,6 +65,10 @@ signals:
 
 private:
     bool writeNote(const QString &path, bool locked);
+    // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
+    bool refuseOverlongLine(notes::NoteText &read);
+    // Whether the lines make a table within the limit; tells the user when they do not.
+    bool tableFits(const QStringList &lines);
     void gridToText();
     void setModified(bool modified);
 
@@ -70,4 +80,5 @@ private:
     LockedNotes &m_lockedNotes;
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
+    const notes::ShowLimits m_limits = notes::ShowLimits::fromEnvironment();
 };

@@ -39,8 +39,9 @@ void TableCommands::ToggleTableView(bool on)
     // A tab's name says what it holds: a table note's ends in "#".
     const QString name = m_session.currentTabName();
     if (on) {
-        m_tabEditing.setCurrentTabName(name + u'#');
-        m_note.setViewMode(ViewMode::Table);
+        // A text too large for a table keeps its name and stays text.
+        if (m_note.setViewMode(ViewMode::Table))
+            m_tabEditing.setCurrentTabName(name + u'#');
     } else {
         m_tabEditing.setCurrentTabName(name.endsWith(u'#') ? name.chopped(1) : name);
         m_note.setViewMode(ViewMode::Text);

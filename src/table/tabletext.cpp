@@ -113,10 +113,8 @@ bool isRowSeparator(QStringView line)
     return line.contains(u"__________");
 }
 
-Grid textToGrid(const QStringList &lines)
+void gridSize(const QStringList &lines, int *rowCount, int *columnCount)
 {
-    // First walk the lines for the grid's size only, so the cells are placed once into a grid of
-    // the final size: resizing the columns while a long header row is read would be quadratic.
     int rows = 3;
     int columns = 3;
     int row = 0;
@@ -136,10 +134,20 @@ Grid textToGrid(const QStringList &lines)
     }
     if (col > columns - 1)
         columns = col;
+    *rowCount = rows;
+    *columnCount = columns;
+}
 
+Grid textToGrid(const QStringList &lines)
+{
+    // First walk the lines for the grid's size only, so the cells are placed once into a grid of
+    // the final size: resizing the columns while a long header row is read would be quadratic.
+    int rows = 0;
+    int columns = 0;
+    gridSize(lines, &rows, &columns);
     Grid grid(rows, columns);
-    row = 0;
-    col = 0;
+    int row = 0;
+    int col = 0;
     for (const QString &line : lines) {
         if (isRowSeparator(line)) {
             ++row;

@@ -47,6 +47,8 @@ inline const QString RowSeparator = QStringLiteral("__________");
 // an empty header), and a later row reaching past the last column grows the grid to that column
 // plus 2.
 Grid textToGrid(const QStringList &lines);
+// The rows and columns textToGrid gives for the lines, without making the grid.
+void gridSize(const QStringList &lines, int *rows, int *columns);
 // The written form: cells one per line, pending empty cells written only before a non-empty cell,
 // a row without text as one empty line, ten underscores between rows, nothing after the last.
 QStringList gridToText(const Grid &grid);
