@@ -365,7 +365,17 @@ namespace lang {
     X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
     X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
-    X(JumpToTipPrompt, "Enter the number of the tip")
+    X(JumpToTipPrompt, "Enter the number of the tip")                                                                  \
+    /* Changes made outside: the shown note's file changed on disk. */                                                 \
+    X(ChangedOutsideCaption, "Changed outside")                                                                        \
+    X(ChangedOutsideWhileEdited, "Another program changed %1 while you edited this note. Which text do you keep?")     \
+    X(ChangedOutsideBeforeSave, "Another program changed %1 since it was read. Saving now would write over its "       \
+                                "changes. Which text do you keep?")                                                    \
+    X(KeepMyText, "Keep my text (write over the file)")                                                                \
+    X(LoadFileText, "Load the file's text")                                                                            \
+    X(MyTextToNewTab, "Save my text under a new tab")                                                                  \
+    X(ShownFolderGone, "The folder %1 of the shown note is no longer there. The note stays in the editor; saving it "  \
+                       "fails until the folder is back.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -5,6 +5,7 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,6 +28,34 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
+FileStamp FileStamp::of(const QString &path, const QByteArray &bytes)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = bytes.size();
+    stamp.modified = QFileInfo(path).lastModified();
+    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return stamp;
+}
+
+FileStamp FileStamp::onDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    FileStamp stamp;
+    if (!info.exists() || info.isDir())
+        return stamp;
+    QByteArray bytes;
+    // A file too large to be a note, or one that cannot be read, differs from any note read.
+    if (info.size() > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
+        stamp.exists = true;
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.hash = QByteArrayLiteral("unreadable");
+        return stamp;
+    }
+    return of(path, bytes);
+}
+
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
                   Links links)
 {
@@ -42,6 +71,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     note.exists = exists;
     if (!exists)
         return note;
+    note.stamp = FileStamp::of(note.path, bytes);
 
     if (unlock && cipher::isLockedNote(bytes)) {
         QByteArray plain;
@@ -68,6 +98,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         return note;
     }
     note.linkPath = linkPath(folder, *target);
+    note.stamp = {};
     // A missing target shows empty and is created by the first save; any other failure leaves
     // the note unwritable, so the target is never written over with what could not be read.
     const QFileInfo info(note.linkPath);
@@ -75,14 +106,15 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, texts, &note.text, &note.error)) {
+    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, &note.stamp)) {
         note.text = {};
         note.readOnlyReason = note.error;
     }
     return note;
 }
 
-bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error)
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
+                  FileStamp *stamp)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -103,6 +135,8 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
     QByteArray bytes;
     if (!store::readFileBytes(path, &bytes, error))
         return false;
+    if (stamp)
+        *stamp = FileStamp::of(path, bytes);
     *text = store::decodeEditorText(bytes);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CursorPositions;
@@ -45,6 +46,12 @@ public:
     // The editor and the grid take typing unless the text is locked or cannot be saved.
     void applyEditable();
 
+    // What a save does once the check before writing has answered: write, count the note as
+    // saved (the check has dealt with it), or stop with the note modified.
+    enum class BeforeWrite { Write, Done, Stop };
+    // Asked before a modified note is written over its file.
+    void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
+
     void memo1Change();
     void SaveClick() { SaveCurrentNote(); }
 
@@ -59,6 +66,7 @@ signals:
 
 private:
     bool writeNote(const QString &path, bool locked);
+    BeforeWrite checkBeforeWrite() const { return m_writeCheck ? m_writeCheck() : BeforeWrite::Write; }
     void gridToText();
     void setModified(bool modified);
 
@@ -70,4 +78,5 @@ private:
     LockedNotes &m_lockedNotes;
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
+    std::function<BeforeWrite()> m_writeCheck;
 };

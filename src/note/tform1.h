@@ -28,6 +28,7 @@ class LockedNotes;
 class Navigation;
 class NoteHistory;
 class NoteLifecycle;
+class OutsideChanges;
 class Prompts;
 class SearchCommands;
 class SettingsBinding;
@@ -104,6 +105,7 @@ public:
     TAboutBox &aboutBox() { return *m_aboutBox; }
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
+    OutsideChanges &outsideChanges() { return *m_outsideChanges; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -172,4 +174,5 @@ private:
     std::unique_ptr<SettingsBinding> m_settingsBinding;
     std::unique_ptr<WorkingFolders> m_workingFolders;
     std::unique_ptr<TipsBar> m_tips;
+    std::unique_ptr<OutsideChanges> m_outsideChanges;
 };
