@@ -381,7 +381,17 @@ namespace lang {
     X(LineTooLongForNote, "%1 has a line of %2 characters; the editor shows lines of at most %3 characters. The note " \
                           "is not shown and stays as it is.")                                                          \
     X(TableTooLarge, "This table would have %1 rows and %2 columns; a table shows at most %3 cells. The note stays "   \
-                     "shown as text.")
+                     "shown as text.")                                                                                 \
+    /* Changes made outside: the shown note's file changed on disk. */                                                 \
+    X(ChangedOutsideCaption, "Changed outside")                                                                        \
+    X(ChangedOutsideWhileEdited, "Another program changed %1 while you edited this note. Which text do you keep?")     \
+    X(ChangedOutsideBeforeSave, "Another program changed %1 since it was read. Saving now would write over its "       \
+                                "changes. Which text do you keep?")                                                    \
+    X(KeepMyText, "Keep my text (write over the file)")                                                                \
+    X(LoadFileText, "Load the file's text")                                                                            \
+    X(MyTextToNewTab, "Save my text under a new tab")                                                                  \
+    X(ShownFolderGone, "The folder %1 of the shown note is no longer there. The note stays in the editor; saving it "  \
+                       "fails until the folder is back.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -6,6 +6,7 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,6 +39,34 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
+FileStamp FileStamp::of(const QString &path, const QByteArray &bytes)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = bytes.size();
+    stamp.modified = QFileInfo(path).lastModified();
+    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return stamp;
+}
+
+FileStamp FileStamp::onDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    FileStamp stamp;
+    if (!info.exists() || info.isDir())
+        return stamp;
+    QByteArray bytes;
+    // A file too large to be a note, or one that cannot be read, differs from any note read.
+    if (info.size() > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
+        stamp.exists = true;
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.hash = QByteArrayLiteral("unreadable");
+        return stamp;
+    }
+    return of(path, bytes);
+}
+
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
                   Links links, qint64 maxBytes)
 {
@@ -60,6 +89,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     note.exists = exists;
     if (!exists)
         return note;
+    note.stamp = FileStamp::of(note.path, bytes);
 
     if (unlock && cipher::isLockedNote(bytes)) {
         QByteArray plain;
@@ -86,6 +116,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         return note;
     }
     note.linkPath = linkPath(folder, *target);
+    note.stamp = {};
     // A missing target shows empty and is created by the first save; any other failure leaves
     // the note unwritable, so the target is never written over with what could not be read.
     const QFileInfo info(note.linkPath);
@@ -93,7 +124,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes)) {
+    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes, &note.stamp)) {
         note.text = {};
         note.readOnlyReason = note.error;
     }
@@ -101,7 +132,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
 }
 
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
-                  qint64 maxBytes)
+                  qint64 maxBytes, FileStamp *stamp)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -120,6 +151,8 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
     QByteArray bytes;
     if (!store::readFileBytes(path, &bytes, error))
         return false;
+    if (stamp)
+        *stamp = FileStamp::of(path, bytes);
     *text = store::decodeEditorText(bytes);
     return true;
 }

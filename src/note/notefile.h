@@ -3,6 +3,7 @@
 #include "store/textcodec.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -33,6 +34,26 @@ QString linkPath(const QString &folder, const QString &target);
 // key word given, or the check sum does not match).
 using Unlock = std::function<bool(const QByteArray &locked, QByteArray *plain)>;
 
+// What a file held when it was read or written, to tell later whether another program changed it.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray hash; // of the bytes as stored: a locked note's enciphered ones
+
+    // The stamp of `bytes`, just read from or written to `path`; the time is the file's.
+    static FileStamp of(const QString &path, const QByteArray &bytes);
+    // The file as it is on disk now; it is read to be hashed.
+    static FileStamp onDisk(const QString &path);
+    // The same bytes (or both missing). The time alone counts for nothing: a file touched, or
+    // written again with what it held, has lost nothing.
+    bool sameBytes(const FileStamp &other) const
+    {
+        return exists == other.exists && (!exists || (size == other.size && hash == other.hash));
+    }
+};
+
 // Whether a linked note's text is that of the file it names, or the note file's own line.
 enum class Links { Follow, AsStored };
 
@@ -49,6 +70,7 @@ struct NoteText
     QString error;            // a file that is there could not be read; the text is then empty
     QString readOnlyReason;   // why the text cannot be written back, when it cannot
     bool linkMissing = false; // the link target is not there yet; saving creates it
+    FileStamp stamp;          // the file the text came from: the note file, or the link target
 
     bool writable() const { return readOnlyReason.isEmpty(); }
 };
@@ -63,9 +85,9 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than
-// `maxBytes`.
+// `maxBytes`; fills `stamp` with what was read when given.
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
-                  qint64 maxBytes = MaxTextFileBytes);
+                  qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);
 
 // The picture path of an image SubTab's line: what follows "#IMAGE=", when the marker begins at
 // the line's first or second character; nothing otherwise.

@@ -64,6 +64,7 @@ void NoteLifecycle::ShowCurrentNote()
     note.linkTarget = read.linkTarget;
     note.linkPath = read.linkPath;
     note.linkMissing = read.linkMissing;
+    note.readStamp = read.stamp;
     note.kind = read.linked ? NoteKind::Linked : NoteKind::Simple;
 
     // A tab whose name ends in "#" holds a table note.
@@ -131,6 +132,8 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
         return false;
     }
     note.encoding = used;
+    // The program's own write is what the file now holds, not a change made outside.
+    note.readStamp = notes::FileStamp::of(path, bytes);
     return true;
 }
 
@@ -150,8 +153,12 @@ bool NoteLifecycle::SaveCurrentNote()
         return true;
     m_cursorPositions.SaveCursor();
     if (note.saveTarget == SaveTarget::Link) {
-        if (note.modified && !writeNote(note.linkPath, false))
-            return false;
+        if (note.modified) {
+            if (const BeforeWrite check = checkBeforeWrite(); check != BeforeWrite::Write)
+                return check == BeforeWrite::Done;
+            if (!writeNote(note.linkPath, false))
+                return false;
+        }
         note.linkMissing = false;
     } else {
         // The view on screen decides, not the tab's name: a renamed tab changes its kind only
@@ -160,6 +167,8 @@ bool NoteLifecycle::SaveCurrentNote()
             gridToText();
         if (!note.modified)
             return true;
+        if (const BeforeWrite check = checkBeforeWrite(); check != BeforeWrite::Write)
+            return check == BeforeWrite::Done;
         const NotebookPosition &pos = m_session.position();
         note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
         if (!writeNote(m_session.folders.working + note.shownFileName, note.lockedOrigin))

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace notes {
@@ -51,6 +52,12 @@ public:
     // The editor and the grid take typing unless the text is locked or cannot be saved.
     void applyEditable();
 
+    // What a save does once the check before writing has answered: write, count the note as
+    // saved (the check has dealt with it), or stop with the note modified.
+    enum class BeforeWrite { Write, Done, Stop };
+    // Asked before a modified note is written over its file.
+    void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
+
     void memo1Change();
     void SaveClick() { SaveCurrentNote(); }
 
@@ -69,6 +76,7 @@ private:
     bool refuseOverlongLine(notes::NoteText &read);
     // Whether the lines make a table within the limit; tells the user when they do not.
     bool tableFits(const QStringList &lines);
+    BeforeWrite checkBeforeWrite() const { return m_writeCheck ? m_writeCheck() : BeforeWrite::Write; }
     void gridToText();
     void setModified(bool modified);
 
@@ -81,4 +89,5 @@ private:
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
     const notes::ShowLimits m_limits = notes::ShowLimits::fromEnvironment();
+    std::function<BeforeWrite()> m_writeCheck;
 };

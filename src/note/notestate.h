@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadVal/languagetexts.h"
+#include "note/notefile.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 
@@ -27,8 +28,8 @@ struct ShownNote
 {
     QString shownFileName;
     SaveTarget saveTarget = SaveTarget::Normal;
-    QString linkTarget; // as the note names it
-    QString linkPath;   // where the linked text is read and written
+    QString linkTarget;       // as the note names it
+    QString linkPath;         // where the linked text is read and written
     bool linkMissing = false; // the link target is not there yet; the first save makes it
     NoteKind kind = NoteKind::Simple;
     ViewMode view = ViewMode::Text;
@@ -44,6 +45,9 @@ struct ShownNote
     bool changeTracking = false;
     // The encoding the note's file was read in, so saving writes it back the same way.
     store::TextEncoding encoding = store::TextEncoding::Windows1252;
+    // The file the text was read from (or last written to), as it was then; saving checks that
+    // no other program changed it since.
+    notes::FileStamp readStamp;
 };
 
 // The folders the program works with; all end in "/".

@@ -22,6 +22,7 @@
 #include "note/noteeditor.h"
 #include "note/notehistory.h"
 #include "note/notelifecycle.h"
+#include "note/outsidechanges.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
 #include "note/tabediting.h"
@@ -198,6 +199,8 @@ void TForm1::buildParts()
                                             *m_options, findProgramFile(u"toolbar.bmp"_s));
     m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3,
                                         *m_options->MinimizeonTray1);
+    m_outsideChanges =
+        std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
 }
 
 void TForm1::wireParts()
@@ -354,6 +357,9 @@ void TForm1::wireParts()
     connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
     connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
     connect(&note, &NoteLifecycle::noteShown, &history, &NoteHistory::RecordHistory);
+    connect(&note, &NoteLifecycle::noteShown, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
+    connect(&nav, &Navigation::positionChanged, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
+    note.setWriteCheck([this] { return m_outsideChanges->beforeWrite(); });
     connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
     connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {

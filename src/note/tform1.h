@@ -29,6 +29,7 @@ class Navigation;
 class NotebookLock;
 class NoteHistory;
 class NoteLifecycle;
+class OutsideChanges;
 class Prompts;
 class SearchCommands;
 class SettingsBinding;
@@ -113,6 +114,7 @@ public:
     TAboutBox &aboutBox() { return *m_aboutBox; }
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
+    OutsideChanges &outsideChanges() { return *m_outsideChanges; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -184,4 +186,5 @@ private:
     std::unique_ptr<TipsBar> m_tips;
     std::unique_ptr<ViewCommands> m_view;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<OutsideChanges> m_outsideChanges;
 };

@@ -66,6 +66,18 @@ bool ScriptedPrompts::askYesNo(const QString &text, const QString &caption)
     return answer && answer->yes;
 }
 
+int ScriptedPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption)
+{
+    // The choices offered are kept in `value`, one a line.
+    m_asked << Asked{u"choice"_s, caption, text, choices.join(u'\n')};
+    const auto answer = take<ChoiceAnswer>(text);
+    if (answer && (answer->index < -1 || answer->index >= choices.size())) {
+        m_failures << u"scripted choice out of range for: "_s + text;
+        return -1;
+    }
+    return answer ? answer->index : -1;
+}
+
 std::optional<QString> ScriptedPrompts::openFileName(const QString &caption, const QString &folder,
                                                      const QString &fileName, const QString &)
 {

@@ -1,0 +1,194 @@
+#include "note/outsidechanges.h"
+
+#include "LoadVal/languagetexts.h"
+#include "dialogs/prompts.h"
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/notefile.h"
+#include "note/tabediting.h"
+#include "store/notebookfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextCursor>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Long enough for an editor's write, rename and attribute change to come as one.
+constexpr auto SettleTime = 150ms;
+} // namespace
+
+OutsideChanges::OutsideChanges(NotebookSession &session, NoteLifecycle &note, Navigation &navigation, TabEditing &tabs,
+                               NoteEditor &editor, Prompts &prompts)
+    : m_session(session)
+    , m_note(note)
+    , m_navigation(navigation)
+    , m_tabs(tabs)
+    , m_editor(editor)
+    , m_prompts(prompts)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleTime);
+    connect(&m_settle, &QTimer::timeout, this, &OutsideChanges::settled);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        m_fileSignalled = true;
+        m_settle.start();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
+}
+
+QString OutsideChanges::shownFile() const
+{
+    const ShownNote &note = m_session.note;
+    if (note.saveTarget == SaveTarget::Link)
+        return note.linkPath;
+    if (m_session.folders.working.isEmpty())
+        return {};
+    const NotebookPosition &pos = m_session.position();
+    return m_session.folders.working + store::NoteFileName(pos.currentCategory, pos.currentTab);
+}
+
+void OutsideChanges::watchShownNote()
+{
+    m_folderReported = false;
+    m_fileSignalled = false;
+    m_declined = {};
+    arm();
+}
+
+void OutsideChanges::arm()
+{
+    // Always afresh: after a rename over the file the old watch still names the path but follows
+    // the file that was replaced.
+    const QStringList old = m_watcher.files() + m_watcher.directories();
+    if (!old.isEmpty())
+        m_watcher.removePaths(old);
+    m_file = shownFile();
+    m_folder = m_file.isEmpty() ? QString() : QFileInfo(m_file).absolutePath();
+    if (m_file.isEmpty())
+        return;
+    // The folder too: a file renamed over the note, or written anew, shows there first.
+    if (QFileInfo(m_folder).isDir())
+        m_watcher.addPath(m_folder);
+    if (QFileInfo::exists(m_file))
+        m_watcher.addPath(m_file);
+}
+
+void OutsideChanges::settled()
+{
+    if (m_asking) {
+        m_settle.start();
+        return;
+    }
+    const bool fileSignalled = std::exchange(m_fileSignalled, false);
+    const bool wasWatched = m_watcher.files().contains(m_file);
+    const QString before = m_file;
+    arm();
+    if (m_file.isEmpty())
+        return;
+    if (!QFileInfo(m_folder).isDir()) {
+        // Once, not at every signal or save: the user knows after the first message.
+        if (!m_folderReported) {
+            m_folderReported = true;
+            m_prompts.error(
+                m_session.texts.text(lang::Message::ShownFolderGone).arg(QDir::toNativeSeparators(m_folder)));
+        }
+        return;
+    }
+    m_folderReported = false;
+    // Another file of the folder changed (the position file, a neighbour note): the note's own
+    // watch stood and said nothing.
+    if (!fileSignalled && wasWatched && before == m_file)
+        return;
+    const ShownNote &note = m_session.note;
+    if (!note.savePermission)
+        return;
+    const notes::FileStamp now = notes::FileStamp::onDisk(m_file);
+    // A file gone is no text to show; the next save writes it again.
+    if (!now.exists || now.sameBytes(note.readStamp) || (note.modified && now.sameBytes(m_declined)))
+        return;
+    if (!note.modified) {
+        reloadKeepingCaret();
+        return;
+    }
+    if (ask(Asked::WhileEdited, m_file) == NoteLifecycle::BeforeWrite::Write)
+        m_note.SaveCurrentNote();
+}
+
+NoteLifecycle::BeforeWrite OutsideChanges::beforeWrite()
+{
+    // The answer's own saves (the user's text going into a new tab) are not asked about again.
+    if (m_asking)
+        return NoteLifecycle::BeforeWrite::Write;
+    const QString path = shownFile();
+    const notes::FileStamp now = notes::FileStamp::onDisk(path);
+    // A file deleted meanwhile loses nothing when it is written again.
+    if (!now.exists || now.sameBytes(m_session.note.readStamp))
+        return NoteLifecycle::BeforeWrite::Write;
+    return ask(Asked::BeforeSave, path);
+}
+
+NoteLifecycle::BeforeWrite OutsideChanges::ask(Asked when, const QString &path)
+{
+    const QScopedValueRollback asking(m_asking, true);
+    const lang::LanguageTexts &texts = m_session.texts;
+    const QString question = texts.text(when == Asked::WhileEdited ? lang::Message::ChangedOutsideWhileEdited
+                                                                   : lang::Message::ChangedOutsideBeforeSave);
+    const int choice =
+        m_prompts.askChoice(question.arg(QDir::toNativeSeparators(path)),
+                            {texts.text(lang::Message::KeepMyText), texts.text(lang::Message::LoadFileText),
+                             texts.text(lang::Message::MyTextToNewTab)},
+                            texts.text(lang::Message::ChangedOutsideCaption));
+    switch (choice) {
+    case 0:
+        // The file as it is now counts as read: the save that follows writes over it.
+        m_session.note.readStamp = notes::FileStamp::onDisk(path);
+        return NoteLifecycle::BeforeWrite::Write;
+    case 1:
+        reloadKeepingCaret();
+        return NoteLifecycle::BeforeWrite::Done;
+    case 2:
+        return saveToNewTab(when) ? NoteLifecycle::BeforeWrite::Done : NoteLifecycle::BeforeWrite::Stop;
+    default:
+        // Cancel: the note stays as it is, modified, and the file untouched.
+        m_declined = notes::FileStamp::onDisk(path);
+        return NoteLifecycle::BeforeWrite::Stop;
+    }
+}
+
+void OutsideChanges::reloadKeepingCaret()
+{
+    const int caret = m_editor.textCursor().position();
+    const int scroll = m_editor.verticalScrollBar()->value();
+    m_navigation.reload();
+    QTextCursor cursor = m_editor.textCursor();
+    cursor.setPosition(qBound(0, caret, m_editor.document()->characterCount() - 1));
+    m_editor.setTextCursor(cursor);
+    m_editor.verticalScrollBar()->setValue(scroll);
+}
+
+bool OutsideChanges::saveToNewTab(Asked when)
+{
+    const QString text = m_note.shownText();
+    const store::TextEncoding encoding = m_session.note.encoding;
+    const bool locked = m_session.note.lockedOrigin;
+    const NotebookPosition from = m_session.position();
+    const std::optional<QString> name = m_tabs.askTabName(m_session.currentTabName());
+    if (!name || !m_tabs.appendTab(*name))
+        return false;
+    // The new tab takes the text in the editor's form; the grid shows it again when it is reloaded.
+    m_note.setViewMode(ViewMode::Text);
+    m_note.replaceText(text, encoding);
+    // A locked note's text stays locked in its new tab: its plain text never reaches the disk.
+    m_session.note.lockedOrigin = locked;
+    if (!m_note.SaveCurrentNote())
+        return false;
+    if (when == Asked::WhileEdited)
+        m_navigation.reload(); // the user goes on with the text in its new tab
+    else
+        m_navigation.showWithoutSaving(from.currentCategory, from.currentTab); // the save's caller goes on here
+    return true;
+}
