@@ -365,7 +365,17 @@ namespace lang {
     X(JumpToTipHint, "Right click to jump to any tip number")                                                          \
     X(CloseTipsHint, "Double click to close this Tip Window")                                                          \
     X(JumpToTipCaption, "Jump to tip")                                                                                 \
-    X(JumpToTipPrompt, "Enter the number of the tip")
+    X(JumpToTipPrompt, "Enter the number of the tip")                                                                  \
+    /* The recovery copies of edited notes, offered at start. */                                                       \
+    X(RecoveryCaption, "Recover a note")                                                                               \
+    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 that is newer than the note: "    \
+                     "the program ended before the changes were saved.")                                               \
+    X(RecoveryShowDifference, "Show the difference")                                                                   \
+    X(RecoveryRestore, "Restore")                                                                                      \
+    X(RecoveryDiscard, "Discard")                                                                                      \
+    X(RecoveryDifferenceCaption, "The note and its recovery copy")                                                     \
+    X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
+    X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

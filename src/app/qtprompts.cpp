@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,17 @@ bool QtPrompts::askYesNo(const QString &text, const QString &caption)
     QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     return runMessageBox(box) == QMessageBox::Yes;
+}
+
+int QtPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::Cancel, m_parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::ActionRole));
+    box.setDefaultButton(QMessageBox::Cancel);
+    runMessageBox(box);
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 std::optional<QString> QtPrompts::openFileName(const QString &caption, const QString &folder, const QString &fileName,

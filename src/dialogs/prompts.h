@@ -38,6 +38,9 @@ public:
     virtual void error(const QString &text) = 0;
     virtual bool askYesCancel(const QString &text, const QString &caption = {}) = 0;
     virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
+    // A question with a button for each choice and a Cancel button: the index of the choice, or
+    // -1 for Cancel.
+    virtual int askChoice(const QString &text, const QStringList &choices, const QString &caption) = 0;
 
     virtual std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
                                                 const QString &filter) = 0;

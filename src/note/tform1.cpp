@@ -19,6 +19,7 @@
 #include "note/noteeditor.h"
 #include "note/notehistory.h"
 #include "note/notelifecycle.h"
+#include "note/recovery.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
 #include "note/tabediting.h"
@@ -188,6 +189,7 @@ void TForm1::buildParts()
     m_tips =
         std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
                                   m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
+    m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
 }
 
 void TForm1::wireParts()
@@ -583,6 +585,8 @@ void TForm1::OpenWorkingFolder()
 {
     m_opened = true;
     m_workingFolders->OpenWorkingFolder();
+    // Copies of notes edited in a run that ended without saving them.
+    m_recovery->offerRecoveries();
 }
 
 void TForm1::applyLanguage()

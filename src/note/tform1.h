@@ -29,6 +29,7 @@ class Navigation;
 class NoteHistory;
 class NoteLifecycle;
 class Prompts;
+class Recovery;
 class SearchCommands;
 class SettingsBinding;
 class StatusPanels;
@@ -104,6 +105,7 @@ public:
     TAboutBox &aboutBox() { return *m_aboutBox; }
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
+    Recovery &recovery() { return *m_recovery; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -172,4 +174,5 @@ private:
     std::unique_ptr<SettingsBinding> m_settingsBinding;
     std::unique_ptr<WorkingFolders> m_workingFolders;
     std::unique_ptr<TipsBar> m_tips;
+    std::unique_ptr<Recovery> m_recovery;
 };

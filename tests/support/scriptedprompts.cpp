@@ -66,6 +66,13 @@ bool ScriptedPrompts::askYesNo(const QString &text, const QString &caption)
     return answer && answer->yes;
 }
 
+int ScriptedPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption)
+{
+    m_asked << Asked{u"choice"_s, caption, text, choices.join(u'|')};
+    const auto answer = take<ChoiceAnswer>(text);
+    return answer && answer->index >= 0 && answer->index < choices.size() ? answer->index : -1;
+}
+
 std::optional<QString> ScriptedPrompts::openFileName(const QString &caption, const QString &folder,
                                                      const QString &fileName, const QString &)
 {

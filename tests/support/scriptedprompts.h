@@ -49,6 +49,8 @@ public:
     void cancelText() { m_answers.push_back(TextAnswer{std::nullopt}); }
     void answerYes() { m_answers.push_back(BoolAnswer{true}); }
     void answerNo() { m_answers.push_back(BoolAnswer{false}); }
+    // The choice of that index in a question with several choices; -1 for Cancel.
+    void answerChoice(int index) { m_answers.push_back(ChoiceAnswer{index}); }
     void answerFile(const QString &path) { m_answers.push_back(FileAnswer{path}); }
     void cancelFile() { m_answers.push_back(FileAnswer{std::nullopt}); }
     void answerColor(const QColor &c) { m_answers.push_back(ColorAnswer{c}); }
@@ -85,6 +87,8 @@ public:
     void error(const QString &text) override;
     bool askYesCancel(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
+    // Recorded as kind "choice", the choices joined by "|" as its value.
+    int askChoice(const QString &text, const QStringList &choices, const QString &caption) override;
     std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
                                         const QString &filter) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,
@@ -111,6 +115,10 @@ private:
     {
         bool yes;
     };
+    struct ChoiceAnswer
+    {
+        int index;
+    };
     struct FileAnswer
     {
         std::optional<QString> path;
@@ -131,8 +139,8 @@ private:
     {
         std::function<bool(QPrinter &)> script;
     };
-    using Answer =
-        std::variant<TextAnswer, BoolAnswer, FileAnswer, ColorAnswer, FontAnswer, DialogAnswer, PrinterAnswer>;
+    using Answer = std::variant<TextAnswer, BoolAnswer, ChoiceAnswer, FileAnswer, ColorAnswer, FontAnswer, DialogAnswer,
+                                PrinterAnswer>;
 
     template<typename T> std::optional<T> take(const QString &question);
     // A printer question takes a printer script, or a yes or no for the print dialog.
