@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,15 @@ bool makePrivateFolder(const QString &folder)
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     return ::chmod(name.constData(), 0700) == 0;
+}
+
+// A new copy is made readable by its owner only; the atomic write keeps the mode of the file it
+// replaces.
+void makePrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // Above this many line pairs the difference is not searched for: the changed middle is shown as
@@ -156,12 +167,12 @@ QStringList lineDifference(const QStringList &before, const QStringList &after)
                 result << u"  "_s + before[head + i];
                 ++i;
                 ++j;
-            } else if (j < m && (i == n || common[at(i, j + 1)] >= common[at(i + 1, j)])) {
-                result << u"+ "_s + after[head + j];
-                ++j;
-            } else {
+            } else if (i < n && (j == m || common[at(i + 1, j)] >= common[at(i, j + 1)])) {
                 result << u"- "_s + before[head + i];
                 ++i;
+            } else {
+                result << u"+ "_s + after[head + j];
+                ++j;
             }
         }
     }
@@ -253,8 +264,10 @@ void Recovery::writeShownNote()
     if (!QDir().mkpath(QFileInfo(recovery::stateFolder()).absolutePath()) ||
         !recovery::makePrivateFolder(recovery::stateFolder()) || !recovery::makePrivateFolder(folder))
         error = QDir::toNativeSeparators(folder);
-    else
+    else {
+        recovery::makePrivateFile(target);
         written = store::writeFileAtomically(target, recovery::serialize(copy), &error);
+    }
     if (!written) {
         // Once a run: the note itself can still be saved.
         if (!m_errorShown)
