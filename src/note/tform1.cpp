@@ -622,10 +622,12 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
-    if (m_opened && !m_destroyed && !m_navigation->leave() &&
-        !m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
-        event->ignore();
-        return;
+    if (m_opened && !m_destroyed && !m_navigation->leave()) {
+        if (!m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
+            event->ignore();
+            return;
+        }
+        m_recovery->discardShownNote(); // given up on purpose
     }
     FormDestroy(true);
     event->accept();

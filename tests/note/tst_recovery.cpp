@@ -6,6 +6,7 @@
 #include "note/recovery.h"
 #include "note/tform1.h"
 #include "special/cryptFile/notecipher.h"
+#include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 
@@ -98,6 +99,7 @@ private slots:
     void offeredCopy();
     void copyOlderThanItsNoteIsRemovedUnasked();
     void savingOrDroppingRemovesTheCopy();
+    void closingWithoutTheUnsavedChangesRemovesTheCopy();
     void lockedNoteIsNeverCopied();
     void lineDifference_data();
     void lineDifference();
@@ -284,6 +286,32 @@ void RecoveryTest::savingOrDroppingRemovesTheCopy()
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!form.recovery().copyPending());
     QVERIFY(filesUnder(fx.stateFolder()).isEmpty());
+}
+
+void RecoveryTest::closingWithoutTheUnsavedChangesRemovesTheCopy()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    TForm1 &form = fx.start();
+    const QString copy = copyPath(fx, 0, 0);
+    typeAtEnd(form, u" more"_s);
+    form.recovery().writeShownNote();
+    QVERIFY(QFileInfo::exists(copy));
+
+    // The notebook cannot be written: the copy stays while the window does.
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    fx.prompts.answerNo();
+    QVERIFY(!form.close());
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("text"));
+
+    fx.prompts.answerYes(); // close anyway and lose the changes
+    fx.close();
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), 2);
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void RecoveryTest::lockedNoteIsNeverCopied()
