@@ -391,7 +391,17 @@ namespace lang {
     X(LoadFileText, "Load the file's text")                                                                            \
     X(MyTextToNewTab, "Save my text under a new tab")                                                                  \
     X(ShownFolderGone, "The folder %1 of the shown note is no longer there. The note stays in the editor; saving it "  \
-                       "fails until the folder is back.")
+                       "fails until the folder is back.")                                                              \
+    /* The recovery copies of edited notes, offered at start. */                                                       \
+    X(RecoveryCaption, "Recover a note")                                                                               \
+    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 that is newer than the note: "    \
+                     "the program ended before the changes were saved.")                                               \
+    X(RecoveryShowDifference, "Show the difference")                                                                   \
+    X(RecoveryRestore, "Restore")                                                                                      \
+    X(RecoveryDiscard, "Discard")                                                                                      \
+    X(RecoveryDifferenceCaption, "The note and its recovery copy")                                                     \
+    X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
+    X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -189,6 +189,7 @@ void NoteLifecycle::setModified(bool modified)
 void NoteLifecycle::markModified()
 {
     setModified(true);
+    emit edited();
 }
 
 void NoteLifecycle::memo1Change()

@@ -67,6 +67,8 @@ signals:
     // The note is shown, its cursor restored, ready for typing.
     void noteShown();
     void modifiedChanged(bool modified);
+    // The shown note was edited (each edit, by the user or the program's hand).
+    void edited();
     // The shown note changed between text and table view (a note being shown only says noteShown).
     void viewModeChanged(ViewMode mode);
 

@@ -148,6 +148,7 @@ NoteLifecycle::BeforeWrite OutsideChanges::ask(Asked when, const QString &path)
         m_session.note.readStamp = notes::FileStamp::onDisk(path);
         return NoteLifecycle::BeforeWrite::Write;
     case 1:
+        emit editsDropped();
         reloadKeepingCaret();
         return NoteLifecycle::BeforeWrite::Done;
     case 2:

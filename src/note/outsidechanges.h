@@ -35,6 +35,10 @@ public:
 
     QString watchedFile() const { return m_file; }
 
+signals:
+    // The user gave the note's edits up for the file's text.
+    void editsDropped();
+
 private:
     enum class Asked { WhileEdited, BeforeSave };
 

@@ -23,6 +23,7 @@
 #include "note/notehistory.h"
 #include "note/notelifecycle.h"
 #include "note/outsidechanges.h"
+#include "note/recovery.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
 #include "note/tabediting.h"
@@ -201,6 +202,7 @@ void TForm1::buildParts()
                                         *m_options->MinimizeonTray1);
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
+    m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
 }
 
 void TForm1::wireParts()
@@ -360,6 +362,7 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::noteShown, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
     connect(&nav, &Navigation::positionChanged, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
     note.setWriteCheck([this] { return m_outsideChanges->beforeWrite(); });
+    connect(m_outsideChanges.get(), &OutsideChanges::editsDropped, m_recovery.get(), &Recovery::discardShownNote);
     connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
     connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
     connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
@@ -630,8 +633,12 @@ bool TForm1::OpenWorkingFolder()
 {
     m_opened = true;
     // A window that gave its notebook up to another one has nothing to save at its end.
-    if (!m_workingFolders->OpenWorkingFolder())
+    if (!m_workingFolders->OpenWorkingFolder()) {
         m_opened = false;
+        return m_opened;
+    }
+    // Copies of notes edited in a run that ended without saving them.
+    m_recovery->offerRecoveries();
     return m_opened;
 }
 
@@ -668,10 +675,12 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
-    if (m_opened && !m_destroyed && !m_navigation->leave() &&
-        !m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
-        event->ignore();
-        return;
+    if (m_opened && !m_destroyed && !m_navigation->leave()) {
+        if (!m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
+            event->ignore();
+            return;
+        }
+        m_recovery->discardShownNote(); // given up on purpose
     }
     FormDestroy(true);
     event->accept();

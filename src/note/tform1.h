@@ -31,6 +31,7 @@ class NoteHistory;
 class NoteLifecycle;
 class OutsideChanges;
 class Prompts;
+class Recovery;
 class SearchCommands;
 class SettingsBinding;
 class StatusPanels;
@@ -115,6 +116,7 @@ public:
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
+    Recovery &recovery() { return *m_recovery; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -187,4 +189,5 @@ private:
     std::unique_ptr<ViewCommands> m_view;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
+    std::unique_ptr<Recovery> m_recovery;
 };

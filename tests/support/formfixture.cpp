@@ -16,8 +16,10 @@ using namespace Qt::StringLiterals;
 FormFixture::FormFixture()
     : m_previousFolder(QDir::currentPath())
     , m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
+    , m_previousState(qgetenv("XDG_STATE_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
     QDir::setCurrent(m_start.path());
 }
 
@@ -29,6 +31,10 @@ FormFixture::~FormFixture()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    if (m_previousState.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", m_previousState);
 }
 
 QString FormFixture::startFolder() const

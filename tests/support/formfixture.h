@@ -20,12 +20,16 @@ public:
     FormFixture(const FormFixture &) = delete;
     FormFixture &operator=(const FormFixture &) = delete;
 
-    bool isValid() const { return m_start.isValid() && m_config.isValid(); }
+    bool isValid() const { return m_start.isValid() && m_config.isValid() && m_state.isValid(); }
 
     // The start folder, ending in "/".
     QString startFolder() const;
     QString path(const QString &relative) const;
     QString settingsFile() const;
+    // The folders of the settings file and of the program's state ($XDG_CONFIG_HOME and
+    // $XDG_STATE_HOME while the fixture lives).
+    QString configFolder() const { return m_config.path(); }
+    QString stateFolder() const { return m_state.path(); }
 
     void writeFile(const QString &relative, const QByteArray &bytes) const;
     QByteArray readFile(const QString &relative) const;
@@ -44,8 +48,10 @@ public:
 private:
     QString m_previousFolder;
     QByteArray m_previousConfig;
+    QByteArray m_previousState;
     QTemporaryDir m_start;
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     std::unique_ptr<TForm1> m_form;
 };
 

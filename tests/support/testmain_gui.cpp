@@ -23,5 +23,7 @@ int main(int argc, char **argv)
     defaultHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     setUpApplication(); // as the program does
+    if (const std::optional<int> result = testing::runScenario())
+        return *result;
     return testing::runRegisteredTests(argc, argv);
 }

@@ -17,7 +17,30 @@ std::vector<Entry> &registry()
     static std::vector<Entry> entries;
     return entries;
 }
+std::vector<std::pair<const char *, Scenario>> &scenarios()
+{
+    static std::vector<std::pair<const char *, Scenario>> entries;
+    return entries;
+}
 } // namespace
+
+int registerScenario(const char *name, Scenario scenario)
+{
+    scenarios().emplace_back(name, std::move(scenario));
+    return int(scenarios().size());
+}
+
+std::optional<int> runScenario()
+{
+    const QByteArray wanted = qgetenv("QUILLMARK_TEST_SCENARIO");
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const auto &[name, scenario] : scenarios())
+        if (wanted == name)
+            return scenario();
+    qWarning("no scenario named %s", wanted.constData());
+    return 2;
+}
 
 int registerTest(const char *name, TestFactory factory)
 {

@@ -1,0 +1,392 @@
+// Recovery copies through the real main window: a copy is made a second after typing pauses,
+// survives a process killed with SIGKILL and is offered back at the next start; saving or dropping
+// the changes removes it, and a locked note is never copied.
+
+#include "note/noteeditor.h"
+#include "note/recovery.h"
+#include "note/tform1.h"
+#include "special/cryptFile/notecipher.h"
+#include "support/faults.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Typed = u" typed before the crash"_s;
+
+// The child process: the window on the notebook of its current folder, the text typed into the
+// shown note, and the path of the copy printed once it is on disk. Then it waits to be killed.
+const int TypeAndWaitRegistered = testing::registerScenario("typeAndWait", [] {
+    ScriptedPrompts prompts;
+    TForm1 form(prompts);
+    form.show();
+    form.OpenWorkingFolder();
+    typeAtEnd(form, Typed);
+    const QString copy = form.recovery().shownNoteCopy();
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(copy); }, 10000))
+        return 1;
+    std::printf("%s\n", QFile::encodeName(copy).constData());
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+});
+
+QString copyPath(const FormFixture &fx, int category, int tab)
+{
+    return recovery::notebookFolder(fx.startFolder()) + recovery::copyFileName(category, tab);
+}
+
+void writeCopy(const FormFixture &fx, int category, int tab, const QString &text, const QDateTime &time)
+{
+    recovery::Copy copy;
+    copy.noteFile = u"%1-%2.txt"_s.arg(category).arg(tab);
+    copy.category = category;
+    copy.tab = tab;
+    copy.tabName = u"note%1"_s.arg(tab + 1);
+    copy.time = time.toUTC();
+    copy.text = text;
+    QDir().mkpath(recovery::notebookFolder(fx.startFolder()));
+    QFile file(copyPath(fx, category, tab));
+    if (!file.open(QIODevice::WriteOnly) || file.write(recovery::serialize(copy)) < 0)
+        qFatal("cannot write the copy");
+}
+
+// Every file under a folder.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+int permissions(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+class RecoveryTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedTextSurvivesAKill();
+    void offeredCopy_data();
+    void offeredCopy();
+    void copyOlderThanItsNoteIsRemovedUnasked();
+    void savingOrDroppingRemovesTheCopy();
+    void closingWithoutTheUnsavedChangesRemovesTheCopy();
+    void lockedNoteIsNeverCopied();
+    void loadingTheOtherProgramsTextDropsTheCopy();
+    void lineDifference_data();
+    void lineDifference();
+};
+
+void RecoveryTest::typedTextSurvivesAKill()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    const QByteArray original = "first line\r\nsecond line";
+    fx.writeFile(u"0-0.txt"_s, original);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLMARK_TEST_SCENARIO"_s, u"typeAndWait"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, fx.configFolder());
+    env.insert(u"XDG_STATE_HOME"_s, fx.stateFolder());
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(fx.startFolder());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     child.waitForReadyRead(100);
+                     return child.canReadLine() || child.state() == QProcess::NotRunning;
+                 },
+                 30000),
+             "the child never reported its copy");
+    const QString copy = QFile::decodeName(child.readLine().trimmed());
+    QCOMPARE(copy, copyPath(fx, 0, 0));
+    QVERIFY(QFileInfo::exists(copy));
+
+    QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), original);
+    // Only this user may look into the copies.
+    QCOMPARE(permissions(recovery::stateFolder()), 0700);
+    QCOMPARE(permissions(recovery::notebookFolder(fx.startFolder())), 0700);
+
+    fx.prompts.answerChoice(1); // restore
+    TForm1 &form = fx.start();
+    const auto asked = fx.prompts.askedOfKind(u"choice"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().caption, u"Recover a note"_s);
+    QVERIFY2(asked.first().text.contains(u"\"note1\""_s), qPrintable(asked.first().text));
+    QCOMPARE(asked.first().value, u"Show the difference\nRestore\nDiscard"_s);
+    QVERIFY(fx.prompts.failures().isEmpty());
+
+    QCOMPARE(form.ui().memo1->noteText(), u"first line\nsecond line"_s + Typed);
+    QVERIFY(form.note().modified);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), original);
+    QVERIFY(QFileInfo::exists(copy)); // until the note is saved
+
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray(original + Typed.toLatin1()));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!form.recovery().copyPending());
+}
+
+void RecoveryTest::offeredCopy_data()
+{
+    QTest::addColumn<QList<int>>("choices"); // the answers in turn: 0 difference, 1 restore, 2 discard, -1 Cancel
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("copyKept");
+
+    QTest::newRow("restore") << QList<int>{1} << true << true;
+    QTest::newRow("discard") << QList<int>{2} << false << false;
+    QTest::newRow("cancel") << QList<int>{-1} << false << true;
+    QTest::newRow("difference, then restore") << QList<int>{0, 1} << true << true;
+    QTest::newRow("difference, then discard") << QList<int>{0, 2} << false << false;
+}
+
+void RecoveryTest::offeredCopy()
+{
+    QFETCH(QList<int>, choices);
+    QFETCH(bool, restored);
+    QFETCH(bool, copyKept);
+
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "shown first");
+    fx.writeFile(u"0-1.txt"_s, "kept line\r\nold line");
+    // The copy is of the second tab, not the one shown at start.
+    const QString recovered = u"kept line\nnew line"_s;
+    writeCopy(fx, 0, 1, recovered, QDateTime::currentDateTimeUtc().addSecs(60));
+
+    QString difference;
+    for (const int choice : choices) {
+        fx.prompts.answerChoice(choice);
+        if (choice == 0)
+            fx.prompts.answerDialog([&difference](QDialog &dialog) {
+                if (auto *view = dialog.findChild<QPlainTextEdit *>())
+                    difference = view->toPlainText();
+                return int(QDialog::Rejected);
+            });
+    }
+    TForm1 &form = fx.start();
+    QVERIFY(fx.prompts.scriptUsedUp());
+    QVERIFY(fx.prompts.failures().isEmpty());
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), choices.size());
+    if (choices.contains(0)) {
+        QCOMPARE(difference, u"  kept line\n- old line\n+ new line"_s);
+        QCOMPARE(fx.prompts.askedOfKind(u"dialog"_s).first().caption, u"The note and its recovery copy"_s);
+    }
+
+    QCOMPARE(form.position().currentTab, restored ? 1 : 0);
+    QCOMPARE(form.ui().memo1->noteText(), restored ? recovered : u"shown first"_s);
+    QCOMPARE(form.note().modified, restored);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("kept line\r\nold line"));
+    QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), copyKept);
+
+    // Closing saves a restored note; a copy that was put off is offered again.
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-1.txt"_s),
+             restored ? QByteArray("kept line\r\nnew line") : QByteArray("kept line\r\nold line"));
+    QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), copyKept && !restored);
+    fx.prompts.clear();
+    fx.prompts.answerChoice(-1);
+    fx.start();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), copyKept && !restored ? 1 : 0);
+}
+
+void RecoveryTest::copyOlderThanItsNoteIsRemovedUnasked()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "saved later");
+    writeCopy(fx, 0, 0, u"an older text"_s, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    // Not a copy at all: left alone and never offered.
+    const QString stray = recovery::notebookFolder(fx.startFolder()) + u"stray.recovery"_s;
+    QFile file(stray);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("something else");
+    file.close();
+
+    TForm1 &form = fx.start();
+    QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
+    QVERIFY(!QFileInfo::exists(copyPath(fx, 0, 0)));
+    QVERIFY(QFileInfo::exists(stray));
+    QCOMPARE(form.ui().memo1->noteText(), u"saved later"_s);
+    QVERIFY(!form.note().modified);
+}
+
+void RecoveryTest::savingOrDroppingRemovesTheCopy()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    TForm1 &form = fx.start();
+    const QString copy = copyPath(fx, 0, 0);
+
+    typeAtEnd(form, u"a"_s);
+    QVERIFY(form.recovery().copyPending());
+    QVERIFY(!QFileInfo::exists(copy)); // not before typing pauses
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 5000);
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<recovery::Copy> read = recovery::parse(file.readAll());
+        QVERIFY(read);
+        QCOMPARE(read->text, u"texta"_s);
+        QCOMPARE(read->noteFile, u"0-0.txt"_s);
+    }
+    QCOMPARE(permissions(copy) & 0077, 0);
+
+    // Saved by the command.
+    form.actions().Save1->trigger();
+    QVERIFY(!QFileInfo::exists(copy));
+
+    // Saved by leaving the note, even before its copy was made.
+    typeAtEnd(form, u"b"_s);
+    form.recovery().writeShownNote();
+    QVERIFY(QFileInfo::exists(copy));
+    clickTab(form, 1);
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("textab"));
+
+    // Dropped on purpose.
+    clickTab(form, 0);
+    typeAtEnd(form, u"c"_s);
+    form.recovery().writeShownNote();
+    QVERIFY(QFileInfo::exists(copy));
+    form.recovery().discardShownNote();
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!form.recovery().copyPending());
+    QVERIFY(filesUnder(fx.stateFolder()).isEmpty());
+}
+
+void RecoveryTest::closingWithoutTheUnsavedChangesRemovesTheCopy()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    TForm1 &form = fx.start();
+    const QString copy = copyPath(fx, 0, 0);
+    typeAtEnd(form, u" more"_s);
+    form.recovery().writeShownNote();
+    QVERIFY(QFileInfo::exists(copy));
+
+    // The notebook cannot be written: the copy stays while the window does.
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    fx.prompts.answerNo();
+    QVERIFY(!form.close());
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("text"));
+
+    fx.prompts.answerYes(); // close anyway and lose the changes
+    fx.close();
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), 2);
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void RecoveryTest::lockedNoteIsNeverCopied()
+{
+    FormFixture fx;
+    const cipher::Key key = cipher::makeKey(cipher::codesOf(u"secret"_s), {});
+    fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden text", key));
+    fx.prompts.answerText(u"secret"_s);
+    TForm1 &form = fx.start();
+    QVERIFY(form.note().lockedOrigin);
+
+    typeAtEnd(form, u" more plain text"_s);
+    QVERIFY(form.note().modified);
+    QVERIFY(!form.recovery().copyPending());
+    QTest::qWait(recovery::CopyDelayMs + 500);
+    form.recovery().writeShownNote(); // not even when asked for
+    QVERIFY(filesUnder(fx.stateFolder()).isEmpty());
+
+    // Leaving it saves it locked, and the plain note next to it is copied again.
+    clickTab(form, 1);
+    typeAtEnd(form, u"plain"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copyPath(fx, 0, 1)), 5000);
+    QCOMPARE(filesUnder(fx.stateFolder()), QStringList{copyPath(fx, 0, 1)});
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void RecoveryTest::lineDifference_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("same") << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s}
+                          << QStringList{u"  a"_s, u"  b"_s};
+    QTest::newRow("line added at the end")
+        << QStringList{u"a"_s} << QStringList{u"a"_s, u"b"_s} << QStringList{u"  a"_s, u"+ b"_s};
+    QTest::newRow("line removed in the middle") << QStringList{u"a"_s, u"x"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s}
+                                                << QStringList{u"  a"_s, u"- x"_s, u"  b"_s};
+    QTest::newRow("changed lines between kept ones")
+        << QStringList{u"a"_s, u"x"_s, u"k"_s, u"y"_s, u"b"_s} << QStringList{u"a"_s, u"k"_s, u"z"_s, u"b"_s}
+        << QStringList{u"  a"_s, u"- x"_s, u"  k"_s, u"- y"_s, u"+ z"_s, u"  b"_s};
+    QTest::newRow("from nothing") << QStringList{} << QStringList{u"a"_s} << QStringList{u"+ a"_s};
+}
+
+void RecoveryTest::lineDifference()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, expected);
+    QCOMPARE(recovery::lineDifference(before, after), expected);
+}
+
+void RecoveryTest::loadingTheOtherProgramsTextDropsTheCopy()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "mine");
+    TForm1 &form = fx.start();
+    const QString copy = copyPath(fx, 0, 0);
+    typeAtEnd(form, u" edited"_s);
+    form.recovery().writeShownNote();
+    QVERIFY(QFileInfo::exists(copy));
+    // Another program writes the note; the user takes its text: the edits are given up, and so is
+    // their copy.
+    fx.prompts.answerChoice(1);
+    {
+        QFile file(fx.path(u"0-0.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("theirs") == 6);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(form.ui().memo1->noteText(), u"theirs"_s, 5000);
+    QVERIFY(!form.note().modified);
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+QUILLMARK_TEST(RecoveryTest)
+#include "tst_recovery.moc"
