@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev \
               libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -42,6 +42,31 @@ test: build
 # The benchmarks print one table of medians, each against its floor; a full run takes minutes.
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/quillmark_bench
+
+# Each fuzz target runs FUZZ_SECONDS on a copy of its corpus (build-fuzz/corpus/<target>, where new
+# inputs go); crashes land in build-fuzz/crashes/<target>/. Needs clang with libFuzzer.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(notdir $(patsubst %/,%,$(wildcard fuzz/corpus/*/)))
+
+fuzz: deps
+	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' | \
+	  clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null || \
+	  { echo "make fuzz needs clang++ with libFuzzer: apt-get install clang-14 libclang-rt-14-dev"; exit 1; }
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_FUZZ=ON -DBUILD_TESTING=OFF -DQUILLMARK_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quillmark_fuzzers
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+	  cp -n fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$t 2>$(FUZZ_BUILD)/fuzz_$$t.log; rc=$$?; \
+	  grep -E "stat::number_of_executed_units|stat::new_units_added" $(FUZZ_BUILD)/fuzz_$$t.log; \
+	  if [ $$rc -ne 0 ]; then echo "fuzz_$$t FAILED (see $(FUZZ_BUILD)/fuzz_$$t.log)"; failed="$$failed $$t"; fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzz targets that found a fault:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD)
