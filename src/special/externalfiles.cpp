@@ -7,6 +7,7 @@
 #include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "note/notelifecycle.h"
+#include "note/notelimits.h"
 #include "note/notestate.h"
 #include "note/tabediting.h"
 #include "special/cryptFile/lockednotes.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -136,11 +138,19 @@ void ExternalFiles::addImageSubTab(const QString &path)
 
 void ExternalFiles::openAsText(const QString &path)
 {
-    // The file is read first: one that cannot be read adds no tab.
+    // The file is read first: one that cannot be read, or that the editor could not show (too
+    // large, or a line too long), adds no tab.
+    const notes::ShowLimits limits = notes::ShowLimits::fromEnvironment();
     store::DecodedText text;
     QString error;
-    if (!notes::readTextFile(path, m_session.texts, &text, &error)) {
+    if (!notes::readTextFile(path, m_session.texts, &text, &error, limits.noteBytes)) {
         m_prompts.error(error);
+        return;
+    }
+    if (const qsizetype longest = notes::longestLine(text.text); longest > limits.lineCharacters) {
+        m_prompts.error(m_session.texts.text(lang::Message::LineTooLongForNote)
+                            .arg(QDir::toNativeSeparators(path), QLocale().toString(longest),
+                                 QLocale().toString(limits.lineCharacters)));
         return;
     }
     if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))

@@ -66,6 +66,8 @@ private slots:
     void noteAtTheLimitIsShownAndSaved();
     void overlongLineIsRefused_data();
     void overlongLineIsRefused();
+    void openedFileOverTheLimitsAddsNoTab_data();
+    void openedFileOverTheLimitsAddsNoTab();
     void tableTooLargeStaysText_data();
     void tableTooLargeStaysText();
     void tableToggleRefusesTooLargeTable();
@@ -184,6 +186,32 @@ void ShownLimitsTest::overlongLineIsRefused()
     clickTab(form, 0);
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), note);
+}
+
+void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("too large") << QByteArray(1536 * 1024, 'x').replace(1000, 2, "\r\n") << u"1.5 MB"_s;
+    QTest::newRow("line too long") << QByteArray(1001, 'y') << QLocale().toString(1001);
+}
+
+void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    const SmallLimits limits;
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "one\r\n");
+    fx.writeFile(u"outside/big.txt"_s, bytes);
+    TForm1 &form = fx.start();
+    fx.prompts.answerFile(fx.path(u"outside/big.txt"_s));
+    form.actions().LoadTabFromFile1->trigger();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().text.contains(said), qPrintable(errors.first().text));
+    QCOMPARE(form.tabList().entries, QStringList{u"one"_s});
+    QCOMPARE(fx.readFile(u"outside/big.txt"_s), bytes);
 }
 
 void ShownLimitsTest::tableTooLargeStaysText_data()
