@@ -5,9 +5,12 @@ BUILD      ?= build
 RUN_DIR    := $(BUILD)/run
 JOBS       ?= $(shell nproc)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev \
-              libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev
+              libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev \
+              qt6-svg-dev desktop-file-utils appstream adwaita-icon-theme
 
-.PHONY: all deps configure build run test bench fuzz clean
+PREFIX     ?= /usr/local
+
+.PHONY: all deps configure build run test install screenshot bench fuzz clean
 
 all: build
 
@@ -38,6 +41,16 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its data, desktop entry, metainfo, icons and manual page under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# docs/screenshot.png: the main window on the sample notebook under Xvfb, with the icon theme.
+screenshot: build
+	cmake --build $(BUILD) --target quillmark_screenshot
+	XDG_CURRENT_DESKTOP=GNOME xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  $(BUILD)/src/quillmark_screenshot data/notes1 docs/screenshot.png
 
 # The benchmarks print one table of medians, each against its floor; a full run takes minutes.
 bench: build

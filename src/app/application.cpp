@@ -1,14 +1,30 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <csignal>
+
+static void registerIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+void loadIconResources()
+{
+    static const bool loaded = (registerIcons(), true);
+    (void)loaded;
+}
 
 void setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
+    // The installed icon of the desktop's theme, or the same drawing compiled in.
+    loadIconResources();
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId),
+                                                 QIcon(QStringLiteral(":/icons/io.github.quillmark.Quillmark.svg"))));
     // No display name: Qt would append it to every window title that does not end with it, and
     // the titles are the program's own.
 

@@ -1,8 +1,12 @@
 #include "app/application.h"
 #include "app/qtprompts.h"
+#include "note/tabrow.h"
 #include "note/tform1.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -19,5 +23,11 @@ int main(int argc, char **argv)
     form.show();
     if (!form.OpenWorkingFolder())
         return 0;
+    // For the smoke tests only: name the note shown, then close the window after that many ms.
+    if (const int ms = qEnvironmentVariableIntValue("QUILLMARK_QUIT_AFTER_MS"); ms > 0) {
+        const TabRow &tabs = *form.ui().tabRow;
+        std::fprintf(stderr, "shown: %s\n", qUtf8Printable(tabs.tabText(tabs.currentIndex())));
+        QTimer::singleShot(ms, &form, &TForm1::close);
+    }
     return app.exec();
 }

@@ -1,16 +1,14 @@
 #include "note/actions.h"
 
 #include "LoadVal/languagetexts.h"
+#include "app/application.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
 
 #include <optional>
 
@@ -31,7 +29,7 @@ struct Row
     std::optional<Menu> caption;
     Hint hint; // "tip|status text" for tool buttons
     const char *shortcut;
-    const char *icon; // freedesktop icon name
+    const char *icon; // freedesktop icon name, or one of our own (quillmark-...)
 };
 
 // clang-format off
@@ -57,7 +55,7 @@ const Row rows[] = {
     {&Actions::Search2, "Search2", Menu::SearchAllCat, Hint::Search, "Ctrl+F", "edit-find"},
     {&Actions::SearchthisCategory1, "SearchthisCategory1", Menu::SearchThisCat, Hint::None, "", ""},
     {&Actions::Searchthisnote1, "Searchthisnote1", Menu::SearchThisNote, Hint::None, "", ""},
-    {&Actions::SearchNext1, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "go-down-search"},
+    {&Actions::SearchNext1, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "quillmark-find-next"},
 
     {&Actions::Fonts2, "Fonts2", Menu::Fonts, Hint::None, "", "preferences-desktop-font"},
     {&Actions::Increase2, "Increase2", Menu::IncreaseF, Hint::None, "", "zoom-in"},
@@ -72,9 +70,9 @@ const Row rows[] = {
     {&Actions::Options2, "Options2", Menu::Options, Hint::Options, "", "preferences-system"},
     {&Actions::Refresh1, "Refresh1", Menu::Refresh, Hint::None, "F5", "view-refresh"},
 
-    {&Actions::MoveLeft2, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "go-previous"},
-    {&Actions::MoveRight2, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "go-next"},
-    {&Actions::AddNewTab2, "AddNewTab2", Menu::NewTab, Hint::NewTab, "Ctrl+N", "tab-new"},
+    {&Actions::MoveLeft2, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "quillmark-tab-move-left"},
+    {&Actions::MoveRight2, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "quillmark-tab-move-right"},
+    {&Actions::AddNewTab2, "AddNewTab2", Menu::NewTab, Hint::NewTab, "Ctrl+N", "list-add"},
     {&Actions::RenameTab2, "RenameTab2", Menu::RenameTab, Hint::RenameTab, "Ctrl+M", "edit-rename"},
     {&Actions::DeleteTab2, "DeleteTab2", Menu::DeleteTab, Hint::DeleteTab, "Ctrl+D", "edit-delete"},
     {&Actions::DuplicateNote1, "DuplicateNote1", Menu::DuplicateNote, Hint::None, "", ""},
@@ -102,21 +100,21 @@ const Row rows[] = {
     {&Actions::CopyRow2, "CopyRow2", Menu::CopyRow, Hint::None, "", ""},
     {&Actions::PasteRow2, "PasteRow2", Menu::PasteRow, Hint::None, "", ""},
 
-    {&Actions::DateStamp1, "DateStamp1", Menu::DateStamp, Hint::DateStamp, "Ctrl+F4", ""},
-    {&Actions::DateStampcompact1, "DateStampcompact1", Menu::DateStampCompact, Hint::DateStampCompact, "Ctrl+F5", ""},
-    {&Actions::TimeStamp1, "TimeStamp1", Menu::TimeStamp, Hint::TimeStamp, "Ctrl+F6", ""},
+    {&Actions::DateStamp1, "DateStamp1", Menu::DateStamp, Hint::DateStamp, "Ctrl+F4", "quillmark-date-stamp"},
+    {&Actions::DateStampcompact1, "DateStampcompact1", Menu::DateStampCompact, Hint::DateStampCompact, "Ctrl+F5", "quillmark-date-stamp-compact"},
+    {&Actions::TimeStamp1, "TimeStamp1", Menu::TimeStamp, Hint::TimeStamp, "Ctrl+F6", "quillmark-time-stamp"},
     {&Actions::TimeAndDateStamp1, "TimeAndDateStamp1", Menu::TimeAndDate, Hint::None, "F6", ""},
     {&Actions::AddaTableasMonthCalendar1, "AddaTableasMonthCalendar1", Menu::AddMonthlyCalendar1, Hint::None, "", ""},
     {&Actions::AddaMonthlyCalendarindex2nd1, "AddaMonthlyCalendarindex2nd1", Menu::AddMonthlyCalendar2, Hint::None, "", ""},
     {&Actions::MakethenoteHTMLpage1, "MakethenoteHTMLpage1", Menu::MakeHTMLPage, Hint::None, "", ""},
     {&Actions::testHTMLpages1, "testHTMLpages1", Menu::TestHTMLPage, Hint::None, "", ""},
-    {&Actions::ClipBook1, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", ""},
+    {&Actions::ClipBook1, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", "quillmark-clipbook"},
 
     {&Actions::Help3, "Help3", Menu::Help, Hint::Help, "", "help-contents"},
     {&Actions::about2, "about2", Menu::About, Hint::None, "", "help-about"},
 
-    {&Actions::EditCategories1, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "document-properties"},
-    {&Actions::InsertPageBreak1, "InsertPageBreak1", CaptionFromHint, Hint::CreateSubtab, "", "insert-horizontal-rule"},
+    {&Actions::EditCategories1, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "quillmark-edit-categories"},
+    {&Actions::InsertPageBreak1, "InsertPageBreak1", CaptionFromHint, Hint::CreateSubtab, "", "quillmark-insert-subtab"},
 
     {&Actions::HTMLview, "HTMLview", Menu::HTMLView, Hint::HTMLView, "", "text-html"},
     {&Actions::PrevWorkNote, "PrevWorkNote", Menu::PrevWorkNote, Hint::PrevWorkNote, "", "go-previous"},
@@ -124,8 +122,8 @@ const Row rows[] = {
     {&Actions::SendMail, "SendMail", Menu::SendMail, Hint::SendMail, "", "mail-send"},
     {&Actions::OpenHTMLpage, "OpenHTMLpage", Menu::OpenHTMLpage, Hint::OpenHTMLpage, "", "internet-web-browser"},
     {&Actions::CallPhone1, "CallPhone1", Menu::CallPhone, Hint::CallPhone, "", "call-start"},
-    {&Actions::PasteSpecial, "PasteSpecial", Menu::PasteAsSubTabAtEnd, Hint::PasteSpecialDn, "", ""},
-    {&Actions::PasteSpecialUp, "PasteSpecialUp", Menu::PasteAsSubTabAtTop, Hint::PasteSpecialUp, "", ""},
+    {&Actions::PasteSpecial, "PasteSpecial", Menu::PasteAsSubTabAtEnd, Hint::PasteSpecialDn, "", "quillmark-paste-subtab-end"},
+    {&Actions::PasteSpecialUp, "PasteSpecialUp", Menu::PasteAsSubTabAtTop, Hint::PasteSpecialUp, "", "quillmark-paste-subtab-top"},
 
     {&Actions::SelectSubTab, "SelectSubTab", Menu::SelectSubTab, Hint::None, "", ""},
     {&Actions::CutSubTab, "CutSubTab", Menu::CutSubTab, Hint::None, "", ""},
@@ -139,48 +137,24 @@ const Row rows[] = {
 };
 // clang-format on
 
+// The desktop's icon for a command, or where its theme has none our own drawing of the same
+// name, compiled in. Names beginning "quillmark-" are commands without a standard name.
 QIcon iconFor(const char *name)
 {
     if (!*name)
         return {};
-    return QIcon::fromTheme(QString::fromLatin1(name));
+    const QString themeName = QString::fromLatin1(name);
+    const QString own = u":/icons/actions/"_s + themeName + u".svg"_s;
+    if (!QFile::exists(own))
+        return QIcon::fromTheme(themeName);
+    return QIcon::fromTheme(themeName, QIcon(own));
 }
-
-// A small drawn icon for desktops whose icon theme lacks one: a glyph on a soft tile.
-QIcon glyphIcon(const QString &glyph, const QColor &ink)
-{
-    QIcon icon;
-    for (const int size : {16, 22, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(ink.red(), ink.green(), ink.blue(), 40));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
-        QFont font = QApplication::font();
-        font.setBold(true);
-        font.setPixelSize(glyph.size() > 1 ? size * 9 / 22 : size * 14 / 22);
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-struct Glyph
-{
-    QAction *Actions::*member;
-    const char *text;
-    QRgb ink;
-};
 
 } // namespace
 
 void Actions::create(QObject *owner)
 {
+    loadIconResources();
     const lang::LanguageTexts english;
     for (const Row &row : rows) {
         auto *action = new QAction(owner);
@@ -207,46 +181,6 @@ void Actions::create(QObject *owner)
             command->setVisible(false);
             *list << command;
         }
-    }
-    // Tool buttons need a picture on every desktop; draw one where the theme has none.
-    const QRgb blue = qRgb(0x20, 0x4a, 0x87), green = qRgb(0x2e, 0x7d, 0x32), red = qRgb(0xa4, 0x00, 0x00),
-               brown = qRgb(0x6d, 0x4c, 0x41);
-    const Glyph glyphs[] = {
-        {&Actions::Save1, "S", blue},
-        {&Actions::MoveLeft2, "\u25C0", blue},
-        {&Actions::MoveRight2, "\u25B6", blue},
-        {&Actions::AddNewTab2, "+", green},
-        {&Actions::RenameTab2, "Ab", blue},
-        {&Actions::DeleteTab2, "\u2715", red},
-        {&Actions::Undo1, "\u21B6", brown},
-        {&Actions::cut1, "\u2702", brown},
-        {&Actions::Copy1, "\u2750", brown},
-        {&Actions::Paste1, "\u2398", brown},
-        {&Actions::HTMLview, "</>", blue},
-        {&Actions::Search2, "?", blue},
-        {&Actions::SearchNext1, "?\u2193", blue},
-        {&Actions::InsertPageBreak1, "\u2014", green},
-        {&Actions::EditCategories1, "\u2630", green},
-        {&Actions::Options2, "\u2699", brown},
-        {&Actions::Help3, "i", blue},
-        {&Actions::Exit2, "\u23FB", red},
-        {&Actions::PrevWorkNote, "\u2039", blue},
-        {&Actions::NextWorkNote, "\u203A", blue},
-        {&Actions::SendMail, "@", green},
-        {&Actions::OpenHTMLpage, "www", green},
-        {&Actions::CallPhone1, "\u260E", green},
-        {&Actions::DateStamp1, "D", brown},
-        {&Actions::DateStampcompact1, "d", brown},
-        {&Actions::TimeStamp1, "t", brown},
-        {&Actions::ShowInTableForm1, "\u25A6", blue},
-        {&Actions::PasteSpecial, "\u2193", green},
-        {&Actions::PasteSpecialUp, "\u2191", green},
-        {&Actions::ClipBook1, "CB", blue},
-    };
-    for (const Glyph &g : glyphs) {
-        QAction *action = this->*g.member;
-        if (action->icon().isNull())
-            action->setIcon(glyphIcon(QString::fromUtf8(g.text), QColor(g.ink)));
     }
 }
 

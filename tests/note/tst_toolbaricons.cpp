@@ -1,0 +1,132 @@
+// The tool bars' pictures: the desktop's icon theme where it has the command's name, our own
+// drawings where it has not, and the program's icon on the window.
+
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
+#include <QImageReader>
+#include <QTest>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The commands that have a tool button, in the order of the bars.
+QList<QAction *> toolButtonCommands(const TForm1 &form)
+{
+    QList<QAction *> commands;
+    for (const QToolBar *bar : {form.ui().ToolBar, form.ui().ToolBar1, form.ui().VerticalBar}) {
+        for (QAction *action : bar->actions()) {
+            if (!action->isSeparator() && !bar->widgetForAction(action)->inherits("QComboBox"))
+                commands << action;
+        }
+    }
+    return commands;
+}
+
+// Keeps the icon theme and its search paths for one test and restores them after it.
+struct ThemeScope
+{
+    ThemeScope(const QString &theme, const QStringList &paths)
+    {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+    }
+    ~ThemeScope()
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_theme);
+    }
+    QString m_theme = QIcon::themeName();
+    QStringList m_paths = QIcon::themeSearchPaths();
+};
+} // namespace
+
+class ToolBarIconsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyToolButtonHasItsOwnPictureWithoutATheme();
+    void theDesktopThemeIsUsedWhereItHasTheName();
+    void ownDrawingsAreValidSvg();
+    void theWindowCarriesTheProgramIcon();
+};
+
+void ToolBarIconsTest::everyToolButtonHasItsOwnPictureWithoutATheme()
+{
+    // A desktop whose theme has none of the names: every picture is ours, and no two alike.
+    const QTemporaryDir empty;
+    const ThemeScope scope(u"no-such-theme"_s, {empty.path()});
+    FormFixture fixture;
+    TForm1 &form = fixture.start();
+    const QList<QAction *> commands = toolButtonCommands(form);
+    QVERIFY(commands.size() >= 25);
+    QList<QImage> pictures;
+    for (QAction *action : commands) {
+        const QImage picture = action->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!picture.isNull(), qPrintable(action->objectName()));
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 128;
+        QVERIFY2(inked >= 12, qPrintable(action->objectName() + u" has no picture"_s));
+        for (qsizetype k = 0; k < pictures.size(); ++k)
+            QVERIFY2(pictures[k] != picture,
+                     qPrintable(action->objectName() + u" looks like "_s + commands[k]->objectName()));
+        pictures << picture;
+    }
+}
+
+void ToolBarIconsTest::theDesktopThemeIsUsedWhereItHasTheName()
+{
+    const ThemeScope scope(u"Adwaita"_s, {u"/usr/share/icons"_s});
+    if (!QIcon::hasThemeIcon(u"document-save"_s))
+        QSKIP("the Adwaita icon theme is not installed (apt-get install adwaita-icon-theme)");
+    FormFixture fixture;
+    TForm1 &form = fixture.start();
+    const struct
+    {
+        QAction *action;
+        const char *name;
+    } cases[] = {
+        {form.actions().Save1, "document-save"},    {form.actions().Undo1, "edit-undo"},
+        {form.actions().cut1, "edit-cut"},          {form.actions().Copy1, "edit-copy"},
+        {form.actions().Paste1, "edit-paste"},      {form.actions().AddNewTab2, "list-add"},
+        {form.actions().DeleteTab2, "edit-delete"}, {form.actions().PrevWorkNote, "go-previous"},
+        {form.actions().NextWorkNote, "go-next"},   {form.actions().SendMail, "mail-send"},
+    };
+    for (const auto &c : cases)
+        QCOMPARE(c.action->icon().name(), QString::fromLatin1(c.name));
+}
+
+void ToolBarIconsTest::ownDrawingsAreValidSvg()
+{
+    // Each drawing reads as an image; a broken file would show an empty button.
+    QDirIterator files(u":/icons"_s, {u"*.svg"_s}, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QImageReader reader(file);
+        reader.setScaledSize({24, 24});
+        QVERIFY2(!reader.read().isNull(), qPrintable(file + u": "_s + reader.errorString()));
+        ++count;
+    }
+    QVERIFY(count >= 30);
+}
+
+void ToolBarIconsTest::theWindowCarriesTheProgramIcon()
+{
+    FormFixture fixture;
+    TForm1 &form = fixture.start();
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!form.windowIcon().pixmap(48, 48).isNull());
+    QCOMPARE(QApplication::desktopFileName(), u"io.github.quillmark.Quillmark"_s);
+}
+
+QUILLMARK_TEST(ToolBarIconsTest)
+#include "tst_toolbaricons.moc"
