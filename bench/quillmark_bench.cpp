@@ -5,6 +5,7 @@
 #include "harness.h"
 #include "notebookgen.h"
 
+#include "commandlinerows.h"
 #include "dialogs/edittab1.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
@@ -841,7 +842,7 @@ int main(int argc, char **argv)
     const QCommandLineOption only(
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
-        "delete-tab, delete-category, subtabs, table, search, open, picture, export, print, largest."_s,
+        "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -884,6 +885,9 @@ int main(int argc, char **argv)
         rows << showPicture(run);
     if (wants(u"export"_s))
         rows << exportPages(run);
+    if (wants(u"cli"_s))
+        rows << commandLineRows(run.sizes.searchCategories, run.sizes.searchTabs, run.sizes.noteBytes,
+                                run.sizes.startupCategories, run.sizes.startupTabs, run.repsOf(9));
     if (wants(u"print"_s))
         rows << printTabsGrowth(run);
     if (wants(u"memory"_s))

@@ -401,7 +401,9 @@ namespace lang {
     X(RecoveryDiscard, "Discard")                                                                                      \
     X(RecoveryDifferenceCaption, "The note and its recovery copy")                                                     \
     X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
-    X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")
+    X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")                                    \
+    X(MatchRegularExpression, "Regular e&xpression")                                                                   \
+    X(BadRegularExpression, "The regular expression is not valid: %1")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -51,7 +51,9 @@ bool WorkingFolders::ClaimWorkingFolder()
     if (m_claimed)
         return true;
     Folders &folders = m_session.folders;
-    const QString wanted = settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start);
+    const QString wanted = m_requested.isEmpty()
+                               ? settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start)
+                               : m_requested;
     if (enter(wanted)) {
         folders.working = wanted;
         folders.lastDialog = wanted;
@@ -88,6 +90,10 @@ bool WorkingFolders::OpenWorkingFolder()
     // The next start-up of this window (another stored folder) claims its folder anew.
     m_claimed = false;
     openNotebook();
+    if (!m_requested.isEmpty()) {
+        m_requested.clear();
+        AddRecentFolder(m_session.folders.working);
+    }
     return true;
 }
 

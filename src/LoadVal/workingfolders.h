@@ -38,6 +38,10 @@ public:
     bool ClaimWorkingFolder();
     // Claims the folder unless that was done, then shows its notebook; false as above.
     bool OpenWorkingFolder();
+    // The notebook named on the command line, opened at start in place of the stored folder. Once
+    // open it is as if the user had chosen it: first on the recent-folders list, and stored as
+    // the working folder at exit.
+    void setRequestedFolder(const QString &folder) { m_requested = folder; }
     // The settings to store at exit: Lock Text, when it was switched on only because the notebook
     // was in use, is stored as it was.
     settings::Settings valuesToStore(settings::Settings values) const;
@@ -71,6 +75,7 @@ private:
     QList<QAction *> m_recentCommands;
     QWidget &m_focusAfterOpen;
     bool m_claimed = false;
+    QString m_requested;
     // Lock Text was switched on because the notebook was in use; what it was before.
     bool m_lockTextForRun = false;
     bool m_lockTextBefore = false;

@@ -21,10 +21,12 @@ void setUpApplication()
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
-    // The installed icon of the desktop's theme, or the same drawing compiled in.
+    // The installed icon of the desktop's theme, or the same drawing compiled in; only where
+    // there are windows (the command-line modes run on a core application).
     loadIconResources();
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(DesktopId),
-                                                 QIcon(QStringLiteral(":/icons/io.github.quillmark.Quillmark.svg"))));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QApplication::setWindowIcon(QIcon::fromTheme(
+            QString::fromLatin1(DesktopId), QIcon(QStringLiteral(":/icons/io.github.quillmark.Quillmark.svg"))));
     // No display name: Qt would append it to every window title that does not end with it, and
     // the titles are the program's own.
 

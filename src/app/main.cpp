@@ -1,21 +1,44 @@
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/qtprompts.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QFileInfo>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // The command line is read before any window exists; the modes without a window need no
+    // display and run on a core application.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+    const cli::Request request = cli::parse(arguments);
+    if (request.headless()) {
+        QCoreApplication app(argc, argv);
+        setUpApplication();
+        return cli::run(request);
+    }
+
+    // A notebook named on the command line opens in place of the stored one.
+    const QString folder = request.folder.isEmpty() ? QString() : cli::notebookFolder(request);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "quillmark: no notebook folder %s\n", qPrintable(folder));
+        return cli::ExitError;
+    }
+
     QApplication app(argc, argv);
     setUpApplication();
 
     QtPrompts prompts;
     TForm1 form(prompts);
     prompts.setParent(&form);
+    if (!folder.isEmpty())
+        form.setStartFolder(folder);
     // A notebook open in another window: that window comes to the front and this program ends
     // before it shows a window of its own.
     if (!form.ClaimWorkingFolder())

@@ -629,6 +629,11 @@ bool TForm1::ClaimWorkingFolder()
     return m_workingFolders->ClaimWorkingFolder();
 }
 
+void TForm1::setStartFolder(const QString &folder)
+{
+    m_workingFolders->setRequestedFolder(folder);
+}
+
 bool TForm1::OpenWorkingFolder()
 {
     m_opened = true;

@@ -67,6 +67,9 @@ public:
     // Opens the notebook of the stored working folder at the category and tab last used; false,
     // with nothing opened, when the program is to end.
     bool OpenWorkingFolder();
+    // The notebook folder named on the command line (absolute, ending in "/"), opened in place of
+    // the stored one; it becomes the stored working folder as a folder the user chose does.
+    void setStartFolder(const QString &folder);
 
     MainWidgets &ui() { return m_ui; }
     const MainWidgets &ui() const { return m_ui; }

@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 FindDialog::FindDialog(const lang::LanguageTexts &texts, QWidget *parent)
     : QDialog(parent)
+    , m_texts(texts)
 {
     setObjectName(u"FindDialog1"_s);
     setModal(false);
@@ -30,8 +31,16 @@ FindDialog::FindDialog(const lang::LanguageTexts &texts, QWidget *parent)
     MatchCase->setObjectName(u"MatchCase"_s);
     WholeWord = new QCheckBox(this);
     WholeWord->setObjectName(u"WholeWord"_s);
+    RegularExpression = new QCheckBox(this);
+    RegularExpression->setObjectName(u"RegularExpression"_s);
     layout->addWidget(WholeWord);
     layout->addWidget(MatchCase);
+    layout->addWidget(RegularExpression);
+    PatternError = new QLabel(this);
+    PatternError->setObjectName(u"PatternError"_s);
+    PatternError->setWordWrap(true);
+    PatternError->hide();
+    layout->addWidget(PatternError);
     auto *buttons = new QDialogButtonBox(this);
     FindButton = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     FindButton->setObjectName(u"FindButton"_s);
@@ -40,7 +49,12 @@ FindDialog::FindDialog(const lang::LanguageTexts &texts, QWidget *parent)
     CancelButton->setObjectName(u"CancelButton"_s);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(TextEdit, &QLineEdit::textChanged, this, &FindDialog::checkPattern);
+    connect(RegularExpression, &QCheckBox::toggled, this, &FindDialog::checkPattern);
+    connect(MatchCase, &QCheckBox::toggled, this, &FindDialog::checkPattern);
     connect(FindButton, &QPushButton::clicked, this, [this] {
+        if (!checkPattern())
+            return; // the dialog stays open with the fault shown
         hide();
         emit find();
     });
@@ -53,6 +67,7 @@ void FindDialog::retranslate(const lang::LanguageTexts &texts)
     m_label->setText(texts.text(lang::Message::FindWhat));
     MatchCase->setText(texts.text(lang::Message::MatchCase));
     WholeWord->setText(texts.text(lang::Message::MatchWholeWord));
+    RegularExpression->setText(texts.text(lang::Message::MatchRegularExpression));
     FindButton->setText(texts.text(lang::Message::FindNext));
     CancelButton->setText(texts.text(lang::Message::Cancel));
 }
@@ -68,4 +83,26 @@ bool FindDialog::matchCase() const
 bool FindDialog::wholeWord() const
 {
     return WholeWord->isChecked();
+}
+bool FindDialog::regularExpression() const
+{
+    return RegularExpression->isChecked();
+}
+
+search::Options FindDialog::options() const
+{
+    return {findText(), matchCase(), wholeWord(), regularExpression()};
+}
+
+bool FindDialog::checkPattern()
+{
+    const search::Matcher matcher(options());
+    if (matcher.isValid() || findText().isEmpty()) {
+        PatternError->clear();
+        PatternError->hide();
+        return true;
+    }
+    PatternError->setText(m_texts.text(lang::Message::BadRegularExpression).arg(matcher.error()));
+    PatternError->show();
+    return false;
 }

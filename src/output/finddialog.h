@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/notesearch.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,8 +13,10 @@ namespace lang {
 class LanguageTexts;
 }
 
-// The find dialog: the text, match case and whole word. It is not modal; its Find button closes
-// it and asks for the search step. The search always runs downwards.
+// The find dialog: the text, match case, whole word and regular expression. It is not modal; its
+// Find button closes it and asks for the search step. A regular expression that does not compile
+// is reported in the dialog, which stays open and asks for nothing. The search always runs
+// downwards.
 class FindDialog : public QDialog
 {
     Q_OBJECT
@@ -24,10 +28,14 @@ public:
     QString findText() const;
     bool matchCase() const;
     bool wholeWord() const;
+    bool regularExpression() const;
+    search::Options options() const;
 
     QLineEdit *TextEdit = nullptr;
     QCheckBox *MatchCase = nullptr;
     QCheckBox *WholeWord = nullptr;
+    QCheckBox *RegularExpression = nullptr;
+    QLabel *PatternError = nullptr; // the regular expression's fault, shown while there is one
     QPushButton *FindButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
@@ -35,5 +43,9 @@ signals:
     void find();
 
 private:
+    // Shows the pattern's fault, or hides the line; true when the options can be searched.
+    bool checkPattern();
+
+    const lang::LanguageTexts &m_texts;
     QLabel *m_label = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "store/positionfile.h"
 #include "store/renumber.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +28,7 @@ QString tabPageName(int category)
     return u"tab"_s + QString::number(category) + u".html"_s;
 }
 
-QStringList framesetLines()
+QStringList framesetLines(const QString &notes)
 {
     return {
         u"<html> <head> <title>Quillmark</title> </head>"_s,
@@ -34,7 +36,7 @@ QStringList framesetLines()
         u"    <frame name=\"frame0\" scrolling=\"auto\" src=\"category.html\">"_s,
         u"    <frameset framespacing=\"10\" frameborder=\"10\" border=\"true\" rows=\"20%,80%\">"_s,
         u"      <frame name=\"frame1\" scrolling=\"auto\" src=\"tab0.html\">"_s,
-        u"      <frame name=\"frame2\" scrolling=\"auto\" src=\"0-0.txt\">"_s,
+        u"      <frame name=\"frame2\" scrolling=\"auto\" src=\""_s + notes + u"0-0.txt\">"_s,
         u"    </frameset>"_s,
         u" </frameset> "_s,
         u"<noframes> <body>"_s,
@@ -53,26 +55,33 @@ QStringList categoryPageLines(const QStringList &categories)
     return lines;
 }
 
-QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs)
+QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes)
 {
     QStringList lines{u"<html> <head> <title>Cat"_s + categoryName + u"</title> </head>"_s, u"<body>"_s};
     for (qsizetype t = 0; t < tabs.size(); ++t)
-        lines << u"|<a href=\""_s + store::NoteFileName(category, int(t)) + u"\" target=\"frame2\">"_s + tabs[t] +
-                     u"</a>"_s;
+        lines << u"|<a href=\""_s + notes + store::NoteFileName(category, int(t)) + u"\" target=\"frame2\">"_s +
+                     tabs[t] + u"</a>"_s;
     lines << u"|"_s << u"</body> </html>"_s;
     return lines;
 }
 
-bool writePages(const QString &folder, const QStringList &categories, QString *error)
+bool writePages(const QString &folder, const QStringList &categories, QString *error, const QString &out)
 {
     const QString base = store::withTrailingSlash(folder);
+    const QString pages = out.isEmpty() ? base : store::withTrailingSlash(out);
+    QString notes;
+    if (QDir(pages) != QDir(base)) {
+        notes = QDir(pages).relativeFilePath(QDir(base).absolutePath());
+        notes = notes.isEmpty() || notes == u"."_s ? QString()
+                                                   : QString::fromUtf8(QUrl::toPercentEncoding(notes + u'/', "/"));
+    }
     // A folder that cannot take files is said before any page is half the notebook's.
-    const store::PositionFile noPositions(base, false);
-    if (!store::checkNotebookWritable(base, noPositions, error))
+    const store::PositionFile noPositions(pages, false);
+    if (!store::checkNotebookWritable(pages, noPositions, error))
         return false;
-    if (!writePage(base + FramesetPage, framesetLines(), error))
+    if (!writePage(pages + FramesetPage, framesetLines(notes), error))
         return false;
-    if (!writePage(base + CategoryPage, categoryPageLines(categories), error))
+    if (!writePage(pages + CategoryPage, categoryPageLines(categories), error))
         return false;
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QString listPath = base + store::TabListFileName(int(c));
@@ -81,7 +90,7 @@ bool writePages(const QString &folder, const QStringList &categories, QString *e
         store::ListFile tabs;
         if (!store::readListFile(listPath, &tabs, error))
             return false;
-        if (!writePage(base + tabPageName(int(c)), tabPageLines(int(c), categories[c], tabs.entries), error))
+        if (!writePage(pages + tabPageName(int(c)), tabPageLines(int(c), categories[c], tabs.entries, notes), error))
             return false;
     }
     return true;

@@ -12,14 +12,17 @@ inline const QString FramesetPage = QStringLiteral("quillmark.html");
 inline const QString CategoryPage = QStringLiteral("category.html");
 QString tabPageName(int category); // "tab3.html"
 
-QStringList framesetLines();
+// `notes` is the way from the pages to the notebook's note files: empty when the pages are in the
+// notebook folder, else a relative folder path ending in "/".
+QStringList framesetLines(const QString &notes = {});
 QStringList categoryPageLines(const QStringList &categories);
-QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs);
+QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes = {});
 
 // Writes the pages into the notebook folder, each one whole (every line ended by CR LF) and
 // atomically; a category whose tab list file does not exist gets no tab page. False with a
 // message at the first file that cannot be read or written, the pages before it staying; a
-// folder that cannot take files is reported before anything is written.
-bool writePages(const QString &folder, const QStringList &categories, QString *error);
+// folder that cannot take files is reported before anything is written. With `out`, the pages go
+// into that folder instead and lead to the note files in the notebook folder.
+bool writePages(const QString &folder, const QStringList &categories, QString *error, const QString &out = {});
 
 } // namespace htmlexport

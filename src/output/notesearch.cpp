@@ -59,6 +59,79 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
     return -1;
 }
 
+Matcher::Matcher(Options options)
+    : m_options(std::move(options))
+{
+    if (!m_options.regex)
+        return;
+    // "^" and "$" stand for the beginning and end of every line, as in a line-oriented tool.
+    QRegularExpression::PatternOptions flags =
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
+    if (!m_options.matchCase)
+        flags |= QRegularExpression::CaseInsensitiveOption;
+    m_regex = QRegularExpression(m_options.text, flags);
+    if (!m_regex.isValid())
+        m_error = m_regex.errorString() + u" (offset "_s + QString::number(m_regex.patternErrorOffset()) + u')';
+    else
+        m_regex.optimize();
+}
+
+Match Matcher::find(QStringView text, qsizetype from, qsizetype span) const
+{
+    if (!m_options.regex) {
+        const qsizetype p = search::find(text, from, m_options, span);
+        return p >= 0 ? Match{p, m_options.text.size()} : Match{};
+    }
+    from = qMax(from, qsizetype(0));
+    if (!isValid() || m_options.text.isEmpty() || from >= text.size())
+        return {};
+    const qsizetype end = from + qMin(span, text.size() - from);
+    // The whole text is given so that anchors and look-arounds see the true neighbours.
+    QRegularExpressionMatchIterator it = m_regex.globalMatch(text, from);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype p = m.capturedStart();
+        const qsizetype length = m.capturedLength();
+        if (p + length > end || p >= end)
+            break;
+        if (length == 0)
+            continue;
+        if (m_options.wholeWord) {
+            const bool before = p > 0 && isWordChar(text[p - 1]);
+            const bool after = p + length < text.size() && isWordChar(text[p + length]);
+            if (before || after)
+                continue;
+        }
+        return {p, length};
+    }
+    return {};
+}
+
+QList<LineMatch> matchingLines(QStringView text, const Matcher &matcher)
+{
+    QList<LineMatch> lines;
+    int line = 1;
+    qsizetype lineStart = 0;
+    for (Match m = matcher.find(text, 0, text.size()); m.found();) {
+        // Count the line breaks up to the match.
+        for (qsizetype nl = text.indexOf(u'\n', lineStart); nl >= 0 && nl < m.position;
+             nl = text.indexOf(u'\n', lineStart)) {
+            ++line;
+            lineStart = nl + 1;
+        }
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        lines.append({line, text.sliced(lineStart, lineEnd - lineStart).toString()});
+        if (lineEnd >= text.size())
+            break;
+        ++line;
+        lineStart = lineEnd + 1;
+        m = matcher.find(text, lineStart, text.size() - lineStart);
+    }
+    return lines;
+}
+
 QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, QString *error)
 {
     notes::NoteText note = notes::readNote(folder, category, tab, texts);
@@ -82,7 +155,7 @@ QStringList tabNamesOf(const QString &folder, int category, QString *error)
     return list.fromFile ? list.entries : store::defaultTabNames();
 }
 
-Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
+Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Matcher &matcher,
                int shownCategory, int shownTab, QStringView shownText, const lang::LanguageTexts &texts)
 {
     Result result;
@@ -91,8 +164,9 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
     const Result::Outcome end = mode == Mode::ThisNote       ? Result::EndOfNote
                                 : mode == Mode::ThisCategory ? Result::EndOfCategory
                                                              : Result::EndOfNotebook;
-    // Nothing can match an empty text; no note needs to be read to know that.
-    if (options.text.isEmpty()) {
+    // Nothing can match an empty text (or a pattern that does not compile); no note needs to be
+    // read to know that.
+    if (matcher.options().text.isEmpty() || !matcher.isValid()) {
         result.outcome = end;
         return result;
     }
@@ -136,10 +210,11 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
     if (!load(category, tab) || (mode != Mode::ThisNote && !loadTabs(category)))
         return result;
     for (;;) {
-        const qsizetype p = find(text, position + 1, options);
-        if (p >= 0) {
+        const Match m = matcher.find(text, position + 1);
+        if (m.found()) {
             result.outcome = Result::Found;
-            result.position = p;
+            result.position = m.position;
+            result.length = m.length;
             return result;
         }
         if (mode == Mode::ThisNote) {

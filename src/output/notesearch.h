@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,12 +16,43 @@ struct Options
     QString text;
     bool matchCase = false;
     bool wholeWord = false;
+    bool regex = false; // the text is a regular expression (Perl's syntax, as QRegularExpression has it)
+};
+
+// A match: where it begins and how many characters it takes.
+struct Match
+{
+    qsizetype position = -1;
+    qsizetype length = 0;
+    bool found() const { return position >= 0; }
+};
+
+// The one matcher of every search, the find dialog's and the command line's: plain text, case-blind,
+// whole word and regular expression. A regular expression that does not compile finds nothing and
+// says why in error(). A regular expression's match of no characters is passed over.
+class Matcher
+{
+public:
+    explicit Matcher(Options options);
+    const Options &options() const { return m_options; }
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    // The first match at or after `from`, lying wholly within `span` characters past `from`.
+    // Whole word: the match is not touched by a letter, digit or underscore on either side (the
+    // neighbours count even outside the span).
+    Match find(QStringView text, qsizetype from, qsizetype span = 100000) const;
+
+private:
+    Options m_options;
+    QRegularExpression m_regex;
+    QString m_error;
 };
 
 // The first match of the search text in text at or after `from`, looking at most `span`
 // characters past `from` (a match must lie wholly inside); -1 when there is none. Whole word: the
 // match is not touched by a letter, digit or underscore on either side. Without match case,
 // letters compare regardless of case.
+// The plain search (options.regex is not looked at).
 qsizetype find(QStringView text, qsizetype from, const Options &options, qsizetype span = 100000);
 
 // The stored text of a note that is not shown, in the editor's form (line breaks as "\n"): its
@@ -51,6 +83,7 @@ struct Result
     int category = 0; // the note found, or the last one searched
     int tab = 0;
     qsizetype position = -1;
+    qsizetype length = 0; // of the match found
     QString error;
 };
 
@@ -58,9 +91,24 @@ struct Result
 // their beginning, then (all categories) every tab of every later category. The shown note is
 // searched in shownText (with its unsaved changes); every other note is read from its file only
 // when the search reaches it, one at a time. An empty search text ends the step at once. Messages are
-// in the language of `texts`.
-Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
+// in the language of `texts`. The matcher must be valid.
+Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Matcher &matcher,
                int shownCategory, int shownTab, QStringView shownText, const lang::LanguageTexts &texts);
+inline Result runStep(const QString &folder, int categoryCount, Mode mode, Start start, const Options &options,
+                      int shownCategory, int shownTab, QStringView shownText, const lang::LanguageTexts &texts)
+{
+    return runStep(folder, categoryCount, mode, start, Matcher(options), shownCategory, shownTab, shownText, texts);
+}
+
+// One line of a note that holds a match, for the command line: the line counted from 1, its text.
+struct LineMatch
+{
+    int line = 0;
+    QString text;
+};
+// Every line of `text` (lines ended by "\n") that holds a match, in order. A match across a line
+// break counts for the line it begins in.
+QList<LineMatch> matchingLines(QStringView text, const Matcher &matcher);
 
 // The message at the end of a search: "End of search for "text"" with "\nin this Note" (mode 2),
 // " \nin this category" (mode 1) or nothing more (mode 0).

@@ -50,8 +50,11 @@ void SearchCommands::Searchthisnote1Click()
 void SearchCommands::SearchNext1Click()
 {
     const NotebookPosition &pos = m_session.position();
-    // From the selection's start: a selected match is passed over.
-    m_start = {pos.currentCategory, pos.currentTab, m_editor.textCursor().selectionStart()};
+    // From the selection's start: a selected match is passed over. A regular expression goes on
+    // after the selected match, or its tail ("2" of "12") would be the next match.
+    const QTextCursor cursor = m_editor.textCursor();
+    const bool afterMatch = m_dialog->regularExpression() && cursor.hasSelection();
+    m_start = {pos.currentCategory, pos.currentTab, afterMatch ? cursor.selectionEnd() - 1 : cursor.selectionStart()};
     searchStep();
 }
 
@@ -62,12 +65,18 @@ void SearchCommands::FindDialog1Find()
 
 void SearchCommands::searchStep()
 {
-    const search::Options options{m_dialog->findText(), m_dialog->matchCase(), m_dialog->wholeWord()};
+    const search::Options options = m_dialog->options();
     if (options.text.isEmpty())
         return; // nothing to look for yet
+    const search::Matcher matcher(options);
+    if (!matcher.isValid()) {
+        // Search Next with a pattern that does not compile: the dialog says why.
+        startSearch(m_mode);
+        return;
+    }
     const NotebookPosition &pos = m_session.position();
     const search::Result result =
-        search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start, options,
+        search::runStep(m_session.folders.working, m_session.categoryCount(), m_mode, m_start, matcher,
                         pos.currentCategory, pos.currentTab, m_editor.noteText(), m_session.texts);
     if (result.outcome == search::Result::Failed) {
         m_prompts.error(result.error);
@@ -84,6 +93,6 @@ void SearchCommands::searchStep()
     editor->setFocus();
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(int(result.position));
-    cursor.setPosition(int(result.position + options.text.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(result.position + result.length), QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
 }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,8 @@ private slots:
     void matchCaseAndWholeWord();
     void linkedNoteIsSearchedInItsTarget();
     void lockedNoteIsSearchedAsStored();
+    void regularExpressionSelectsEachMatchWhole();
+    void badPatternIsReportedAndNothingSearched();
 };
 
 void SearchTest::matchAtTheCaretIsFoundButPassedOverByNext()
@@ -377,6 +380,65 @@ void SearchTest::lockedNoteIsSearchedAsStored()
     QCOMPARE(informations(fx), QStringList{u"End of search for \"needle\" \nin this category"_s});
     QCOMPARE(form.position().currentTab, 0);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), locked);
+}
+
+void SearchTest::regularExpressionSelectsEachMatchWhole()
+{
+    FormFixture fx;
+    writeNotebook(fx);
+    fx.writeFile(u"0-0.txt"_s, "order 12 and 3456\r\n");
+    fx.writeFile(u"0-2.txt"_s, "x (7) y");
+    TForm1 &form = fx.start();
+    select(form, 0, 0);
+    // Off by default: the same text is looked for as it stands, and is not there.
+    openSearch(form, form.actions().SearchthisCategory1, u"[0-9]+"_s);
+    QVERIFY(!form.searches().dialog().RegularExpression->isChecked());
+    clickFind(form);
+    QCOMPARE(informations(fx), QStringList{u"End of search for \"[0-9]+\" \nin this category"_s});
+
+    select(form, 0, 0);
+    openSearch(form, form.actions().SearchthisCategory1, u"[0-9]+"_s);
+    form.searches().dialog().RegularExpression->setChecked(true);
+    clickFind(form);
+    QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"12"_s);
+    form.actions().SearchNext1->trigger();
+    QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"3456"_s);
+    // The next match is in a later tab: the note is switched and the match selected.
+    form.actions().SearchNext1->trigger();
+    QCOMPARE(form.position().currentTab, 2);
+    QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"7"_s);
+    QCOMPARE(informations(fx).size(), 1);
+}
+
+void SearchTest::badPatternIsReportedAndNothingSearched()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "a(b");
+    TForm1 &form = fx.start();
+    select(form, 0, 0);
+    openSearch(form, form.actions().Searchthisnote1, u"a(b"_s);
+    FindDialog &dialog = form.searches().dialog();
+    QVERIFY(dialog.PatternError->isHidden()); // plain text: nothing wrong with it
+    dialog.RegularExpression->setChecked(true);
+    QVERIFY(!dialog.PatternError->isHidden());
+    QVERIFY2(dialog.PatternError->text().startsWith(u"The regular expression is not valid: "_s),
+             qPrintable(dialog.PatternError->text()));
+    QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
+    // The dialog stays open with the fault, nothing is selected and no message ends a search.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!form.ui().memo1->textCursor().hasSelection());
+    QVERIFY(fx.prompts.asked().isEmpty());
+    // Search Next brings the dialog back rather than searching.
+    dialog.hide();
+    form.actions().SearchNext1->trigger();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!form.ui().memo1->textCursor().hasSelection());
+    // Corrected, the pattern searches again; the same text as plain text is found too.
+    dialog.TextEdit->setText(u"a\\(b"_s);
+    QVERIFY(dialog.PatternError->isHidden());
+    clickFind(form);
+    QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"a(b"_s);
+    QVERIFY(fx.prompts.asked().isEmpty());
 }
 
 QUILLMARK_TEST(SearchTest)

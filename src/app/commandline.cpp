@@ -1,0 +1,244 @@
+#include "app/commandline.h"
+
+#include "LoadVal/languagetexts.h"
+#include "LoadVal/settings.h"
+#include "note/notefile.h"
+#include "output/htmlexport.h"
+#include "output/notesearch.h"
+#include "store/notebookfiles.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+struct Options
+{
+    QCommandLineOption version{u"version"_s, u"Show the program's version and exit."_s};
+    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help and exit."_s};
+    QCommandLineOption exportHtml{u"export-html"_s,
+                                  u"Write the notebook's HTML pages into folder OUT, without a window."_s, u"OUT"_s};
+    QCommandLineOption search{u"search"_s,
+                              u"Print every line of the notebook's notes that holds TEXT, as "
+                              "category<TAB>tab<TAB>line<TAB>text; exit 0 when found, 1 when not."_s,
+                              u"TEXT"_s};
+    QCommandLineOption ignoreCase{{u"i"_s, u"ignore-case"_s}, u"--search: letters match regardless of case."_s};
+    QCommandLineOption wholeWord{{u"w"_s, u"whole-word"_s}, u"--search: match whole words only."_s};
+    QCommandLineOption regex{{u"E"_s, u"regex"_s}, u"--search: TEXT is a regular expression (Perl syntax)."_s};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(u"Quillmark, a notes organiser."_s);
+        parser.addOptions({version, help, exportHtml, search, ignoreCase, wholeWord, regex});
+        parser.addPositionalArgument(u"FOLDER"_s, u"The notebook folder (default: the one opened last)."_s,
+                                     u"[FOLDER]"_s);
+    }
+};
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void printError(const QString &message)
+{
+    print(stderr, u"quillmark: "_s + message + u'\n');
+}
+
+// The categories of a notebook, read without writing anything: a missing or empty list file gives
+// the one category the window starts it with.
+bool categoriesOf(const QString &folder, QStringList *categories)
+{
+    store::ListFile list;
+    QString error;
+    if (!store::readListFile(folder + store::CategoryListFile, &list, &error)) {
+        printError(error);
+        return false;
+    }
+    *categories = list.fromFile ? list.entries : QStringList{store::DefaultCategory};
+    return true;
+}
+
+int runSearch(const Request &request, const QString &folder)
+{
+    const search::Matcher matcher(search::Options{request.text, !request.ignoreCase, request.wholeWord, request.regex});
+    if (!matcher.isValid()) {
+        printError(u"bad regular expression: "_s + matcher.error());
+        return ExitError;
+    }
+    if (request.text.isEmpty()) {
+        printError(u"nothing to search for"_s);
+        return ExitError;
+    }
+    QStringList categories;
+    if (!categoriesOf(folder, &categories))
+        return ExitError;
+    const lang::LanguageTexts texts; // English: the messages of notes that cannot be read
+    // A locked note stays closed: its text is never searched, only counted.
+    const notes::Unlock keepClosed = [](const QByteArray &, QByteArray *) { return false; };
+    bool found = false;
+    bool failed = false;
+    int locked = 0;
+    QByteArray out;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const QString category = categories[c].section(u'%', 0, 0); // without its tab width
+        QString error;
+        const QStringList tabs = search::tabNamesOf(folder, int(c), &error);
+        if (!error.isEmpty()) {
+            printError(error);
+            failed = true;
+            continue;
+        }
+        for (qsizetype t = 0; t < tabs.size(); ++t) {
+            const notes::NoteText note = notes::readNote(folder, int(c), int(t), texts, keepClosed);
+            if (note.closed) {
+                ++locked;
+                continue;
+            }
+            if (!note.error.isEmpty()) {
+                printError(note.error);
+                failed = true;
+                continue;
+            }
+            const QList<search::LineMatch> lines = search::matchingLines(note.text.text, matcher);
+            if (lines.isEmpty())
+                continue;
+            found = true;
+            const QString prefix = category + u'\t' + tabs[t] + u'\t';
+            QString block;
+            for (const search::LineMatch &line : lines)
+                block += prefix + QString::number(line.line) + u'\t' + line.text + u'\n';
+            out += block.toLocal8Bit();
+            if (out.size() > (1 << 16)) {
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                out.clear();
+            }
+        }
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    if (locked > 0)
+        print(stderr, locked == 1 ? u"1 locked note was not searched\n"_s
+                                  : QString::number(locked) + u" locked notes were not searched\n"_s);
+    if (failed)
+        return ExitError;
+    return found ? ExitOk : ExitNotFound;
+}
+
+int runExport(const Request &request, const QString &folder)
+{
+    store::ListFile categories;
+    QString error;
+    if (!store::loadCategoryList(folder, &categories, &error)) {
+        printError(error);
+        return ExitNotFound;
+    }
+    const QString out = store::withTrailingSlash(QDir::current().absoluteFilePath(request.exportOut));
+    if (!QDir().mkpath(out)) {
+        printError(u"cannot make the folder "_s + QDir::toNativeSeparators(out));
+        return ExitNotFound;
+    }
+    if (!htmlexport::writePages(folder, categories.entries, &error, out)) {
+        printError(error);
+        return ExitNotFound;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+Request parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    Request request;
+    if (!parser.parse(arguments)) {
+        request.mode = Request::Mode::Error;
+        request.error = parser.errorText();
+        return request;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        request.mode = Request::Mode::Error;
+        request.error = u"more than one FOLDER given"_s;
+        return request;
+    }
+    request.folder = positional.value(0);
+    request.ignoreCase = parser.isSet(options.ignoreCase);
+    request.wholeWord = parser.isSet(options.wholeWord);
+    request.regex = parser.isSet(options.regex);
+    if (parser.isSet(options.help))
+        request.mode = Request::Mode::Help;
+    else if (parser.isSet(options.version))
+        request.mode = Request::Mode::Version;
+    else if (parser.isSet(options.exportHtml) && parser.isSet(options.search)) {
+        request.mode = Request::Mode::Error;
+        request.error = u"--export-html and --search cannot be given together"_s;
+    } else if (parser.isSet(options.exportHtml)) {
+        request.mode = Request::Mode::ExportHtml;
+        request.exportOut = parser.value(options.exportHtml);
+    } else if (parser.isSet(options.search)) {
+        request.mode = Request::Mode::Search;
+        request.text = parser.value(options.search);
+    } else if (request.ignoreCase || request.wholeWord || request.regex) {
+        request.mode = Request::Mode::Error;
+        request.error = u"--ignore-case, --whole-word and --regex go with --search"_s;
+    }
+    return request;
+}
+
+QString notebookFolder(const Request &request)
+{
+    if (!request.folder.isEmpty())
+        return store::withTrailingSlash(QDir::cleanPath(QDir::current().absoluteFilePath(request.folder)));
+    settings::Settings values;
+    QString error;
+    settings::readSettingsFile(settings::settingsFilePath(), &values, &error);
+    const QString start = store::withTrailingSlash(QDir::currentPath());
+    const QString wanted = settings::wantedWorkingFolder(values.WorkingDir, start);
+    return QFileInfo(wanted).isDir() ? wanted : start;
+}
+
+int run(const Request &request)
+{
+    switch (request.mode) {
+    case Request::Mode::Window:
+        break;
+    case Request::Mode::Error:
+        printError(request.error);
+        print(stderr, u"Try 'quillmark --help' for more information.\n"_s);
+        return ExitError;
+    case Request::Mode::Help: {
+        QCommandLineParser parser;
+        const Options options;
+        options.addTo(parser);
+        print(stdout, parser.helpText());
+        return ExitOk;
+    }
+    case Request::Mode::Version:
+        print(stdout, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
+        return ExitOk;
+    case Request::Mode::ExportHtml:
+    case Request::Mode::Search: {
+        const QString folder = notebookFolder(request);
+        if (!QFileInfo(folder).isDir()) {
+            printError(u"no notebook folder "_s + QDir::toNativeSeparators(folder));
+            return ExitError;
+        }
+        return request.mode == Request::Mode::Search ? runSearch(request, folder) : runExport(request, folder);
+    }
+    }
+    return ExitError;
+}
+
+} // namespace cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line, read before any window exists. `quillmark [FOLDER]` opens the window on that
+// notebook; --version, --help, --export-html and --search do their work without a window (and
+// without a display) and end the program.
+namespace cli {
+
+struct Request
+{
+    enum class Mode { Window, Version, Help, ExportHtml, Search, Error };
+    Mode mode = Mode::Window;
+    QString folder;    // the notebook named on the command line; empty for the stored one
+    QString exportOut; // --export-html: the folder the pages go to
+    QString text;      // --search: what to look for
+    bool ignoreCase = false;
+    bool wholeWord = false;
+    bool regex = false;
+    QString error; // Mode::Error: what is wrong with the arguments
+
+    bool headless() const { return mode != Mode::Window; }
+};
+
+// The arguments as the program got them, the program's name first.
+Request parse(const QStringList &arguments);
+
+// Exit codes of the modes without a window.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitNotFound = 1; // --search found nothing; --export-html could not write
+inline constexpr int ExitError = 2;    // bad arguments, a notebook that is not there, a note not read
+
+// Runs a request without a window on the running core application; its exit code.
+int run(const Request &request);
+
+// The notebook folder a request works on: the folder named, made absolute, or the stored working
+// folder as the window would open it. Ends in "/".
+QString notebookFolder(const Request &request);
+
+} // namespace cli

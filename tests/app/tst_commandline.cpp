@@ -1,0 +1,213 @@
+// The built program started from the command line without a display: its exit codes, the lines
+// --search prints for a notebook written here, and the pages --export-html writes compared with
+// those of the window's export command.
+
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int RunTimeoutMs = 60000;
+
+// The notebook of these tests: a category with a tab width, a locked note, a regular expression's
+// matches on two lines.
+const QList<std::pair<QString, QByteArray>> NotebookFiles = {
+    {u"categori"_s, "Work%120\r\nHome\r\n"},
+    {u"tab0.tbs"_s, "Plans\r\nIdeas\r\nVault\r\n"},
+    {u"0-0.txt"_s, "Alpha beta\r\nthe Betamax\r\nbeta\r\n"},
+    {u"0-1.txt"_s, "gamma BETA"},
+    {u"0-2.txt"_s, "#locked\rbeta beta beta\x01\x02"},
+    {u"tab1.tbs"_s, "List\r\n"},
+    {u"1-0.txt"_s, "milk 12\r\nbread 7\r\nno number\r\n"},
+};
+
+void writeNotebook(const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (const auto &[name, bytes] : NotebookFiles) {
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+}
+
+struct Output
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program with no display at all: no platform named, no X or Wayland server.
+Output runProgram(const QStringList &arguments, const QString &workingFolder, const QString &home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        env.remove(name);
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(QUILLMARK_EXECUTABLE), arguments);
+    Output result;
+    if (!process.waitForFinished(RunTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void search_data();
+    void search();
+    void versionAndHelp();
+    void missingFolderAndBadArguments();
+    void headlessExportEqualsTheWindowsExport();
+    void exportIntoAnotherFolderLeadsToTheNotes();
+
+private:
+    QTemporaryDir m_root;
+};
+
+void CommandLineTest::search_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    // Every run also skips the locked note, which holds "beta" three times, and says so.
+    QTest::newRow("plain, case kept") << QStringList{u"--search"_s, u"beta"_s} << 0
+                                      << QByteArray("Work\tPlans\t1\tAlpha beta\nWork\tPlans\t3\tbeta\n");
+    QTest::newRow("ignore case") << QStringList{u"--search"_s, u"beta"_s, u"--ignore-case"_s} << 0
+                                 << QByteArray("Work\tPlans\t1\tAlpha beta\nWork\tPlans\t2\tthe Betamax\n"
+                                               "Work\tPlans\t3\tbeta\nWork\tIdeas\t1\tgamma BETA\n");
+    QTest::newRow("whole word") << QStringList{u"--search"_s, u"beta"_s, u"-i"_s, u"--whole-word"_s} << 0
+                                << QByteArray("Work\tPlans\t1\tAlpha beta\nWork\tPlans\t3\tbeta\n"
+                                              "Work\tIdeas\t1\tgamma BETA\n");
+    QTest::newRow("regex, anchored per line") << QStringList{u"--search"_s, u"[0-9]+$"_s, u"--regex"_s} << 0
+                                              << QByteArray("Home\tList\t1\tmilk 12\nHome\tList\t2\tbread 7\n");
+    QTest::newRow("regex, a line once however many matches")
+        << QStringList{u"--search"_s, u"a"_s, u"-E"_s, u"-w"_s, u"-i"_s} << 1 << QByteArray();
+    QTest::newRow("not found") << QStringList{u"--search"_s, u"absent"_s} << 1 << QByteArray();
+    QTest::newRow("regex in plain mode is text") << QStringList{u"--search"_s, u"[0-9]+"_s} << 1 << QByteArray();
+}
+
+void CommandLineTest::search()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QVERIFY(m_root.isValid());
+    const QString notebook = m_root.filePath(u"notebook"_s);
+    writeNotebook(notebook);
+    // The folder named relative to the folder the program is started in.
+    const Output result = runProgram(arguments << u"notebook"_s, m_root.path(), m_root.path());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, QByteArray("1 locked note was not searched\n"));
+    QCOMPARE(result.exitCode, exitCode);
+    // Nothing was written into the notebook.
+    QCOMPARE(QDir(notebook).entryList(QDir::Files).size(), NotebookFiles.size());
+}
+
+void CommandLineTest::versionAndHelp()
+{
+    const Output version = runProgram({u"--version"_s}, m_root.path(), m_root.path());
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("Quillmark " QUILLMARK_VERSION "\n"));
+    const Output help = runProgram({u"--help"_s}, m_root.path(), m_root.path());
+    QCOMPARE(help.exitCode, 0);
+    for (const char *option :
+         {"--export-html <OUT>", "--search <TEXT>", "--ignore-case", "--whole-word", "--regex", "[FOLDER]"})
+        QVERIFY2(help.out.contains(option), option);
+}
+
+void CommandLineTest::missingFolderAndBadArguments()
+{
+    struct Case
+    {
+        QStringList arguments;
+        QByteArray error;
+    };
+    const QList<Case> cases = {
+        {{u"--search"_s, u"x"_s, u"gone"_s}, "quillmark: no notebook folder "},
+        {{u"--export-html"_s, u"out"_s, u"gone"_s}, "quillmark: no notebook folder "},
+        {{u"gone"_s}, "quillmark: no notebook folder "}, // the window is never made
+        {{u"--search"_s, u"a("_s, u"--regex"_s, u"."_s}, "quillmark: bad regular expression: "},
+        {{u"--no-such-option"_s}, "quillmark: Unknown option 'no-such-option'."},
+        {{u"--regex"_s, u"."_s}, "quillmark: --ignore-case, --whole-word and --regex go with --search"},
+        {{u"--search"_s, u"x"_s, u"a"_s, u"b"_s}, "quillmark: more than one FOLDER given"},
+    };
+    for (const Case &c : cases) {
+        const Output result = runProgram(c.arguments, m_root.path(), m_root.path());
+        QVERIFY2(result.err.startsWith(c.error), result.err.constData());
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+    }
+}
+
+void CommandLineTest::headlessExportEqualsTheWindowsExport()
+{
+    FormFixture fx;
+    for (const auto &[name, bytes] : NotebookFiles)
+        fx.writeFile(name, bytes);
+    TForm1 &form = fx.start();
+    form.actions().MakethenoteHTMLpage1->trigger();
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
+
+    const QString notebook = m_root.filePath(u"exported"_s);
+    writeNotebook(notebook);
+    const Output result = runProgram({u"--export-html"_s, notebook, notebook}, m_root.path(), m_root.path());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.isEmpty(), result.err.constData());
+    for (const QString &page : {u"quillmark.html"_s, u"category.html"_s, u"tab0.html"_s, u"tab1.html"_s}) {
+        const QByteArray window = fx.readFile(page);
+        QVERIFY2(!window.isEmpty(), qPrintable(page));
+        QCOMPARE(readAll(notebook + u'/' + page), window);
+    }
+}
+
+void CommandLineTest::exportIntoAnotherFolderLeadsToTheNotes()
+{
+    const QString notebook = m_root.filePath(u"books/my notes"_s);
+    writeNotebook(notebook);
+    // The folder for the pages is made.
+    const Output result =
+        runProgram({u"--export-html"_s, u"site/html"_s, u"books/my notes"_s}, m_root.path(), m_root.path());
+    QCOMPARE(result.exitCode, 0);
+    const QString site = m_root.filePath(u"site/html/"_s);
+    QVERIFY(readAll(site + u"quillmark.html"_s).contains("src=\"../../books/my%20notes/0-0.txt\""));
+    QVERIFY(readAll(site + u"tab0.html"_s)
+                .contains("|<a href=\"../../books/my%20notes/0-1.txt\" target=\"frame2\">Ideas</a>"));
+    QVERIFY(readAll(site + u"category.html"_s).contains("<a href=\"tab1.html\" target=\"frame1\">Home</a><br>"));
+    // The notebook got no page of its own.
+    QVERIFY(!QFile::exists(notebook + u"/quillmark.html"_s));
+}
+
+QUILLMARK_TEST(CommandLineTest)
+#include "tst_commandline.moc"
