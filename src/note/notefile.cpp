@@ -68,7 +68,7 @@ FileStamp FileStamp::onDisk(const QString &path)
 }
 
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
-                  Links links, qint64 maxBytes)
+                  Links links, qint64 maxBytes, Stamp stamping)
 {
     NoteText note;
     note.path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
@@ -89,7 +89,8 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     note.exists = exists;
     if (!exists)
         return note;
-    note.stamp = FileStamp::of(note.path, bytes);
+    if (stamping == Stamp::Take)
+        note.stamp = FileStamp::of(note.path, bytes);
 
     if (unlock && cipher::isLockedNote(bytes)) {
         QByteArray plain;
@@ -124,7 +125,8 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes, &note.stamp)) {
+    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes,
+                      stamping == Stamp::Take ? &note.stamp : nullptr)) {
         note.text = {};
         note.readOnlyReason = note.error;
     }

@@ -80,8 +80,12 @@ struct NoteText
 // the stored bytes, never at a locked note's text). A note file or link target larger than
 // `maxBytes` is not read: its text is empty, with the message as error and read-only reason.
 // Nothing is written. Messages and reasons are in the language of `texts`.
+// Whether the note's `stamp` is taken (a hash of every byte read): the shown note needs it to see
+// changes made outside; search, printing and export do not, and skip the cost.
+enum class Stamp { Skip, Take };
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
-                  const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes);
+                  const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes,
+                  Stamp stamping = Stamp::Skip);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than

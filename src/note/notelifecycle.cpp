@@ -45,7 +45,7 @@ void NoteLifecycle::ShowCurrentNote()
     notes::NoteText read = notes::readNote(
         m_session.folders.working, pos.currentCategory, pos.currentTab, m_session.texts,
         [this](const QByteArray &locked, QByteArray *plain) { return m_lockedNotes.unlockNote(locked, plain); },
-        notes::Links::Follow, m_limits.noteBytes);
+        notes::Links::Follow, m_limits.noteBytes, notes::Stamp::Take);
     refuseOverlongLine(read);
     if (!read.error.isEmpty())
         m_prompts.error(read.error);
