@@ -71,6 +71,10 @@ bool categoriesOf(const QString &folder, QStringList *categories)
 int runSearch(const Request &request, const QString &folder)
 {
     const search::Matcher matcher(search::Options{request.text, !request.ignoreCase, request.wholeWord, request.regex});
+    // A note whose stored bytes surely hold no match is not decoded.
+    const auto mayMatch = [&matcher](QByteArrayView bytes) {
+        return search::storedBytesMayMatch(bytes, matcher.options());
+    };
     if (!matcher.isValid()) {
         printError(u"bad regular expression: "_s + matcher.error());
         return ExitError;
@@ -99,7 +103,9 @@ int runSearch(const Request &request, const QString &folder)
             continue;
         }
         for (qsizetype t = 0; t < tabs.size(); ++t) {
-            const notes::NoteText note = notes::readNote(folder, int(c), int(t), texts, keepClosed);
+            const notes::NoteText note =
+                notes::readNote(folder, int(c), int(t), texts, keepClosed, notes::Links::Follow,
+                                notes::MaxTextFileBytes, notes::Stamp::Skip, mayMatch);
             if (note.closed) {
                 ++locked;
                 continue;

@@ -68,7 +68,7 @@ FileStamp FileStamp::onDisk(const QString &path)
 }
 
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
-                  Links links, qint64 maxBytes, Stamp stamping)
+                  Links links, qint64 maxBytes, Stamp stamping, const std::function<bool(QByteArrayView)> &mayMatch)
 {
     NoteText note;
     note.path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
@@ -102,6 +102,10 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.locked = true;
         bytes = std::move(plain);
     }
+    // A search that can tell from the stored bytes that the note holds no match skips decoding
+    // it; a link note is always decoded, its text is in another file.
+    if (mayMatch && !mayMatch(bytes) && !QByteArrayView(bytes).contains(QByteArrayView("FILELINK=")))
+        return note;
     note.text = store::decodeEditorText(bytes);
 
     const std::optional<QString> target = linkTargetOf(note.text.text);

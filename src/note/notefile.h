@@ -85,7 +85,7 @@ struct NoteText
 enum class Stamp { Skip, Take };
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
                   const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes,
-                  Stamp stamping = Stamp::Skip);
+                  Stamp stamping = Stamp::Skip, const std::function<bool(QByteArrayView)> &mayMatch = {});
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than

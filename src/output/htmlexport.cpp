@@ -19,7 +19,9 @@ bool writePage(const QString &path, const QStringList &lines, QString *error)
     QString text;
     for (const QString &line : lines)
         text += line + u"\r\n"_s;
-    return store::writeFileAtomically(path, store::encodeText(text, store::TextEncoding::Windows1252), error);
+    // The folder is synced once, after the last page.
+    return store::writeFileAtomically(path, store::encodeText(text, store::TextEncoding::Windows1252), error,
+                                      store::FolderSync::Later);
 }
 } // namespace
 
@@ -79,21 +81,31 @@ bool writePages(const QString &folder, const QStringList &categories, QString *e
     const store::PositionFile noPositions(pages, false);
     if (!store::checkNotebookWritable(pages, noPositions, error))
         return false;
-    if (!writePage(pages + FramesetPage, framesetLines(notes), error))
-        return false;
-    if (!writePage(pages + CategoryPage, categoryPageLines(categories), error))
-        return false;
-    for (qsizetype c = 0; c < categories.size(); ++c) {
-        const QString listPath = base + store::TabListFileName(int(c));
-        if (!QFileInfo::exists(listPath))
-            continue; // its link on the category page leads nowhere
-        store::ListFile tabs;
-        if (!store::readListFile(listPath, &tabs, error))
+    // The pages reach the disk with one sync of their folder at the end, also after a failure
+    // (the pages written before it stay).
+    const auto written = [&] {
+        if (!writePage(pages + FramesetPage, framesetLines(notes), error))
             return false;
-        if (!writePage(pages + tabPageName(int(c)), tabPageLines(int(c), categories[c], tabs.entries, notes), error))
+        if (!writePage(pages + CategoryPage, categoryPageLines(categories), error))
             return false;
+        for (qsizetype c = 0; c < categories.size(); ++c) {
+            const QString listPath = base + store::TabListFileName(int(c));
+            if (!QFileInfo::exists(listPath))
+                continue; // its link on the category page leads nowhere
+            store::ListFile tabs;
+            if (!store::readListFile(listPath, &tabs, error))
+                return false;
+            if (!writePage(pages + tabPageName(int(c)), tabPageLines(int(c), categories[c], tabs.entries, notes),
+                           error))
+                return false;
+        }
+        return true;
+    };
+    if (!written()) {
+        store::syncFolder(pages, nullptr);
+        return false;
     }
-    return true;
+    return store::syncFolder(pages, error);
 }
 
 } // namespace htmlexport

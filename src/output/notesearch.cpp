@@ -6,6 +6,8 @@
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace search {
@@ -132,9 +134,53 @@ QList<LineMatch> matchingLines(QStringView text, const Matcher &matcher)
     return lines;
 }
 
-QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, QString *error)
+bool storedBytesMayMatch(QByteArrayView bytes, const Options &options)
 {
-    notes::NoteText note = notes::readNote(folder, category, tab, texts);
+    const QString &text = options.text;
+    if (options.regex || text.isEmpty())
+        return true;
+    QByteArray pattern;
+    pattern.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
+            return true;
+        pattern += char(c.unicode());
+    }
+    if (options.matchCase)
+        return bytes.contains(pattern);
+    // Without match case: only a note of ASCII bytes alone can be judged, eight bytes at a time.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (uchar(data[i]) >= 0x80)
+            return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    const QByteArray folded = pattern.toLower();
+    const char first = folded.front();
+    for (qsizetype at = 0; at + folded.size() <= size; ++at) {
+        if (lower(data[at]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < folded.size() && lower(data[at + k]) == folded[k])
+            ++k;
+        if (k == folded.size())
+            return true;
+    }
+    return false;
+}
+
+QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, QString *error,
+                       const std::function<bool(QByteArrayView)> &mayMatch)
+{
+    notes::NoteText note = notes::readNote(folder, category, tab, texts, {}, notes::Links::Follow,
+                                           notes::MaxTextFileBytes, notes::Stamp::Skip, mayMatch);
     if (!note.error.isEmpty()) {
         store::setError(error, note.error);
         return {};
@@ -171,7 +217,10 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
         return result;
     }
 
-    // Only one stored note is held at a time; the shown one is searched as the editor has it.
+    // Only one stored note is held at a time; the shown one is searched as the editor has it. A
+    // stored note whose bytes surely hold no match is not decoded.
+    const Options &options = matcher.options();
+    const auto mayMatch = [&options](QByteArrayView bytes) { return storedBytesMayMatch(bytes, options); };
     QString scratch;
     QStringView text;
     auto load = [&](int category, int tab) {
@@ -183,7 +232,7 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
             return true;
         }
         QString error;
-        scratch = storedNoteText(folder, category, tab, texts, &error);
+        scratch = storedNoteText(folder, category, tab, texts, &error, mayMatch);
         text = scratch;
         if (!error.isEmpty()) {
             result.outcome = Result::Failed;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+
+#include <functional>
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -60,7 +64,12 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
 // note is searched as it is stored.
 // A file that exists but cannot be read gives no text and the message in *error (when given).
 QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
-                       QString *error = nullptr);
+                       QString *error = nullptr, const std::function<bool(QByteArrayView)> &mayMatch = {});
+// Whether a note's stored bytes may hold a match of the plain search, judged without decoding
+// them: false only when they surely hold none. An ASCII search text is the same bytes in every
+// encoding a note is stored in; without match case it is judged only on ASCII notes (other
+// characters may fold to ASCII letters, as the Kelvin sign does to "k").
+bool storedBytesMayMatch(QByteArrayView bytes, const Options &options);
 // The tab names of a category: its tab list file, or "note1", "note2", "..." when there is none or
 // it is empty (the names it gets when the category is opened). Nothing is written. A file that
 // cannot be read gives no names and the message in *error.

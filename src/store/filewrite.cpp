@@ -113,7 +113,25 @@ mode_t creationMode()
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+// Syncs a folder so that the renames in it reach the disk; `named` is what a failure names.
+bool syncFolderOf(const QByteArray &folder, const QString &named, QString *error)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP;
+        const int reason = errno;
+        ::close(dirFd);
+        if (!synced) {
+            setError(error, writeError(named, reason));
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, FolderSync folderSync)
 {
     // Written by hand, not through QSaveFile: its buffered write and commit report success on a
     // full disk and leave an empty note behind. Here every byte is checked and synced before the
@@ -155,17 +173,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     }
 
     // The rename itself reaches the disk only with its folder.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP;
-        const int reason = errno;
-        ::close(dirFd);
-        if (!synced) {
-            setError(error, writeError(path, reason));
-            return false;
-        }
-    }
-    return true;
+    if (folderSync == FolderSync::Later)
+        return true;
+    return syncFolderOf(folder, path, error);
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+    return syncFolderOf(QFile::encodeName(folder), folder, error);
 }
 
 // Renumbering a large notebook is thousands of these steps: each is one system call, whose

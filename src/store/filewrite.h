@@ -16,7 +16,13 @@ bool readFileIfPresent(const QString &path, QByteArray *bytes, bool *exists, QSt
 // Writes through a temporary file that is renamed over the old one, so a crash or a full disk
 // leaves either the old or the new file, never a truncated one. False with a message naming the
 // file when the system refuses.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+// The rename reaches the disk when the folder is synced: at once, or, for a caller that writes
+// many files into one folder, by one syncFolder() after the last of them (before it reports
+// success).
+enum class FolderSync { Now, Later };
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                         FolderSync folderSync = FolderSync::Now);
+bool syncFolder(const QString &folder, QString *error);
 
 // Small steps of the renumbering commands: each tests for existence first and does nothing when
 // there is nothing to do (an absent source gives true). Renaming never overwrites: onto a name that

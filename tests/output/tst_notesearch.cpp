@@ -2,6 +2,7 @@
 #include "output/notesearch.h"
 #include "special/cryptFile/notecipher.h"
 #include "store/notebookfiles.h"
+#include "store/textcodec.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -64,6 +65,8 @@ class SearchFindTest : public QObject
 private slots:
     void find_data();
     void find();
+    void storedBytesPrefilter_data();
+    void storedBytesPrefilter();
     void spanLimit_data();
     void spanLimit();
     void caseBlindFindAgreesWithQt();
@@ -163,6 +166,43 @@ void SearchFindTest::caseBlindFindAgreesWithQt()
             from = found + 1;
             expected = QStringView(text).indexOf(needle, from, Qt::CaseInsensitive);
         }
+    }
+}
+
+// The test on stored bytes may say "maybe" too often, never "no" for a note that holds a match:
+// each case is checked against the search on the decoded text.
+void SearchFindTest::storedBytesPrefilter_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<bool>("maybe");
+    QTest::newRow("case kept, present") << "one\r\nTwo three"_ba << u"Two"_s << true << false << true;
+    QTest::newRow("case kept, other case") << "one\r\nTwo three"_ba << u"two"_s << true << false << false;
+    QTest::newRow("case blind, other case") << "one\r\nTWO three"_ba << u"two"_s << false << false << true;
+    QTest::newRow("case blind, absent") << "one\r\nTwo three"_ba << u"four"_s << false << false << false;
+    QTest::newRow("case blind, at the end") << "one three"_ba << u"THREE"_s << false << false << true;
+    // The Kelvin sign folds to "k": a note with any non-ASCII byte is decoded.
+    QTest::newRow("Kelvin sign, UTF-8") << "\xe2\x84\xaaey"_ba << u"key"_s << false << false << true;
+    QTest::newRow("long s, Windows-1252 bytes") << "ca\xdf"_ba << u"zz"_s << false << false << true;
+    QTest::newRow("non-ASCII pattern") << "caf\xc3\xa9"_ba << u"café"_s << true << false << true;
+    QTest::newRow("regular expression") << "abc"_ba << u"x|b"_s << true << true << true;
+    QTest::newRow("pattern longer than the note") << "ab"_ba << u"abc"_s << false << false << false;
+}
+
+void SearchFindTest::storedBytesPrefilter()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, regex);
+    QFETCH(bool, maybe);
+    const search::Options options{pattern, matchCase, false, regex};
+    QCOMPARE(search::storedBytesMayMatch(bytes, options), maybe);
+    if (!maybe) {
+        const QString text = store::decodeEditorText(bytes).text;
+        QCOMPARE(search::Matcher(options).find(text, 0).position, -1);
     }
 }
 
