@@ -115,11 +115,14 @@ mode_t creationMode()
 
 namespace {
 // Syncs a folder so that the renames in it reach the disk; `named` is what a failure names.
-bool syncFolderOf(const QByteArray &folder, const QString &named, QString *error)
+bool syncFolderOf(const QByteArray &folder, const QString &named, QString *error, bool all)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
-        const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP;
+        // With `all`, every file written into the folder since (their bytes and their renames)
+        // goes to the disk first.
+        const bool synced =
+            (!all || ::syncfs(dirFd) == 0) && (::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP);
         const int reason = errno;
         ::close(dirFd);
         if (!synced) {
@@ -160,7 +163,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     }
 
     int failure = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0)
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || (folderSync == FolderSync::Now && ::fdatasync(fd) != 0))
         failure = errno;
     if (::close(fd) != 0 && failure == 0)
         failure = errno;
@@ -175,12 +178,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     // The rename itself reaches the disk only with its folder.
     if (folderSync == FolderSync::Later)
         return true;
-    return syncFolderOf(folder, path, error);
+    return syncFolderOf(folder, path, error, false);
 }
 
 bool syncFolder(const QString &folder, QString *error)
 {
-    return syncFolderOf(QFile::encodeName(folder), folder, error);
+    return syncFolderOf(QFile::encodeName(folder), folder, error, true);
 }
 
 // Renumbering a large notebook is thousands of these steps: each is one system call, whose

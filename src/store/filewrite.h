@@ -16,9 +16,9 @@ bool readFileIfPresent(const QString &path, QByteArray *bytes, bool *exists, QSt
 // Writes through a temporary file that is renamed over the old one, so a crash or a full disk
 // leaves either the old or the new file, never a truncated one. False with a message naming the
 // file when the system refuses.
-// The rename reaches the disk when the folder is synced: at once, or, for a caller that writes
-// many files into one folder, by one syncFolder() after the last of them (before it reports
-// success).
+// The bytes and the rename reach the disk at once, or, for a caller that writes many files it can
+// write again into one folder (the HTML pages), all together by one syncFolder() after the last of
+// them, before it reports success: a crash before that may leave such a file short.
 enum class FolderSync { Now, Later };
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
                          FolderSync folderSync = FolderSync::Now);
