@@ -244,7 +244,7 @@ MetafileWriter redCanvas()
     return writer;
 }
 
-struct DibSpec
+struct DibLayout
 {
     int width = 2;
     int height = 2;
@@ -256,43 +256,43 @@ struct DibSpec
     bool core = false;      // the short header of early bitmaps
 };
 
-QByteArray makeDib(const DibSpec &spec)
+QByteArray makeDib(const DibLayout &layout)
 {
     QByteArray dib;
-    if (spec.core) {
-        for (int word : {12, 0, spec.width, spec.height, 1, spec.bits})
+    if (layout.core) {
+        for (int word : {12, 0, layout.width, layout.height, 1, layout.bits})
             putWord(dib, word);
     } else {
         putDword(dib, 40);
-        putDword(dib, quint32(spec.width));
-        putDword(dib, quint32(spec.topDown ? -spec.height : spec.height));
+        putDword(dib, quint32(layout.width));
+        putDword(dib, quint32(layout.topDown ? -layout.height : layout.height));
         putWord(dib, 1);
-        putWord(dib, spec.bits);
-        putDword(dib, spec.bitFields ? 3 : 0);
-        for (quint32 value : {0u, 0u, 0u, quint32(spec.palette.size()), 0u})
+        putWord(dib, layout.bits);
+        putDword(dib, layout.bitFields ? 3 : 0);
+        for (quint32 value : {0u, 0u, 0u, quint32(layout.palette.size()), 0u})
             putDword(dib, value);
-        if (spec.bitFields)
+        if (layout.bitFields)
             for (quint32 mask : {0x000000FFu, 0x0000FF00u, 0x00FF0000u})
                 putDword(dib, mask);
     }
-    for (QRgb color : spec.palette) {
+    for (QRgb color : layout.palette) {
         dib.append(char(qBlue(color))).append(char(qGreen(color))).append(char(qRed(color)));
-        if (!spec.core)
+        if (!layout.core)
             dib.append('\0');
     }
-    for (int fileRow = 0; fileRow < spec.height; ++fileRow) {
-        const int row = spec.topDown ? fileRow : spec.height - 1 - fileRow;
+    for (int fileRow = 0; fileRow < layout.height; ++fileRow) {
+        const int row = layout.topDown ? fileRow : layout.height - 1 - fileRow;
         QByteArray line;
         quint32 bitBuffer = 0;
         int bitsHeld = 0;
-        for (int x = 0; x < spec.width; ++x) {
-            const QRgb value = spec.pixels[row * spec.width + x];
-            switch (spec.bits) {
+        for (int x = 0; x < layout.width; ++x) {
+            const QRgb value = layout.pixels[row * layout.width + x];
+            switch (layout.bits) {
             case 1:
             case 4:
             case 8:
-                bitBuffer = bitBuffer << spec.bits | value;
-                bitsHeld += spec.bits;
+                bitBuffer = bitBuffer << layout.bits | value;
+                bitsHeld += layout.bits;
                 if (bitsHeld == 8) {
                     line.append(char(bitBuffer));
                     bitBuffer = 0;
@@ -306,7 +306,7 @@ QByteArray makeDib(const DibSpec &spec)
                 line.append(char(qBlue(value))).append(char(qGreen(value))).append(char(qRed(value)));
                 break;
             default:
-                if (spec.bitFields)
+                if (layout.bitFields)
                     line.append(char(qRed(value))).append(char(qGreen(value))).append(char(qBlue(value)));
                 else
                     line.append(char(qBlue(value))).append(char(qGreen(value))).append(char(qRed(value)));
@@ -327,10 +327,10 @@ const QList<QRgb> FourColours{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
 
 QByteArray fourColourDib(bool topDown = false)
 {
-    DibSpec spec;
-    spec.pixels = FourColours;
-    spec.topDown = topDown;
-    return makeDib(spec);
+    DibLayout layout;
+    layout.pixels = FourColours;
+    layout.topDown = topDown;
+    return makeDib(layout);
 }
 
 QColor colorAt(const QImage &image, QPoint at)
@@ -852,32 +852,32 @@ void MetafileTest::dibDepths_data()
     const QList<QRgb> colours{r, g, b, w, k, r};
     const QList<QRgb> palette{r, g, b, w, k};
     const QList<QRgb> indices{0, 1, 2, 3, 4, 0};
-    const auto spec = [&](int bits, QList<QRgb> pixels, QList<QRgb> colourTable = {}) {
-        DibSpec s;
+    const auto layout = [&](int bits, QList<QRgb> pixels, QList<QRgb> colourTable = {}) {
+        DibLayout s;
         s.width = 3;
         s.bits = bits;
         s.pixels = pixels;
         s.palette = colourTable;
         return s;
     };
-    QTest::newRow("1 bit") << makeDib(spec(1, {0, 1, 1, 0, 0, 1}, {r, b})) << QList<QRgb>{r, b, b, r, r, b};
-    QTest::newRow("4 bits") << makeDib(spec(4, indices, palette)) << colours;
-    QTest::newRow("8 bits") << makeDib(spec(8, indices, palette)) << colours;
-    DibSpec shortPalette = spec(8, {0, 1, 7, 1, 0, 0}, {r, g});
+    QTest::newRow("1 bit") << makeDib(layout(1, {0, 1, 1, 0, 0, 1}, {r, b})) << QList<QRgb>{r, b, b, r, r, b};
+    QTest::newRow("4 bits") << makeDib(layout(4, indices, palette)) << colours;
+    QTest::newRow("8 bits") << makeDib(layout(8, indices, palette)) << colours;
+    DibLayout shortPalette = layout(8, {0, 1, 7, 1, 0, 0}, {r, g});
     QTest::newRow("8 bits, index past the palette is black") << makeDib(shortPalette) << QList<QRgb>{r, g, k, g, r, r};
-    QTest::newRow("16 bits") << makeDib(spec(16, colours)) << colours;
-    QTest::newRow("24 bits") << makeDib(spec(24, colours)) << colours;
-    QTest::newRow("32 bits") << makeDib(spec(32, colours)) << colours;
-    DibSpec fields = spec(32, colours);
+    QTest::newRow("16 bits") << makeDib(layout(16, colours)) << colours;
+    QTest::newRow("24 bits") << makeDib(layout(24, colours)) << colours;
+    QTest::newRow("32 bits") << makeDib(layout(32, colours)) << colours;
+    DibLayout fields = layout(32, colours);
     fields.bitFields = true;
     QTest::newRow("32 bits with masks") << makeDib(fields) << colours;
-    DibSpec topDown = spec(8, indices, palette);
+    DibLayout topDown = layout(8, indices, palette);
     topDown.topDown = true;
     QTest::newRow("8 bits, top-down") << makeDib(topDown) << colours;
-    DibSpec core = spec(24, colours);
+    DibLayout core = layout(24, colours);
     core.core = true;
     QTest::newRow("core header, 24 bits") << makeDib(core) << colours;
-    DibSpec corePalette = spec(4, indices, palette);
+    DibLayout corePalette = layout(4, indices, palette);
     corePalette.core = true;
     corePalette.palette.resize(16, k);
     QTest::newRow("core header, 4 bits") << makeDib(corePalette) << colours;
@@ -914,7 +914,7 @@ void MetafileTest::recordsPassedOver_data()
         return MetafileWriter().stretchDib(QRect(0, 0, 1000, 1000), QRect(0, 0, 2, 2), bytes).body();
     };
     const auto dib = [&](int offset, const QByteArray &value) { return lying(fourColourDib(), {{offset, value}}); };
-    DibSpec eightBits;
+    DibLayout eightBits;
     eightBits.bits = 8;
     eightBits.pixels = {0, 1, 1, 0};
     eightBits.palette = {qRgb(255, 0, 0), qRgb(0, 0, 255)};

@@ -318,7 +318,7 @@ void ClipBookTest::manySubTabs()
     constexpr int count = 10000;
     QString note = u"head\n"_s;
     for (int k = 1; k <= count; ++k)
-        note += Sep + u"\nPart %1\ntext %1\n"_s.arg(k);
+        note += Sep + u"\nItem %1\ntext %1\n"_s.arg(k);
     f.windows.active = 4242;
     f.load(note);
     f.form()->Timer1Timer();
@@ -328,7 +328,7 @@ void ClipBookTest::manySubTabs()
         f.form()->down2Click();
     QCOMPARE(f.form()->currentIndex(), count);
     QCOMPARE(clipboardText(), u"text 10000"_s);
-    QCOMPARE(f.label(u"Label1"_s)->text(), u"Part 100"_s); // cut to 8 characters
+    QCOMPARE(f.label(u"Label1"_s)->text(), u"Item 100"_s); // cut to 8 characters
     QVERIFY(!f.downShown());
     QCOMPARE(f.windows.activated.size(), count);
     f.click(u"up2"_s);

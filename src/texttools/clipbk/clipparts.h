@@ -8,7 +8,7 @@ namespace clipbook {
 inline const QString TopName = QStringLiteral("[TOP]");
 
 // The parts of a note as the ClipBook steps through them: names and texts, index for index.
-// Part 0 is "[TOP]", the lines before the first SubTab (the whole note when it has none); part
+// Item 0 is "[TOP]", the lines before the first SubTab (the whole note when it has none); item
 // k is SubTab k, named by the first n characters of its title line.
 struct Parts
 {
