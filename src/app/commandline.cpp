@@ -5,6 +5,8 @@
 #include "note/notefile.h"
 #include "output/htmlexport.h"
 #include "output/notesearch.h"
+#include "output/readahead.h"
+#include "special/cryptFile/notecipher.h"
 #include "store/notebookfiles.h"
 
 #include <QCommandLineParser>
@@ -71,10 +73,6 @@ bool categoriesOf(const QString &folder, QStringList *categories)
 int runSearch(const Request &request, const QString &folder)
 {
     const search::Matcher matcher(search::Options{request.text, !request.ignoreCase, request.wholeWord, request.regex});
-    // A note whose stored bytes surely hold no match is not decoded.
-    const auto mayMatch = [&matcher](QByteArrayView bytes) {
-        return search::storedBytesMayMatch(bytes, matcher.options());
-    };
     if (!matcher.isValid()) {
         printError(u"bad regular expression: "_s + matcher.error());
         return ExitError;
@@ -93,41 +91,52 @@ int runSearch(const Request &request, const QString &folder)
     bool failed = false;
     int locked = 0;
     QByteArray out;
-    for (qsizetype c = 0; c < categories.size(); ++c) {
-        const QString category = categories[c].section(u'%', 0, 0); // without its tab width
-        QString error;
-        const QStringList tabs = search::tabNamesOf(folder, int(c), &error);
-        if (!error.isEmpty()) {
-            printError(error);
+    // Every note of every category, in order, read ahead on worker threads; a note whose stored
+    // bytes surely hold no match is not decoded.
+    search::ReadAhead::Plan plan;
+    plan.folder = folder;
+    plan.categoryCount = int(categories.size());
+    plan.options = matcher.options();
+    plan.maxBytes = notes::MaxTextFileBytes;
+    search::ReadAhead ahead(std::move(plan));
+    search::ReadAhead::Note note;
+    bool skipCategory = false;
+    QString category;
+    while (ahead.next(&note)) {
+        if (note.firstOfCategory) {
+            category = categories[note.category].section(u'%', 0, 0); // without its tab width
+            skipCategory = !note.tabsError.isEmpty();
+            if (skipCategory) {
+                printError(note.tabsError);
+                failed = true;
+            }
+        }
+        if (skipCategory || note.read == search::ReadAhead::Note::Read::Missing)
+            continue;
+        if (note.read == search::ReadAhead::Note::Read::Bytes && !note.mayMatch && !cipher::isLockedNote(note.bytes))
+            continue;
+        const notes::NoteText text = ahead.textOf(note, texts, keepClosed);
+        if (text.closed) {
+            ++locked;
+            continue;
+        }
+        if (!text.error.isEmpty()) {
+            printError(text.error);
             failed = true;
             continue;
         }
-        for (qsizetype t = 0; t < tabs.size(); ++t) {
-            const notes::NoteText note =
-                notes::readNote(folder, int(c), int(t), texts, keepClosed, notes::Links::Follow,
-                                notes::MaxTextFileBytes, notes::Stamp::Skip, mayMatch);
-            if (note.closed) {
-                ++locked;
-                continue;
-            }
-            if (!note.error.isEmpty()) {
-                printError(note.error);
-                failed = true;
-                continue;
-            }
-            const QList<search::LineMatch> lines = search::matchingLines(note.text.text, matcher);
-            if (lines.isEmpty())
-                continue;
-            found = true;
-            const QString prefix = category + u'\t' + tabs[t] + u'\t';
-            QString block;
-            for (const search::LineMatch &line : lines)
-                block += prefix + QString::number(line.line) + u'\t' + line.text + u'\n';
-            out += block.toLocal8Bit();
-            if (out.size() > (1 << 16)) {
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-                out.clear();
-            }
+        const QList<search::LineMatch> lines = search::matchingLines(text.text.text, matcher);
+        if (lines.isEmpty())
+            continue;
+        found = true;
+        const QString prefix = category + u'\t' + note.tabs[note.tab] + u'\t';
+        QString block;
+        for (const search::LineMatch &line : lines)
+            block += prefix + QString::number(line.line) + u'\t' + line.text + u'\n';
+        out += block.toLocal8Bit();
+        if (out.size() > (1 << 16)) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            out.clear();
         }
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

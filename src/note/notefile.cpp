@@ -89,6 +89,13 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     note.exists = exists;
     if (!exists)
         return note;
+    return noteOfBytes(std::move(note), std::move(bytes), folder, texts, unlock, links, maxBytes, stamping, mayMatch);
+}
+
+NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, const lang::LanguageTexts &texts,
+                     const Unlock &unlock, Links links, qint64 maxBytes, Stamp stamping,
+                     const std::function<bool(QByteArrayView)> &mayMatch)
+{
     if (stamping == Stamp::Take)
         note.stamp = FileStamp::of(note.path, bytes);
 

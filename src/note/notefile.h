@@ -86,6 +86,11 @@ enum class Stamp { Skip, Take };
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
                   const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes,
                   Stamp stamping = Stamp::Skip, const std::function<bool(QByteArrayView)> &mayMatch = {});
+// What readNote makes of the bytes it read from `note.path` (`note.exists` set): for a caller that read
+// them itself, as search does ahead of time on other threads.
+NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, const lang::LanguageTexts &texts,
+                     const Unlock &unlock, Links links, qint64 maxBytes, Stamp stamping,
+                     const std::function<bool(QByteArrayView)> &mayMatch);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than

@@ -1,12 +1,13 @@
 #include "output/notesearch.h"
 
+#include "output/readahead.h"
+#include "output/textscan.h"
+
 #include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
-
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +41,12 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
         const char16_t lower = QChar::toLower(first);
         const char16_t upper = QChar::toUpper(first);
         const char16_t *chars = window.utf16();
-        for (qsizetype at = start, last = window.size() - pattern.size(); at <= last; ++at) {
-            const char16_t c = chars[at];
-            if ((c == lower || c == upper || c >= 0x80) &&
-                window.sliced(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
+        const qsizetype last = window.size() - pattern.size();
+        for (qsizetype at = start; at <= last; ++at) {
+            at = scan::nextCaseBlindStart(chars, at, last + 1, lower, upper);
+            if (at > last)
+                break;
+            if (window.sliced(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
                 return at;
         }
         return -1;
@@ -134,46 +137,37 @@ QList<LineMatch> matchingLines(QStringView text, const Matcher &matcher)
     return lines;
 }
 
-bool storedBytesMayMatch(QByteArrayView bytes, const Options &options)
+StoredBytesFilter::StoredBytesFilter(const Options &options)
 {
     const QString &text = options.text;
     if (options.regex || text.isEmpty())
-        return true;
+        return;
     QByteArray pattern;
     pattern.reserve(text.size());
     for (const QChar c : text) {
         if (c.unicode() >= 0x80 || c.unicode() == 0)
-            return true;
+            return;
         pattern += char(c.unicode());
     }
-    if (options.matchCase)
-        return bytes.contains(pattern);
-    // Without match case: only a note of ASCII bytes alone can be judged, eight bytes at a time.
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return true;
-    }
-    for (; i < size; ++i)
-        if (uchar(data[i]) >= 0x80)
-            return true;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    const QByteArray folded = pattern.toLower();
-    const char first = folded.front();
-    for (qsizetype at = 0; at + folded.size() <= size; ++at) {
-        if (lower(data[at]) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < folded.size() && lower(data[at + k]) == folded[k])
-            ++k;
-        if (k == folded.size())
-            return true;
-    }
-    return false;
+    m_pattern = options.matchCase ? pattern : pattern.toLower();
+    m_matchCase = options.matchCase;
+    m_judges = true;
+}
+
+bool StoredBytesFilter::mayMatch(QByteArrayView bytes) const
+{
+    if (!m_judges)
+        return true;
+    if (m_matchCase)
+        return scan::findBytes(bytes.data(), bytes.size(), m_pattern.constData(), m_pattern.size()) >= 0;
+    // Without match case only a note of ASCII bytes alone can be judged.
+    return scan::findAsciiCaseBlind(bytes.data(), bytes.size(), m_pattern.constData(), m_pattern.size()) !=
+           scan::CaseBlind::Absent;
+}
+
+bool storedBytesMayMatch(QByteArrayView bytes, const Options &options)
+{
+    return StoredBytesFilter(options).mayMatch(bytes);
 }
 
 QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, QString *error,
@@ -217,48 +211,44 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
         return result;
     }
 
-    // Only one stored note is held at a time; the shown one is searched as the editor has it. A
-    // stored note whose bytes surely hold no match is not decoded.
-    const Options &options = matcher.options();
-    const auto mayMatch = [&options](QByteArrayView bytes) { return storedBytesMayMatch(bytes, options); };
-    QString scratch;
-    QStringView text;
-    auto load = [&](int category, int tab) {
-        result.category = category;
-        result.tab = tab;
-        if (category == shownCategory && tab == shownTab) {
-            scratch.clear();
-            text = shownText;
-            return true;
-        }
-        QString error;
-        scratch = storedNoteText(folder, category, tab, texts, &error, mayMatch);
-        text = scratch;
-        if (!error.isEmpty()) {
-            result.outcome = Result::Failed;
-            result.error = error;
-            return false;
-        }
-        return true;
-    };
-    QStringList tabs;
-    auto loadTabs = [&](int category) {
-        QString error;
-        tabs = tabNamesOf(folder, category, &error);
-        if (!error.isEmpty()) {
-            result.outcome = Result::Failed;
-            result.error = error;
-            return false;
-        }
-        return true;
-    };
-
-    int category = start.category;
-    int tab = start.tab;
+    // The stored notes are read ahead on worker threads and taken here in the order of the
+    // search, so the first match in that order is the one found; the shown note is searched as
+    // the editor has it. A stored note whose bytes surely hold no match is not decoded.
+    ReadAhead::Plan plan;
+    plan.folder = folder;
+    plan.categoryCount = categoryCount;
+    plan.mode = mode;
+    plan.category = start.category;
+    plan.tab = start.tab;
+    plan.skipCategory = shownCategory;
+    plan.skipTab = shownTab;
+    plan.options = matcher.options();
+    plan.maxBytes = notes::MaxTextFileBytes;
+    ReadAhead ahead(std::move(plan));
+    ReadAhead::Note note;
     qsizetype position = start.position;
-    if (!load(category, tab) || (mode != Mode::ThisNote && !loadTabs(category)))
-        return result;
-    for (;;) {
+    while (ahead.next(&note)) {
+        result.category = note.category;
+        result.tab = note.tab;
+        // What the note holds is looked at before its category's tab list, as the step always did.
+        notes::NoteText stored;
+        QStringView text;
+        if (note.read == ReadAhead::Note::Read::Skipped) {
+            text = shownText;
+        } else if (note.read != ReadAhead::Note::Read::Bytes || note.mayMatch) {
+            stored = ahead.textOf(note, texts);
+            if (!stored.error.isEmpty()) {
+                result.outcome = Result::Failed;
+                result.error = stored.error;
+                return result;
+            }
+            text = stored.text.text;
+        }
+        if (note.firstOfCategory && !note.tabsError.isEmpty()) {
+            result.outcome = Result::Failed;
+            result.error = note.tabsError;
+            return result;
+        }
         const Match m = matcher.find(text, position + 1);
         if (m.found()) {
             result.outcome = Result::Found;
@@ -266,28 +256,10 @@ Result runStep(const QString &folder, int categoryCount, Mode mode, Start start,
             result.length = m.length;
             return result;
         }
-        if (mode == Mode::ThisNote) {
-            result.outcome = Result::EndOfNote;
-            return result;
-        }
         position = -1;
-        if (++tab < tabs.size()) {
-            if (!load(category, tab))
-                return result;
-            continue;
-        }
-        if (mode == Mode::ThisCategory) {
-            result.outcome = Result::EndOfCategory;
-            return result;
-        }
-        if (++category >= categoryCount) {
-            result.outcome = Result::EndOfNotebook;
-            return result;
-        }
-        tab = 0;
-        if (!load(category, tab) || !loadTabs(category))
-            return result;
     }
+    result.outcome = end;
+    return result;
 }
 
 QString endMessage(const lang::LanguageTexts &texts, Result::Outcome outcome, const QString &text)

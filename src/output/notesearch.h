@@ -70,6 +70,19 @@ QString storedNoteText(const QString &folder, int category, int tab, const lang:
 // encoding a note is stored in; without match case it is judged only on ASCII notes (other
 // characters may fold to ASCII letters, as the Kelvin sign does to "k").
 bool storedBytesMayMatch(QByteArrayView bytes, const Options &options);
+// The same judgement, with the search text prepared once for many notes. Pure: one filter may be
+// used by several threads at once.
+class StoredBytesFilter
+{
+public:
+    explicit StoredBytesFilter(const Options &options);
+    bool mayMatch(QByteArrayView bytes) const;
+
+private:
+    QByteArray m_pattern; // ASCII; in lower case without match case
+    bool m_matchCase = false;
+    bool m_judges = false; // false: every note may match (a regular expression, a non-ASCII text)
+};
 // The tab names of a category: its tab list file, or "note1", "note2", "..." when there is none or
 // it is empty (the names it gets when the category is opened). Nothing is written. A file that
 // cannot be read gives no names and the message in *error.
