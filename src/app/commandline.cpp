@@ -6,7 +6,6 @@
 #include "output/htmlexport.h"
 #include "output/notesearch.h"
 #include "output/readahead.h"
-#include "special/cryptFile/notecipher.h"
 #include "store/notebookfiles.h"
 
 #include <QCommandLineParser>
@@ -113,7 +112,7 @@ int runSearch(const Request &request, const QString &folder)
         }
         if (skipCategory || note.read == search::ReadAhead::Note::Read::Missing)
             continue;
-        if (note.read == search::ReadAhead::Note::Read::Bytes && !note.mayMatch && !cipher::isLockedNote(note.bytes))
+        if (note.read == search::ReadAhead::Note::Read::Bytes && !note.mayMatch && !note.lockedForm)
             continue;
         const notes::NoteText text = ahead.textOf(note, texts, keepClosed);
         if (text.closed) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,22 @@ namespace {
 
 // Bytes asked of one read(2): between two of them a worker looks whether it is to stop.
 constexpr qsizetype ReadChunk = qsizetype(4) << 20;
+// Notes a worker takes at a time.
+constexpr quint64 Batch = 8;
+// A worker's read buffer stays for the next note up to this size.
+constexpr qsizetype KeptBuffer = qsizetype(64) << 10;
+// The first line of a note in locked form (as cipher::isLockedNote has it).
+constexpr char LockedHeader[] = "#locked";
+
+// Where the first line of `bytes` ends: at its first CR or LF, or at the end.
+qsizetype firstLineEnd(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const void *lf = std::memchr(data, '\n', size_t(bytes.size()));
+    const qsizetype end = lf ? static_cast<const char *>(lf) - data : bytes.size();
+    const void *cr = std::memchr(data, '\r', size_t(end));
+    return cr ? static_cast<const char *>(cr) - data : end;
+}
 
 int defaultThreads()
 {
@@ -91,7 +108,7 @@ bool ReadAhead::planNext(Note *note)
     return true;
 }
 
-void ReadAhead::read(Note *note) const
+void ReadAhead::read(Note *note, QByteArray &buffer) const
 {
     note->read = Note::Read::Caller;
     if (note->category == m_plan.skipCategory && note->tab == m_plan.skipTab) {
@@ -116,23 +133,24 @@ void ReadAhead::read(Note *note) const
         ::close(fd);
         return;
     }
-    // One byte more than the size, so that the read after the last byte tells the end.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    // One byte more than the size, so that the read after the last byte tells the end. The buffer
+    // is the worker's own, used again for the next note.
+    buffer.resize(qsizetype(info.st_size) + 1);
     qsizetype size = 0;
     for (;;) {
-        if (size == bytes.size()) {
+        if (size == buffer.size()) {
             // The file grew while it was read.
-            if (bytes.size() > m_plan.maxBytes) {
+            if (buffer.size() > m_plan.maxBytes) {
                 ::close(fd);
                 return;
             }
-            bytes.resize(bytes.size() * 2);
+            buffer.resize(buffer.size() * 2);
         }
         if (m_stop.load(std::memory_order_relaxed)) {
             ::close(fd);
             return;
         }
-        const ssize_t got = ::read(fd, bytes.data() + size, size_t(std::min(bytes.size() - size, ReadChunk)));
+        const ssize_t got = ::read(fd, buffer.data() + size, size_t(std::min(buffer.size() - size, ReadChunk)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -144,41 +162,71 @@ void ReadAhead::read(Note *note) const
         size += got;
     }
     ::close(fd);
-    bytes.truncate(size);
+    const QByteArrayView bytes(buffer.constData(), size);
+    note->read = Note::Read::Bytes;
+    // A link names its file on its first line; the prefilter looks at the note's own bytes.
+    const QByteArrayView firstLine = bytes.first(firstLineEnd(bytes));
     static constexpr char LinkMarker[] = "FILELINK=";
     note->mayMatch = m_filter.mayMatch(bytes) ||
-                     scan::findBytes(bytes.constData(), bytes.size(), LinkMarker, sizeof LinkMarker - 1) >= 0;
-    note->bytes = std::move(bytes);
-    note->read = Note::Read::Bytes;
+                     scan::findBytes(firstLine.data(), firstLine.size(), LinkMarker, sizeof LinkMarker - 1) >= 0;
+    note->lockedForm = firstLine == QByteArrayView(LockedHeader);
+    // The bytes of a note that cannot match are not kept; a locked one is, to be counted or opened.
+    if (!note->mayMatch && !note->lockedForm) {
+        if (buffer.capacity() > KeptBuffer)
+            buffer = QByteArray();
+        return;
+    }
+    if (size > KeptBuffer) {
+        buffer.truncate(size);
+        note->bytes = std::move(buffer);
+        buffer = QByteArray();
+    } else {
+        note->bytes = bytes.toByteArray();
+    }
 }
 
 void ReadAhead::work()
 {
     const quint64 window = m_ring.size();
+    std::vector<Note> batch;
+    QByteArray buffer;
     std::unique_lock lock(m_mutex);
     while (!m_stop && !m_planDone) {
-        if (m_claimed - m_consumed >= window || m_bytesHeld >= m_plan.windowBytes) {
+        const quint64 room = window - (m_claimed - m_consumed);
+        if (room == 0 || m_bytesHeld >= m_plan.windowBytes) {
             ++m_workersWaiting;
             m_roomFree.wait(lock);
             --m_workersWaiting;
             continue;
         }
-        Note note;
-        if (!planNext(&note)) {
-            m_planDone = true;
+        // A few notes at a time, so that the workers and the caller meet once per batch, not per note.
+        batch.clear();
+        const quint64 first = m_claimed;
+        for (quint64 k = 0; k < std::min<quint64>(room, Batch); ++k) {
+            Note note;
+            if (!planNext(&note)) {
+                m_planDone = true;
+                break;
+            }
+            batch.push_back(std::move(note));
+        }
+        m_claimed += batch.size();
+        if (batch.empty()) {
             if (m_callerWaiting)
                 m_noteReady.notify_one();
             break;
         }
-        const quint64 index = m_claimed++;
         lock.unlock();
-        read(&note);
+        for (Note &note : batch)
+            read(&note, buffer);
         lock.lock();
-        m_bytesHeld += note.bytes.size();
-        Slot &slot = m_ring[index % window];
-        slot.note = std::move(note);
-        slot.ready = true;
-        if (m_callerWaiting && index == m_consumed)
+        for (size_t k = 0; k < batch.size(); ++k) {
+            m_bytesHeld += batch[k].bytes.size();
+            Slot &slot = m_ring[(first + k) % window];
+            slot.note = std::move(batch[k]);
+            slot.ready = true;
+        }
+        if (m_callerWaiting && m_consumed >= first && m_consumed < first + batch.size())
             m_noteReady.notify_one();
     }
 }
@@ -190,22 +238,31 @@ bool ReadAhead::next(Note *note)
         *note = Note();
         if (!planNext(note))
             return false;
-        read(note);
+        read(note, m_callerBuffer);
         return true;
     }
+    if (m_takenAt < m_taken.size()) {
+        *note = std::move(m_taken[m_takenAt++]);
+        return true;
+    }
+    m_taken.clear();
+    m_takenAt = 0;
     const quint64 window = m_ring.size();
     std::unique_lock lock(m_mutex);
     for (;;) {
-        Slot &slot = m_ring[m_consumed % window];
-        if (slot.ready) {
-            *note = std::move(slot.note);
-            slot.note = Note();
-            slot.ready = false;
-            m_bytesHeld -= note->bytes.size();
+        // Every note ready in order is taken at once.
+        for (Slot *slot = &m_ring[m_consumed % window]; slot->ready; slot = &m_ring[m_consumed % window]) {
+            m_bytesHeld -= slot->note.bytes.size();
+            m_taken.push_back(std::move(slot->note));
+            slot->note = Note();
+            slot->ready = false;
             ++m_consumed;
-            // Workers waiting for room are woken once half the window is free, not for every note.
-            if (m_workersWaiting > 0 && (m_claimed - m_consumed <= window / 2 || m_bytesHeld <= m_plan.windowBytes / 2))
+        }
+        if (!m_taken.empty()) {
+            if (m_workersWaiting > 0)
                 m_roomFree.notify_all();
+            lock.unlock();
+            *note = std::move(m_taken[m_takenAt++]);
             return true;
         }
         if (m_planDone && m_consumed == m_claimed)

@@ -56,8 +56,9 @@ public:
             Skipped, // the note the plan said not to read
             Caller,  // anything else (too large, not a plain file, a read error): read it yourself
         } read = Read::Caller;
-        QByteArray bytes;
-        bool mayMatch = true; // the prefilter's verdict on `bytes`, a link line counting as a match
+        bool mayMatch = true;    // the prefilter's verdict on the bytes, a link line counting as a match
+        bool lockedForm = false; // the bytes are a locked note's (its first line is "#locked")
+        QByteArray bytes;        // the file's bytes, kept when they may match or are in locked form
     };
 
     explicit ReadAhead(Plan plan);
@@ -81,7 +82,7 @@ private:
 
     void work();
     bool planNext(Note *note);
-    void read(Note *note) const;
+    void read(Note *note, QByteArray &buffer) const;
 
     const Plan m_plan;
     const StoredBytesFilter m_filter;
@@ -107,6 +108,10 @@ private:
     QStringList m_tabs;
 
     std::vector<std::thread> m_workers;
+    // Notes the caller took from the window and has not asked for yet (the caller's alone).
+    std::vector<Note> m_taken;
+    size_t m_takenAt = 0;
+    QByteArray m_callerBuffer; // the read buffer when there is no worker
 };
 
 } // namespace search
