@@ -2,12 +2,12 @@
 
 #include "notebookgen.h"
 #include "output/htmlexport.h"
+#include "searchfloors.h"
 #include "store/notebookfiles.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +52,8 @@ QList<Row> commandLineRows(int searchCategories, int searchTabs, qsizetype noteB
                {},
                u"`grep -rF`, same folder"_s,
                {},
-               2.0};
+               1.0};
+    Row searchRg = SearchFloors::ripgrepRow(search.work);
     Row exporting{u"`quillmark --export-html` of %1 × %2 tabs"_s.arg(exportCategories).arg(exportTabs),
                   {},
                   u"QSaveFile writes of the same pages"_s,
@@ -61,24 +62,21 @@ QList<Row> commandLineRows(int searchCategories, int searchTabs, qsizetype noteB
     QTemporaryDir dir;
     QTemporaryDir exportDir;
     QTemporaryDir floorDir;
-    const QString grep = QStandardPaths::findExecutable(u"grep"_s);
-    if (!check(!grep.isEmpty(), u"grep is installed"_s) ||
-        !makeBook(dir.path(), searchCategories, searchTabs, noteBytes) ||
+    if (!makeBook(dir.path(), searchCategories, searchTabs, noteBytes) ||
         !makeBook(exportDir.path(), exportCategories, exportTabs, noteBytes))
+        return {search, exporting};
+    const SearchFloors floors(dir.path(), AbsentWord);
+    if (!floors.hasGrep())
         return {search, exporting};
 
     for (int i = 0; i < reps; ++i) {
         int code = -1;
         search.measured.add(timed([&] { code = runProgram({u"--search"_s, AbsentWord, dir.path()}); }));
         check(code == 1, u"quillmark --search finds nothing"_s);
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        search.floorMeasured.add(timed([&] {
-            process.start(grep, {u"-rF"_s, AbsentWord, dir.path()});
-            process.waitForFinished(600000);
-        }));
-        check(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, u"grep finds nothing"_s);
+        floors.timeGrep(&search.floorMeasured);
+        floors.timeRipgrep(&searchRg.floorMeasured);
     }
+    searchRg.measured = search.measured;
 
     // The floor writes the very pages the program writes, file by file.
     store::ListFile categories;
@@ -116,6 +114,8 @@ QList<Row> commandLineRows(int searchCategories, int searchTabs, qsizetype noteB
     QFile last(exportDir.filePath(htmlexport::tabPageName(exportCategories - 1)));
     check(last.open(QIODevice::ReadOnly) && last.readAll() == pages.last().second,
           u"the last tab page is the one expected"_s);
+    if (floors.hasRipgrep())
+        return {search, searchRg, exporting};
     return {search, exporting};
 }
 

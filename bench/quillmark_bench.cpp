@@ -4,6 +4,7 @@
 #include "benchform.h"
 #include "harness.h"
 #include "notebookgen.h"
+#include "searchfloors.h"
 
 #include "commandlinerows.h"
 #include "dialogs/edittab1.h"
@@ -580,7 +581,7 @@ Row tableGrowth(const Run &run)
 
 // --- search -----------------------------------------------------------------------------------------
 
-Row searchAll(const Run &run)
+QList<Row> searchAll(const Run &run)
 {
     const Sizes &z = run.sizes;
     const int notes = z.searchCategories * z.searchTabs;
@@ -590,13 +591,14 @@ Row searchAll(const Run &run)
         {},
         u"`grep -rF`, same folder"_s,
         {},
-        2.0};
+        1.0};
+    Row rgRow = SearchFloors::ripgrepRow(row.work);
     QTemporaryDir dir;
     if (!makeNotebook(dir.path(), z.searchCategories, z.searchTabs, z.noteBytes, true))
-        return row;
-    const QString grep = QStandardPaths::findExecutable(u"grep"_s);
-    if (!check(!grep.isEmpty(), u"grep is installed"_s))
-        return row;
+        return {row};
+    const SearchFloors floors(dir.path(), AbsentWord);
+    if (!floors.hasGrep())
+        return {row};
     BenchForm bf(dir.path());
     TForm1 &f = bf.start();
     settle();
@@ -613,16 +615,13 @@ Row searchAll(const Run &run)
         const auto messages = bf.prompts.askedOfKind(u"information"_s);
         check(messages.size() == told + 1 && messages.last().text == expected,
               u"the search ends at the end of the notebook"_s);
-        QProcess process;
-        row.floorMeasured.add(timed([&] {
-            process.start(grep, {u"-rF"_s, AbsentWord, dir.path()});
-            process.waitForFinished(600000);
-        }));
-        check(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, u"grep finds nothing"_s);
+        floors.timeGrep(&row.floorMeasured);
+        floors.timeRipgrep(&rgRow.floorMeasured);
     }
     check(f.position().currentCategory == 0 && f.position().currentTab == 0, u"the shown note stays"_s);
     noProblems(bf, u"search"_s);
-    return row;
+    rgRow.measured = row.measured;
+    return floors.hasRipgrep() ? QList<Row>{row, rgRow} : QList<Row>{row};
 }
 
 QList<Row> openFiles(const Run &run)
