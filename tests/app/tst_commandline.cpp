@@ -4,6 +4,7 @@
 
 #include "note/tform1.h"
 #include "support/formfixture.h"
+#include "support/searchorderbook.h"
 #include "support/testregistry.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ class CommandLineTest : public QObject
 private slots:
     void search_data();
     void search();
+    void searchKeepsTheNotebooksOrder();
     void versionAndHelp();
     void missingFolderAndBadArguments();
     void headlessExportEqualsTheWindowsExport();
@@ -133,6 +135,24 @@ void CommandLineTest::search()
     QCOMPARE(result.exitCode, exitCode);
     // Nothing was written into the notebook.
     QCOMPARE(QDir(notebook).entryList(QDir::Files).size(), NotebookFiles.size());
+}
+
+// The notes are read ahead on several threads; the lines still come in the notebook's order, the
+// large note's before those of the small notes after it.
+void CommandLineTest::searchKeepsTheNotebooksOrder()
+{
+    QVERIFY(m_root.isValid());
+    const QString notebook = m_root.filePath(u"ordered"_s);
+    QDir().mkpath(notebook);
+    for (const auto &[name, bytes] : searchorder::files()) {
+        QFile file(notebook + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    const Output result = runProgram({u"--search"_s, searchorder::Word, notebook}, m_root.path(), m_root.path());
+    QCOMPARE(result.out, searchorder::commandLineLines());
+    QCOMPARE(result.err, QByteArray("1 locked note was not searched\n"));
+    QCOMPARE(result.exitCode, 0);
 }
 
 void CommandLineTest::versionAndHelp()
