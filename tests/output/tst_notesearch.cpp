@@ -313,6 +313,7 @@ private slots:
     void shownNoteReachedLater();
     void lastTabOfCategory();
     void unreadableNoteStopsTheSearch();
+    void unreadableTabListStopsTheSearchWhereItIs();
     void emptySearchText_data();
     void emptySearchText();
     void endMessages_data();
@@ -481,6 +482,28 @@ void SearchStepTest::unreadableNoteStopsTheSearch()
     QCOMPARE(result.tab, 1);
     QVERIFY2(result.error.contains(store::NoteFileName(0, 1)), qPrintable(result.error));
     QVERIFY(search::endMessage(English, result.outcome, u"word"_s).isEmpty());
+}
+
+// The tab lists are read ahead with the notes; one that cannot be read stops the search only when
+// the search reaches its category, and a match before it is still the one found.
+void SearchStepTest::unreadableTabListStopsTheSearchWhereItIs()
+{
+    Notebook book;
+    book.tabs(0, {u"a"_s, u"b"_s});
+    QVERIFY(QDir(book.path()).mkdir(store::TabListFileName(1)));
+    book.note(2, 0, "word");
+    Result result =
+        search::runStep(book.path(), 3, Mode::AllCategories, at(0, 0, -1), options(u"word"_s), 0, 0, u"", English);
+    QCOMPARE(result.outcome, Result::Failed);
+    QCOMPARE(result.category, 1);
+    QCOMPARE(result.tab, 0);
+    QVERIFY2(result.error.contains(store::TabListFileName(1)), qPrintable(result.error));
+
+    book.note(0, 1, "a word");
+    result = search::runStep(book.path(), 3, Mode::AllCategories, at(0, 0, -1), options(u"word"_s), 0, 0, u"", English);
+    QCOMPARE(result.outcome, Result::Found);
+    QCOMPARE(result.tab, 1);
+    QCOMPARE(result.position, qsizetype(2));
 }
 
 void SearchStepTest::emptySearchText_data()
