@@ -145,12 +145,20 @@ StoredBytesFilter::StoredBytesFilter(const Options &options)
     QByteArray pattern;
     pattern.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() >= 0x80 || c.unicode() == 0)
+        // Line breaks are "\n" in the text and CR LF or a lone CR in the bytes.
+        if (c.unicode() >= 0x80 || c.unicode() == 0 || c == u'\r' || c == u'\n')
             return;
         pattern += char(c.unicode());
     }
-    m_pattern = options.matchCase ? pattern : pattern.toLower();
     m_matchCase = options.matchCase;
+    m_pattern = m_matchCase ? pattern : pattern.toLower();
+    // Without match case, two characters beyond ASCII fold to ASCII letters in Qt's comparison: the
+    // Kelvin sign to "k" and the long s to "s". Both are outside Windows-1252, so only their UTF-8
+    // bytes can bring them; a note that holds them is decoded when the text has that letter.
+    if (!m_matchCase && m_pattern.contains('k'))
+        m_foldingBytes.append(QByteArray("\xE2\x84\xAA"));
+    if (!m_matchCase && m_pattern.contains('s'))
+        m_foldingBytes.append(QByteArray("\xC5\xBF"));
     m_judges = true;
 }
 
@@ -160,9 +168,15 @@ bool StoredBytesFilter::mayMatch(QByteArrayView bytes) const
         return true;
     if (m_matchCase)
         return scan::findBytes(bytes.data(), bytes.size(), m_pattern.constData(), m_pattern.size()) >= 0;
-    // Without match case only a note of ASCII bytes alone can be judged.
-    return scan::findAsciiCaseBlind(bytes.data(), bytes.size(), m_pattern.constData(), m_pattern.size()) !=
-           scan::CaseBlind::Absent;
+    // An ASCII character is the same byte in both encodings a note is stored in, and no other byte
+    // is part of an ASCII character; so a case-blind match in the text is one in the bytes, unless
+    // it takes one of the folding characters.
+    if (scan::findCaseBlind(bytes.data(), bytes.size(), m_pattern.constData(), m_pattern.size()) >= 0)
+        return true;
+    for (const QByteArray &folding : m_foldingBytes)
+        if (scan::findBytes(bytes.data(), bytes.size(), folding.constData(), folding.size()) >= 0)
+            return true;
+    return false;
 }
 
 bool storedBytesMayMatch(QByteArrayView bytes, const Options &options)

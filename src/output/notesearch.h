@@ -66,9 +66,10 @@ qsizetype find(QStringView text, qsizetype from, const Options &options, qsizety
 QString storedNoteText(const QString &folder, int category, int tab, const lang::LanguageTexts &texts,
                        QString *error = nullptr, const std::function<bool(QByteArrayView)> &mayMatch = {});
 // Whether a note's stored bytes may hold a match of the plain search, judged without decoding
-// them: false only when they surely hold none. An ASCII search text is the same bytes in every
-// encoding a note is stored in; without match case it is judged only on ASCII notes (other
-// characters may fold to ASCII letters, as the Kelvin sign does to "k").
+// them: false only when they surely hold none. An ASCII search text without line breaks is the
+// same bytes in every encoding a note is stored in. Without match case, the only characters beyond
+// ASCII that fold to ASCII letters (the Kelvin sign to "k", the long s to "s") make a note that
+// holds them a "maybe" when the text has that letter.
 bool storedBytesMayMatch(QByteArrayView bytes, const Options &options);
 // The same judgement, with the search text prepared once for many notes. Pure: one filter may be
 // used by several threads at once.
@@ -79,7 +80,8 @@ public:
     bool mayMatch(QByteArrayView bytes) const;
 
 private:
-    QByteArray m_pattern; // ASCII; in lower case without match case
+    QByteArray m_pattern;             // ASCII; in lower case without match case
+    QList<QByteArray> m_foldingBytes; // UTF-8 of characters that fold to one of its letters
     bool m_matchCase = false;
     bool m_judges = false; // false: every note may match (a regular expression, a non-ASCII text)
 };

@@ -60,8 +60,10 @@ qsizetype findBytes(const char *haystack, qsizetype size, const char *needle, qs
     return -1;
 }
 
-CaseBlind findAsciiCaseBlind(const char *haystack, qsizetype size, const char *lowerNeedle, qsizetype length)
+qsizetype findCaseBlind(const char *haystack, qsizetype size, const char *lowerNeedle, qsizetype length)
 {
+    if (size < length)
+        return -1;
     qsizetype i = 0;
 #ifdef __SSE2__
     const char f = lowerNeedle[0];
@@ -70,30 +72,23 @@ CaseBlind findAsciiCaseBlind(const char *haystack, qsizetype size, const char *l
     const __m128i last = _mm_set1_epi8(l);
     const __m128i firstBit = _mm_set1_epi8(caseBit(f));
     const __m128i lastBit = _mm_set1_epi8(caseBit(l));
-    __m128i high = _mm_setzero_si128();
     for (; i + length - 1 + 16 <= size; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + length - 1));
-        high = _mm_or_si128(high, a);
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstBit), first),
                                                                  _mm_cmpeq_epi8(_mm_or_si128(b, lastBit), last))));
         while (mask) {
             const int bit = __builtin_ctz(mask);
             if (equalCaseBlind(haystack + i + bit, lowerNeedle, length))
-                return CaseBlind::Found;
+                return i + bit;
             mask &= mask - 1;
         }
     }
-    if (_mm_movemask_epi8(high))
-        return CaseBlind::NotAscii;
 #endif
-    for (qsizetype j = i; j < size; ++j)
-        if (uchar(haystack[j]) >= 0x80)
-            return CaseBlind::NotAscii;
     for (; i + length <= size; ++i)
         if (equalCaseBlind(haystack + i, lowerNeedle, length))
-            return CaseBlind::Found;
-    return CaseBlind::Absent;
+            return i;
+    return -1;
 }
 
 qsizetype nextCaseBlindStart(const char16_t *chars, qsizetype from, qsizetype to, char16_t lower, char16_t upper)

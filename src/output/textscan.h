@@ -11,12 +11,10 @@ namespace search::scan {
 // found at 0.
 qsizetype findBytes(const char *haystack, qsizetype size, const char *needle, qsizetype length);
 
-// What a case-blind look for an ASCII needle found in bytes: the needle (letters compared regardless
-// of case), no match in bytes that are all ASCII, or a byte of 0x80 or above somewhere (then the
-// bytes were not all looked at for a match).
-enum class CaseBlind { Found, Absent, NotAscii };
-// `needle` must be ASCII, its letters in lower case, and not empty.
-CaseBlind findAsciiCaseBlind(const char *haystack, qsizetype size, const char *lowerNeedle, qsizetype length);
+// Where `lowerNeedle` (ASCII, its letters in lower case, not empty) first occurs in `haystack` with
+// ASCII letters compared regardless of case; -1 when nowhere. A byte of 0x80 or above matches no
+// byte of the needle.
+qsizetype findCaseBlind(const char *haystack, qsizetype size, const char *lowerNeedle, qsizetype length);
 
 // The first index in [from, to) where chars[index] is `lower`, `upper` or any character of 0x80 or
 // above; `to` when there is none. The places where a case-blind match of a pattern beginning with

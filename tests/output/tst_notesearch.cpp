@@ -67,6 +67,7 @@ private slots:
     void find();
     void storedBytesPrefilter_data();
     void storedBytesPrefilter();
+    void storedBytesPrefilterNeverMissesAMatch();
     void spanLimit_data();
     void spanLimit();
     void caseBlindFindAgreesWithQt();
@@ -183,9 +184,26 @@ void SearchFindTest::storedBytesPrefilter_data()
     QTest::newRow("case blind, other case") << "one\r\nTWO three"_ba << u"two"_s << false << false << true;
     QTest::newRow("case blind, absent") << "one\r\nTwo three"_ba << u"four"_s << false << false << false;
     QTest::newRow("case blind, at the end") << "one three"_ba << u"THREE"_s << false << false << true;
-    // The Kelvin sign folds to "k": a note with any non-ASCII byte is decoded.
-    QTest::newRow("Kelvin sign, UTF-8") << "\xe2\x84\xaaey"_ba << u"key"_s << false << false << true;
-    QTest::newRow("long s, Windows-1252 bytes") << "ca\xdf"_ba << u"zz"_s << false << false << true;
+    // The Kelvin sign folds to "k" and the long s to "s": a note with their UTF-8 bytes is decoded
+    // when the text has that letter. No other character folds to an ASCII letter.
+    QTest::newRow("Kelvin sign, UTF-8") << "\xe2\x84\xaa"
+                                           "ey"_ba
+                                        << u"key"_s << false << false << true;
+    QTest::newRow("Kelvin sign, no k in the text") << "\xe2\x84\xaa"
+                                                      "ey"_ba
+                                                   << u"ey!"_s << false << false << false;
+    QTest::newRow("long s, UTF-8") << "\xc5\xbfun"_ba << u"SUN"_s << false << false << true;
+    QTest::newRow("long s, Windows-1252 bytes") << "ca\xdf"_ba << u"zz"_s << false << false << false;
+    QTest::newRow("UTF-8 note, case blind, present") << "Gr\xc3\xbc\xc3\x9f"
+                                                        "e Zebra"_ba
+                                                     << u"zEBRA"_s << false << false << true;
+    QTest::newRow("UTF-8 note, case blind, absent") << "Gr\xc3\xbc\xc3\x9f"
+                                                       "e Zebra"_ba
+                                                    << u"okapi"_s << false << false << false;
+    QTest::newRow("Windows-1252 note, case blind, absent") << "caf\xe9 \x80"_ba << u"cafe"_s << false << false << false;
+    // A line break is "\n" in the text and CR LF or a lone CR in the bytes.
+    QTest::newRow("across CR LF") << "one\r\ntwo"_ba << u"e\ntw"_s << true << false << true;
+    QTest::newRow("across a lone CR") << "one\rtwo"_ba << u"E\nTW"_s << false << false << true;
     QTest::newRow("non-ASCII pattern") << "caf\xc3\xa9"_ba << u"café"_s << true << false << true;
     QTest::newRow("regular expression") << "abc"_ba << u"x|b"_s << true << true << true;
     QTest::newRow("pattern longer than the note") << "ab"_ba << u"abc"_s << false << false << false;
@@ -200,9 +218,34 @@ void SearchFindTest::storedBytesPrefilter()
     QFETCH(bool, maybe);
     const search::Options options{pattern, matchCase, false, regex};
     QCOMPARE(search::storedBytesMayMatch(bytes, options), maybe);
-    if (!maybe) {
-        const QString text = store::decodeEditorText(bytes).text;
-        QCOMPARE(search::Matcher(options).find(text, 0).position, -1);
+    const QString text = store::decodeEditorText(bytes).text;
+    if (search::Matcher(options).find(text, 0).found())
+        QVERIFY(maybe);
+}
+
+// Random notes in both encodings, with the characters that fold to ASCII letters, line breaks and
+// letters of both cases: whenever the decoded text holds a match, the bytes may match.
+void SearchFindTest::storedBytesPrefilterNeverMissesAMatch()
+{
+    const QList<QByteArray> pieces = {"a",        "A",        "k",    "K",    "s",   "S",
+                                      "x",        " ",        "\r\n", "\r",   "\n",  "\xe2\x84\xaa",
+                                      "\xc5\xbf", "\xc3\xa9", "\xe9", "\x80", "\xdf"};
+    const QString letters = u"aAkKsSx \n"_s;
+    QRandomGenerator random(20261223);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int i = 0, n = random.bounded(0, 40); i < n; ++i)
+            bytes += pieces[random.bounded(int(pieces.size()))];
+        QString pattern;
+        for (int i = 0, n = random.bounded(1, 4); i < n; ++i)
+            pattern += letters[random.bounded(int(letters.size()))];
+        for (const bool matchCase : {false, true}) {
+            const search::Options options{pattern, matchCase, false};
+            const QString text = store::decodeEditorText(bytes).text;
+            if (search::Matcher(options).find(text, 0).found())
+                QVERIFY2(search::storedBytesMayMatch(bytes, options),
+                         qPrintable(u"\"%1\" in %2"_s.arg(pattern, QString::fromLatin1(bytes.toHex(' ')))));
+        }
     }
 }
 

@@ -296,8 +296,7 @@ void ScanTest::agreesWithPlainLoops()
                     c = c >= 'a' ? char(c - 32) : char(c + 32);
             text.replace(random.bounded(size - needle.size() + 1), needle.size(), placed);
         }
-        const bool nonAscii = random.bounded(8) == 0 && size > 0;
-        if (nonAscii)
+        if (random.bounded(8) == 0 && size > 0)
             text[random.bounded(size)] = char(0xC3);
         const QString where =
             u"round %1: \"%2\" in \"%3\""_s.arg(round).arg(QString::fromLatin1(needle), QString::fromLatin1(text));
@@ -306,15 +305,9 @@ void ScanTest::agreesWithPlainLoops()
                  QByteArrayView(text).indexOf(needle));
 
         const QByteArray lowerNeedle = lowerAll(needle);
-        const search::scan::CaseBlind blind =
-            search::scan::findAsciiCaseBlind(text.constData(), size, lowerNeedle.constData(), lowerNeedle.size());
-        const bool present = lowerAll(text).contains(lowerNeedle);
-        if (nonAscii)
-            QVERIFY2(blind == search::scan::CaseBlind::NotAscii || (present && blind == search::scan::CaseBlind::Found),
-                     qPrintable(where));
-        else
-            QVERIFY2(blind == (present ? search::scan::CaseBlind::Found : search::scan::CaseBlind::Absent),
-                     qPrintable(where));
+        QVERIFY2(search::scan::findCaseBlind(text.constData(), size, lowerNeedle.constData(), lowerNeedle.size()) ==
+                     lowerAll(text).indexOf(lowerNeedle),
+                 qPrintable(where));
 
         // The same text as characters, with some above 0x7F.
         QString chars = QString::fromLatin1(text);
