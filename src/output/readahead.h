@@ -34,11 +34,11 @@ public:
         int tab = 0;
         int skipCategory = -1; // a note not to read (the shown one, searched as the editor has it)
         int skipTab = -1;
-        Options options;                 // for the prefilter
-        qint64 maxBytes = 0;             // larger files are left to the caller's reader
-        int threads = 0;                 // 0: a few, by the processors there are
-        int window = 64;                 // notes read ahead at most
-        qsizetype windowBytes = 8 << 20; // bytes held ahead at most (one larger note still goes)
+        Options options;                           // for the prefilter
+        qint64 maxBytes = notes::MaxTextFileBytes; // larger files are left to the caller's reader
+        int threads = 0;                           // 0: a few, by the processors there are
+        int window = 64;                           // notes read ahead at most
+        qsizetype windowBytes = 8 << 20;           // bytes held ahead at most (one larger note still goes)
     };
 
     struct Note
