@@ -10,6 +10,7 @@
 #include "special/cryptFile/notecipher.h"
 #include "special/cryptFile/notelocking.h"
 #include "special/cryptFile/strongcipher.h"
+#include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 
@@ -199,6 +200,7 @@ private slots:
     void damagedStrongFileIsRefused();
     void wrongKeyWordKeepsTheStrongNoteClosed();
     void searchLeavesLockedNotesClosed();
+    void writeThatFailsLeavesTheNoteAsItWas();
 };
 
 void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
@@ -557,6 +559,47 @@ void NoteLockingTest::searchLeavesLockedNotesClosed()
     search(form.actions().Searchthisnote1);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"needle"_s);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), locked);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "old\r\nplain\r\n");
+    // The errors that name a note (the position file fails to be written too).
+    const auto noteErrors = [&fx] {
+        return textsOfKind(fx, u"error"_s).filter(QRegularExpression(u"0-[01]\\.txt"_s)).size();
+    };
+    const QByteArray old = oldLocked("old form", u"word"_s);
+    fx.writeFile(u"0-0.txt"_s, old);
+    fx.writeFile(u"0-1.txt"_s, "plain");
+    fx.prompts.answerText(u"word"_s);
+    fx.prompts.answerYes(); // convert: the write fails
+    const faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    QVERIFY(QFile::setPermissions(fx.startFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TForm1 &form = fx.start();
+    QCOMPARE(noteErrors(), 1);
+    QCOMPARE(form.ui().memo1->noteText(), u"old form"_s);
+    QVERIFY(!form.note().modified);
+    QCOMPARE(form.note().lockForm, notes::LockForm::Old);
+
+    // Nothing holds the user on the note, and the conversion is not tried again in this run.
+    clickTab(form, 1);
+    QCOMPARE(form.position().currentTab, 1);
+    form.actions().LockNote1->trigger(); // the key word is in use: no question, the write fails
+    QCOMPARE(noteErrors(), 2);
+    QCOMPARE(form.ui().memo1->noteText(), u"plain"_s);
+    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().lockedOrigin);
+    clickTab(form, 0);
+    QCOMPARE(form.position().currentTab, 0);
+    QCOMPARE(noteErrors(), 2);
+    QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), old);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("plain"));
+    QFile::setPermissions(fx.startFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 

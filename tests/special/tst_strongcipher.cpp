@@ -1,8 +1,15 @@
 // The strong locked form: what goes in comes out byte for byte, and a file that was changed, cut
 // or states a cost it should not is refused before anything is shown or derived.
 
+#include "LoadVal/languagetexts.h"
+#include "note/notefile.h"
+#include "output/notesearch.h"
+#include "output/selprint/printlines.h"
 #include "special/cryptFile/strongcipher.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
+
+#include <QTemporaryDir>
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -67,6 +74,7 @@ private slots:
     void recognisesOnlyItsOwnMarker_data();
     void recognisesOnlyItsOwnMarker();
     void keyWordIsWipedWhenTaken();
+    void othersSeeOnlyTheStoredForm();
 };
 
 void StrongCipherTest::lockThenUnlockGivesTheSameBytes_data()
@@ -270,6 +278,38 @@ void StrongCipherTest::keyWordIsWipedWhenTaken()
     for (qsizetype i = 0; i < length; ++i)
         QCOMPARE(characters[i], QChar(0));
     QVERIFY(ring.hasKeyWord());
+}
+
+void StrongCipherTest::othersSeeOnlyTheStoredForm()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray locked = sealed("the secret words", u"secret"_s);
+    writeFile(dir.filePath(u"0-0.txt"_s), locked);
+    const lang::LanguageTexts texts;
+    // Search and Print Tabs read it as stored, without a key: none of its text comes out.
+    QVERIFY(!search::storedNoteText(dir.path(), 0, 0, texts).contains(u"secret"_s));
+    printing::TabToPrint tab;
+    QString error;
+    QVERIFY(printing::readTabToPrint(dir.path(), 0, 0, u"tab"_s, texts, &tab, &error));
+    QVERIFY(tab.storedText.startsWith(u"#locked2"_s));
+    QVERIFY(!tab.storedText.contains(u"secret"_s));
+    // The command line keeps it closed and counts it, as it does a note of the old form.
+    const notes::Unlock keepClosed = [](const QByteArray &, QByteArray *) { return notes::Unlocked::Closed; };
+    const notes::NoteText read = notes::readNote(dir.path(), 0, 0, texts, keepClosed);
+    QVERIFY(read.closed);
+    QCOMPARE(read.lockForm, notes::LockForm::Strong);
+    QVERIFY(read.text.text.isEmpty());
+    // Damage is told without a key word ever being asked for.
+    writeFile(dir.filePath(u"0-0.txt"_s), locked.first(strong::HeaderBytes + 3));
+    bool asked = false;
+    const notes::NoteText damaged = notes::readNote(dir.path(), 0, 0, texts, [&](const QByteArray &, QByteArray *) {
+        asked = true;
+        return notes::Unlocked::Open;
+    });
+    QVERIFY(damaged.closed && damaged.corrupted);
+    QCOMPARE(damaged.error, u"The file seems to be corrupted!"_s);
+    QVERIFY(!asked);
 }
 
 QUILLMARK_TEST(StrongCipherTest)

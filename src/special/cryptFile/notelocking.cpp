@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,7 @@ bool NoteLocking::rewrite(notes::LockForm form)
     const bool wasLocked = note.lockedOrigin;
     const notes::LockForm wasForm = note.lockForm;
     const strong::Params wasParams = note.lockParams;
+    const bool wasModified = note.modified;
     note.lockedOrigin = form != notes::LockForm::None;
     note.lockForm = form;
     note.lockParams = {};
@@ -102,6 +104,12 @@ bool NoteLocking::rewrite(notes::LockForm form)
     note.lockedOrigin = wasLocked;
     note.lockForm = wasForm;
     note.lockParams = wasParams;
+    // The save said why it failed. A note that had no edits is shown again from its file, as it
+    // was, so that leaving it does not try the write again.
+    if (!wasModified) {
+        const QScopedValueRollback showing(m_showingAgain, true);
+        m_navigation.reload();
+    }
     return false;
 }
 
@@ -162,6 +170,8 @@ void NoteLocking::UnlockNote1Click()
 void NoteLocking::noteShown()
 {
     updateCommands();
+    if (m_showingAgain || m_conversionFailed)
+        return;
     const ShownNote &note = m_session.note;
     if (!note.lockedOrigin || note.lockForm != notes::LockForm::Old || !note.savePermission || note.modified)
         return;
@@ -184,7 +194,10 @@ void NoteLocking::noteShown()
     case Answer::Convert:
         break;
     }
-    // The text on screen stays as it is; only its file changes form.
+    // The text on screen stays as it is; only its file changes form. A notebook that cannot be
+    // written is not tried again in this run.
     if (rewrite(notes::LockForm::Strong))
         updateCommands();
+    else
+        m_conversionFailed = true;
 }

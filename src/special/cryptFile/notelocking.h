@@ -62,4 +62,6 @@ private:
     const SettingsModel &m_settings;
     Prompts &m_prompts;
     Commands m_commands;
+    bool m_showingAgain = false;     // a failed write shows the note again: no new offer then
+    bool m_conversionFailed = false; // an offered conversion could not be written in this run
 };
