@@ -8,6 +8,7 @@
 
 #include "commandlinerows.h"
 #include "dialogs/edittab1.h"
+#include "lockrows.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
@@ -841,7 +842,7 @@ int main(int argc, char **argv)
     const QCommandLineOption only(
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
-        "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest."_s,
+        "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -889,6 +890,8 @@ int main(int argc, char **argv)
                                 run.sizes.startupCategories, run.sizes.startupTabs, run.repsOf(9));
     if (wants(u"print"_s))
         rows << printTabsGrowth(run);
+    if (wants(u"lock"_s))
+        rows << lockRows(run.quick, run.reps);
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

@@ -121,7 +121,10 @@ namespace lang {
     X(ShowMenuBar, "&menu")                                                                                            \
     X(MinView, "Mi&nView")                                                                                             \
     X(Restore, "&Restore")                                                                                             \
-    X(ExitFromTray, "E&xit")
+    X(ExitFromTray, "E&xit")                                                                                           \
+    /* Locking notes. */                                                                                               \
+    X(LockNote, "&Lock Note...")                                                                                       \
+    X(UnlockNote, "Unl&ock Note...")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.
@@ -403,7 +406,23 @@ namespace lang {
     X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
     X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")                                    \
     X(MatchRegularExpression, "Regular e&xpression")                                                                   \
-    X(BadRegularExpression, "The regular expression is not valid: %1")
+    X(BadRegularExpression, "The regular expression is not valid: %1")                                                 \
+    /* Locking notes: the Lock Note and Unlock Note commands, the offer of the strong form. */                         \
+    X(LockNoteCaption, "Lock Note")                                                                                    \
+    X(KeyPromptAgain, "Enter the key word again")                                                                      \
+    X(KeyWordsDiffer, "The two key words differ. Enter the key word again.")                                           \
+    X(KeyWordEmpty, "A note cannot be locked with an empty key word.")                                                 \
+    X(NoteAlreadyLocked, "This note is already locked in the strong form.")                                            \
+    X(NoteNotLocked, "This note is not locked.")                                                                       \
+    X(LinkedNoteNotLocked, "A linked note cannot be locked: its text is kept in the file %1.")                         \
+    X(NoteCannotBeWritten, "This note cannot be written: %1")                                                          \
+    X(UnlockNoteQuestion, "Unlock this note? Its text is then stored as plain text, readable by anyone who can read "  \
+                          "the notebook's files.")                                                                     \
+    X(ConvertLockQuestion, "This note is locked in the old form, which protects against casual reading only. Lock it " \
+                           "in the strong form now?\n\nYour answer holds for this notebook: with Yes its other notes " \
+                           "in the old form are converted when they are opened, with No you are not asked again.")     \
+    X(KeyNoMemory, "There is not enough memory to work out the key of this locked note.")                              \
+    X(LockAnswerNotStored, "Your answer could not be remembered: %1")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

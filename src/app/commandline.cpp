@@ -85,7 +85,7 @@ int runSearch(const Request &request, const QString &folder)
         return ExitError;
     const lang::LanguageTexts texts; // English: the messages of notes that cannot be read
     // A locked note stays closed: its text is never searched, only counted.
-    const notes::Unlock keepClosed = [](const QByteArray &, QByteArray *) { return false; };
+    const notes::Unlock keepClosed = [](const QByteArray &, QByteArray *) { return notes::Unlocked::Closed; };
     bool found = false;
     bool failed = false;
     int locked = 0;

@@ -81,6 +81,8 @@ const Row rows[] = {
     {&Actions::PrevTab1, "PrevTab1", Menu::PrevTab, Hint::None, "Alt+Left", ""},
     {&Actions::TabsSizeInThisCategory1, "TabsSizeInThisCategory1", Menu::TabsSize, Hint::None, "", ""},
     {&Actions::CreateSubTab1, "CreateSubTab1", Menu::CreateSubTab, Hint::None, "F4", ""},
+    {&Actions::LockNote1, "LockNote1", Menu::LockNote, Hint::None, "", "changes-prevent"},
+    {&Actions::UnlockNote1, "UnlockNote1", Menu::UnlockNote, Hint::None, "", "changes-allow"},
 
     {&Actions::Edit1, "Edit1", Menu::EditCat, Hint::None, "", ""},
     {&Actions::NextCategory1, "NextCategory1", Menu::NextCategory, Hint::None, "Alt+Down", ""},
@@ -283,6 +285,8 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
     tabs->addSeparator();
     tabs->addAction(a.CreateSubTab1);
+    tabs->addSeparator();
+    tabs->addActions({a.LockNote1, a.UnlockNote1});
 
     QMenu *categories = top(Menu::CategoriesMenu, "Categories1");
     categories->addAction(a.Edit1);
@@ -313,6 +317,8 @@ QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"PopupMenu1"_s);
     menu->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
+    menu->addSeparator();
+    menu->addActions({a.LockNote1, a.UnlockNote1});
     menu->addSeparator();
     menu->addActions({a.EditCategories1, a.InsertPageBreak1, a.Options2, a.StayonTop2, a.Fonts2});
     QMenu *size = menu->addMenu(english.text(Menu::FontSize));

@@ -70,6 +70,8 @@ struct Actions
     QAction *PrevTab1 = nullptr;
     QAction *TabsSizeInThisCategory1 = nullptr;
     QAction *CreateSubTab1 = nullptr;
+    QAction *LockNote1 = nullptr; // also in the tab row's menu
+    QAction *UnlockNote1 = nullptr;
 
     // Categories
     QAction *Edit1 = nullptr;

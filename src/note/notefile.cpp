@@ -24,6 +24,13 @@ QString tooLarge(const lang::LanguageTexts &texts, const QFileInfo &info, qint64
 
 } // namespace
 
+LockForm lockFormOf(QByteArrayView bytes)
+{
+    if (cipher::isLockedNote(bytes))
+        return LockForm::Old;
+    return strong::isStrongLocked(bytes) ? LockForm::Strong : LockForm::None;
+}
+
 std::optional<QString> linkTargetOf(QStringView editorText)
 {
     const qsizetype end = editorText.indexOf(u'\n');
@@ -99,11 +106,32 @@ NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, con
     if (stamping == Stamp::Take)
         note.stamp = FileStamp::of(note.path, bytes);
 
-    if (unlock && cipher::isLockedNote(bytes)) {
+    if (const LockForm form = unlock ? lockFormOf(bytes) : LockForm::None; form != LockForm::None) {
+        note.lockForm = form;
         QByteArray plain;
-        if (!unlock(bytes, &plain)) {
+        // A damaged strong-form header is refused before a key word is asked for.
+        std::optional<strong::Params> params;
+        if (form == LockForm::Strong && !(params = strong::readParams(bytes))) {
+            note.closed = true;
+            note.corrupted = true;
+            note.error = texts.text(lang::Message::CorruptedFile);
+            note.readOnlyReason = note.error;
+            return note;
+        }
+        if (params)
+            note.lockParams = *params;
+        switch (unlock(bytes, &plain)) {
+        case Unlocked::Open:
+            break;
+        case Unlocked::Closed:
             note.closed = true;
             note.readOnlyReason = texts.text(lang::Message::LockedStaysClosed);
+            return note;
+        case Unlocked::Corrupted:
+            note.closed = true;
+            note.corrupted = true;
+            note.error = texts.text(lang::Message::CorruptedFile);
+            note.readOnlyReason = note.error;
             return note;
         }
         note.locked = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "special/cryptFile/strongcipher.h"
 #include "store/textcodec.h"
 
 #include <QByteArray>
@@ -16,7 +17,8 @@ class LanguageTexts;
 
 // What a note file holds, read in one place: the window, search, printing, export and opening
 // files all take a note's text from here. A note file is plain text, or names an outside file
-// on its first line ("#FILELINK=" + path), or is in the locked form ("#locked").
+// on its first line ("#FILELINK=" + path), or is in one of the two locked forms: the old one
+// ("#locked") or the strong one ("#locked2").
 namespace notes {
 
 inline const QString FileLinkMarker = QStringLiteral("#FILELINK=");
@@ -30,9 +32,15 @@ std::optional<QString> linkTargetOf(QStringView editorText);
 // Where a link target is read and written: a relative target lives in the working folder.
 QString linkPath(const QString &folder, const QString &target);
 
-// Turns the bytes of a locked note file into plain bytes; false when the note stays closed (no
-// key word given, or the check sum does not match).
-using Unlock = std::function<bool(const QByteArray &locked, QByteArray *plain)>;
+// Which locked form a note file is in.
+enum class LockForm { None, Old, Strong };
+LockForm lockFormOf(QByteArrayView bytes);
+
+// What became of a locked note file: opened, closed (no key word given, or not the right one),
+// or refused as damaged (a strong-form file that was changed or cut).
+enum class Unlocked { Open, Closed, Corrupted };
+// Turns the bytes of a locked note file (either form) into plain bytes.
+using Unlock = std::function<Unlocked(const QByteArray &locked, QByteArray *plain)>;
 
 // What a file held when it was read or written, to tell later whether another program changed it.
 struct FileStamp
@@ -71,6 +79,12 @@ struct NoteText
     QString readOnlyReason;   // why the text cannot be written back, when it cannot
     bool linkMissing = false; // the link target is not there yet; saving creates it
     FileStamp stamp;          // the file the text came from: the note file, or the link target
+
+    // The form of a locked note file (also of one that stayed closed), and a strong one's salt
+    // and cost. Corrupted: it stayed closed because it was changed or cut.
+    LockForm lockForm = LockForm::None;
+    strong::Params lockParams;
+    bool corrupted = false;
 
     bool writable() const { return readOnlyReason.isEmpty(); }
 };

@@ -51,12 +51,15 @@ void NoteLifecycle::ShowCurrentNote()
         m_prompts.error(read.error);
     // The decoded text goes as the editor takes it: a large note is not held twice while the
     // SubTab list is built.
-    m_editor.setNoteText(read.closed ? m_session.texts.text(lang::Message::WrongPassword)
+    // A damaged locked file shows nothing; one the key word does not open says so.
+    m_editor.setNoteText(read.closed ? (read.corrupted ? QString() : m_session.texts.text(lang::Message::WrongPassword))
                                      : std::exchange(read.text.text, QString()));
 
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     note.encoding = read.text.encoding;
     note.lockedOrigin = read.locked;
+    note.lockForm = read.lockForm;
+    note.lockParams = read.lockParams;
     // Never write over a file that could not be read, nor a locked note that stayed closed.
     note.savePermission = read.writable();
     note.readOnlyReason = read.readOnlyReason;
@@ -123,9 +126,16 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
     ShownNote &note = m_session.note;
     store::TextEncoding used = note.encoding;
     QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
-    // A note shown from a locked file goes back locked; its plain text never reaches the disk.
-    if (locked)
-        bytes = m_lockedNotes.lockNote(bytes);
+    // A note shown from a locked file goes back locked, in its form (a new lock is strong); its
+    // plain text never reaches the disk.
+    if (locked) {
+        const notes::LockForm form =
+            note.lockForm == notes::LockForm::Old ? notes::LockForm::Old : notes::LockForm::Strong;
+        std::optional<QByteArray> sealed = m_lockedNotes.lockNote(bytes, form, &note.lockParams);
+        if (!sealed)
+            return false;
+        bytes = std::move(*sealed);
+    }
     QString error;
     if (!store::writeFileAtomically(path, bytes, &error)) {
         m_prompts.error(error);

@@ -34,6 +34,10 @@ struct ShownNote
     NoteKind kind = NoteKind::Simple;
     ViewMode view = ViewMode::Text;
     bool lockedOrigin = false;
+    // The locked form the note is written back in, and a strong one's salt and cost (not
+    // secret), so that its key is not derived again.
+    notes::LockForm lockForm = notes::LockForm::None;
+    strong::Params lockParams;
     // False when the note's text cannot be written back (its file or link target could not be
     // read, or a locked note stayed closed). The editor then takes no typing, and the reason is
     // shown in the status bar.

@@ -176,6 +176,8 @@ bool OutsideChanges::saveToNewTab(Asked when)
     const QString text = m_note.shownText();
     const store::TextEncoding encoding = m_session.note.encoding;
     const bool locked = m_session.note.lockedOrigin;
+    const notes::LockForm form = m_session.note.lockForm;
+    const strong::Params params = m_session.note.lockParams;
     const NotebookPosition from = m_session.position();
     const std::optional<QString> name = m_tabs.askTabName(m_session.currentTabName());
     if (!name || !m_tabs.appendTab(*name))
@@ -185,6 +187,8 @@ bool OutsideChanges::saveToNewTab(Asked when)
     m_note.replaceText(text, encoding);
     // A locked note's text stays locked in its new tab: its plain text never reaches the disk.
     m_session.note.lockedOrigin = locked;
+    m_session.note.lockForm = form;
+    m_session.note.lockParams = params;
     if (!m_note.SaveCurrentNote())
         return false;
     if (when == Asked::WhileEdited)

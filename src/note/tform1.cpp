@@ -32,6 +32,7 @@
 #include "output/searchcommands.h"
 #include "output/selprint/printcommands.h"
 #include "special/cryptFile/lockednotes.h"
+#include "special/cryptFile/notelocking.h"
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
 #include "special/imagefiles/pictureview.h"
@@ -203,6 +204,9 @@ void TForm1::buildParts()
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
     m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
+    m_noteLocking =
+        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
+                                      m_prompts, NoteLocking::Commands{m_actions.LockNote1, m_actions.UnlockNote1});
 }
 
 void TForm1::wireParts()
@@ -276,6 +280,8 @@ void TForm1::wireParts()
         {a.MoveLeft2, [&tabs] { tabs.Moveleft1Click(); }},
         {a.MoveRight2, [&tabs] { tabs.Moveright1Click(); }},
         {a.MoveToCategorie1, [&tabs] { tabs.MoveToCategorie1Click(); }},
+        {a.LockNote1, [this] { m_noteLocking->LockNote1Click(); }},
+        {a.UnlockNote1, [this] { m_noteLocking->UnlockNote1Click(); }},
         {a.Edit1, [this] { m_categoryEditing->EditCategories1Click(); }},
         {a.EditCategories1, [this] { m_categoryEditing->EditCategories1Click(); }},
         {a.AddaTable1, [&table] { table.AddTableNote(); }},
@@ -412,6 +418,8 @@ void TForm1::wireParts()
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &TForm1::applyLanguage);
     connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
+    // Last, so that the note is fully shown when an old locked form is offered the strong one.
+    connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
 }
 
 QStringList TForm1::programFolders() const
@@ -707,6 +715,8 @@ void TForm1::FormDestroy(bool noteSaved)
         const QSignalBlocker blocker(m_settings);
         m_settings.replace(m_workingFolders->valuesToStore(m_settingsBinding->collect(m_session)));
     }
+    // The key word and keys are wiped once the last note is written.
+    m_lockedNotes->forget();
     QString error;
     if (!settings::writeSettingsFile(settings::settingsFilePath(), m_settings.values(), &error))
         m_prompts.error(error);

@@ -29,6 +29,7 @@ class Navigation;
 class NotebookLock;
 class NoteHistory;
 class NoteLifecycle;
+class NoteLocking;
 class OutsideChanges;
 class Prompts;
 class Recovery;
@@ -99,6 +100,7 @@ public:
     LinkCommands &linkCommands() { return *m_links; }
     TableCommands &tables() { return *m_tables; }
     LockedNotes &lockedNotes() { return *m_lockedNotes; }
+    NoteLocking &noteLocking() { return *m_noteLocking; }
     EncodedText &encodedText() { return *m_encodedText; }
     SearchCommands &searches() { return *m_search; }
     SettingsBinding &settingsBinding() { return *m_settingsBinding; }
@@ -193,4 +195,5 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
     std::unique_ptr<Recovery> m_recovery;
+    std::unique_ptr<NoteLocking> m_noteLocking;
 };

@@ -136,6 +136,7 @@ void LockedNotesTest::rightKeyWordShowsTheNoteAndSavesItLocked()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, locked("hidden text\r\nline two", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
@@ -171,6 +172,7 @@ void LockedNotesTest::keyWordIsAskedOncePerRun()
     fx.writeFile(u"0-0.txt"_s, locked("first", u"secret"_s));
     fx.writeFile(u"0-2.txt"_s, locked("third", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"first"_s);
     clickTab(form, 1); // a plain note between them drops nothing
@@ -243,6 +245,7 @@ void LockedNotesTest::noPlainCopyReachesTheDisk()
     fx.writeFile(u"0-0.txt"_s, locked("plain words", u"secret"_s));
     fx.writeFile(u"0-1.txt"_s, locked("other words", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
     const QString temporary = form.folders().temporary;
     QVERIFY(!temporary.isEmpty());
@@ -311,6 +314,7 @@ void LockedNotesTest::cipherConstantsComeFromTheSettings()
     const QByteArray original = locked("a note that needs the right constants to open", u"secret"_s, constants);
     fx.writeFile(u"0-0.txt"_s, original);
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
     if (!opens) {
         QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);

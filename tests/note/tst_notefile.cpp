@@ -117,7 +117,7 @@ void NoteFileTest::lockedNote()
         handed = locked;
         if (opens)
             *plain = "#FILELINK=far.txt";
-        return opens;
+        return opens ? notes::Unlocked::Open : notes::Unlocked::Closed;
     };
     const notes::NoteText read = notes::readNote(dir.path(), 0, 0, English, withUnlock ? unlock : notes::Unlock{});
     QCOMPARE(handed, withUnlock ? QByteArray("#locked\r\nbytes") : QByteArray());

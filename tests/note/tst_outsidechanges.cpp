@@ -231,6 +231,7 @@ void OutsideChangesTest::lockedNoteIsComparedAsStored()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden", keyOf(u"secret"_s)));
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"hidden"_s);
     typeAtEnd(form, u" mine"_s);

@@ -6,6 +6,7 @@
 #include "note/recovery.h"
 #include "note/tform1.h"
 #include "special/cryptFile/notecipher.h"
+#include "special/cryptFile/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -321,6 +322,7 @@ void RecoveryTest::lockedNoteIsNeverCopied()
     const cipher::Key key = cipher::makeKey(cipher::codesOf(u"secret"_s), {});
     fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden text", key));
     fx.prompts.answerText(u"secret"_s);
+    fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     TForm1 &form = fx.start();
     QVERIFY(form.note().lockedOrigin);
 
@@ -329,13 +331,15 @@ void RecoveryTest::lockedNoteIsNeverCopied()
     QVERIFY(!form.recovery().copyPending());
     QTest::qWait(recovery::CopyDelayMs + 500);
     form.recovery().writeShownNote(); // not even when asked for
-    QVERIFY(filesUnder(fx.stateFolder()).isEmpty());
+    // Only the answer to the offer of the strong locked form is kept there.
+    QCOMPARE(filesUnder(fx.stateFolder()), QStringList{NoteLocking::answerFile(form.folders().working)});
 
     // Leaving it saves it locked, and the plain note next to it is copied again.
     clickTab(form, 1);
     typeAtEnd(form, u"plain"_s);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copyPath(fx, 0, 1)), 5000);
-    QCOMPARE(filesUnder(fx.stateFolder()), QStringList{copyPath(fx, 0, 1)});
+    QCOMPARE(filesUnder(fx.stateFolder()).count(copyPath(fx, 0, 1)), 1);
+    QCOMPARE(filesUnder(fx.stateFolder()).size(), 2);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 

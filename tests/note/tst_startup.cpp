@@ -188,10 +188,11 @@ void StartupTest::tabRowMenuUsesTheMenuCaptions()
     for (QAction *action : form.ui().PopupMenu1->actions())
         if (!action->isSeparator())
             captions << action->text();
-    QCOMPARE(captions, (QStringList{u"&<- Move Left "_s, u"Move Right -&>"_s, u"&New Tab..."_s, u"&Rename Tab..."_s,
-                                    u"&Delete Tab..."_s, u"Edit Categories..."_s, u"Create Subtab"_s, u"&Options..."_s,
-                                    u"&Stay on Top"_s, u"F&onts..."_s, u"&Font size"_s, u"&Save"_s, u"&Help"_s,
-                                    u"&About..."_s, u"&Exit"_s}));
+    QCOMPARE(captions,
+             (QStringList{u"&<- Move Left "_s, u"Move Right -&>"_s, u"&New Tab..."_s, u"&Rename Tab..."_s,
+                          u"&Delete Tab..."_s, u"&Lock Note..."_s, u"Unl&ock Note..."_s, u"Edit Categories..."_s,
+                          u"Create Subtab"_s, u"&Options..."_s, u"&Stay on Top"_s, u"F&onts..."_s, u"&Font size"_s,
+                          u"&Save"_s, u"&Help"_s, u"&About..."_s, u"&Exit"_s}));
 }
 
 void StartupTest::helpOpensTheHelpFileWithTheDesktop()
