@@ -121,7 +121,10 @@ namespace lang {
     X(ShowMenuBar, "&menu")                                                                                            \
     X(MinView, "Mi&nView")                                                                                             \
     X(Restore, "&Restore")                                                                                             \
-    X(ExitFromTray, "E&xit")
+    X(ExitFromTray, "E&xit")                                                                                           \
+    /* Earlier versions of the notes and the trash. */                                                                 \
+    X(NoteHistory, "Note &History...")                                                                                 \
+    X(RestoreFromTrash, "Restore from &Trash...")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.
@@ -403,7 +406,28 @@ namespace lang {
     X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
     X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")                                    \
     X(MatchRegularExpression, "Regular e&xpression")                                                                   \
-    X(BadRegularExpression, "The regular expression is not valid: %1")
+    X(BadRegularExpression, "The regular expression is not valid: %1")                                                 \
+    /* Earlier versions of the notes and the trash (NoteVersions, TrashCommands). */                                   \
+    X(HistoryNotWritten, "Earlier versions of the notes cannot be kept in %1: %2\n\nThe notes are saved as before.")   \
+    X(NoteHistoryCaption, "Note History")                                                                              \
+    X(NoteHistoryNone, "No earlier versions of this note are kept yet.")                                               \
+    X(NoteHistorySaved, "Saved")                                                                                       \
+    X(NoteHistorySize, "Size")                                                                                         \
+    X(NoteHistoryChosen, "The version chosen")                                                                         \
+    X(NoteHistoryToday, "Today's text")                                                                                \
+    X(NoteHistoryLegend, "Changed lines are marked. Restore puts the version chosen into the note as an edit; it is "  \
+                         "saved when you leave the note.")                                                             \
+    X(NoteHistoryStoreSize, "The versions and the trash of this notebook take %1 on disk.")                            \
+    X(NoteHistoryRestore, "Restore this version")                                                                      \
+    X(NoteHistoryUnreadable, "This version cannot be read.")                                                           \
+    X(NoteHistoryLocked, "This version is locked with another key word.")                                              \
+    X(NoteHistoryTooManyMarks, "The two texts differ in many lines; the first %1 are marked.")                         \
+    X(TrashCaption, "Restore from Trash")                                                                              \
+    X(TrashTabEntry, "Tab \"%1\" of category \"%2\", deleted %3")                                                      \
+    X(TrashCategoryEntry, "Category \"%1\" with %2 tabs, deleted %3")                                                  \
+    X(TrashEmpty, "The trash is empty.")                                                                               \
+    X(TrashRestore, "Restore")                                                                                         \
+    X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -70,6 +70,8 @@ struct Actions
     QAction *PrevTab1 = nullptr;
     QAction *TabsSizeInThisCategory1 = nullptr;
     QAction *CreateSubTab1 = nullptr;
+    QAction *NoteHistory1 = nullptr;
+    QAction *RestoreFromTrash1 = nullptr; // also in the Categories menu
 
     // Categories
     QAction *Edit1 = nullptr;
