@@ -16,6 +16,7 @@
 #include <git2/sys/commit.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -88,6 +89,7 @@ using RefIterator = Owned<git_reference_iterator, git_reference_iterator_free>;
 
 const char NoteBlob[] = "note";
 const char EntryBlob[] = "entry";
+const char PartsTree[] = "parts";
 const QString MapFileName = u"quillmark-notes"_s;
 const QByteArray MapMagic = "quillmark history map 1";
 
@@ -116,6 +118,53 @@ bool makePrivateFolder(const QString &folder)
     if (parent != folder && !makePrivateFolder(parent))
         return false;
     return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+// A large note is stored in parts cut where its content says (a rolling hash over the bytes), so
+// that an edit changes one or two parts and every other part is one the store already holds: it
+// is neither compressed nor written again.
+constexpr qsizetype PartsFrom = qsizetype(1) << 20;
+constexpr qsizetype MinPart = qsizetype(64) << 10;
+constexpr qsizetype MaxPart = qsizetype(1) << 20;
+// The top bits of the hash, which hang on the last 64 bytes (the low ones only on the last few).
+constexpr quint64 PartMask = ~quint64(0) << 46; // about 256 KiB a part
+
+const std::array<quint64, 256> &gearTable()
+{
+    static const std::array<quint64, 256> table = [] {
+        std::array<quint64, 256> t{};
+        quint64 x = 0x9E3779B97F4A7C15ull;
+        for (quint64 &v : t) {
+            x += 0x9E3779B97F4A7C15ull;
+            quint64 z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            v = z ^ (z >> 31);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Where the parts of `bytes` end.
+QList<qsizetype> partEnds(QByteArrayView bytes)
+{
+    const std::array<quint64, 256> &gear = gearTable();
+    QList<qsizetype> ends;
+    qsizetype start = 0;
+    quint64 h = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        h = (h << 1) + gear[uchar(bytes[i])];
+        const qsizetype length = i + 1 - start;
+        if ((length >= MinPart && (h & PartMask) == 0) || length >= MaxPart) {
+            ends << i + 1;
+            start = i + 1;
+            h = 0;
+        }
+    }
+    if (start < bytes.size())
+        ends << bytes.size();
+    return ends;
 }
 
 struct Line
@@ -175,6 +224,8 @@ public:
         m_wake.notify_all();
         if (m_thread.joinable())
             m_thread.join();
+        if (m_odb)
+            git_odb_free(m_odb);
         if (m_repo)
             git_repository_free(m_repo);
     }
@@ -229,12 +280,14 @@ public:
         }
         // Versions are written with the store's own compression level: a low level keeps the
         // record of a large note cheap.
-        Odb odb;
         git_odb_backend *loose = nullptr;
         const QByteArray objects = path + "objects";
-        if ((rc = git_repository_odb(odb.out(), m_repo)) < 0 ||
+        if ((rc = git_repository_odb(&m_odb, m_repo)) < 0 ||
             (rc = git_odb_backend_loose(&loose, objects.constData(), m_compression, 0, 0, 0)) < 0 ||
-            (rc = git_odb_add_backend(odb.get(), loose, 100)) < 0) {
+            (rc = git_odb_add_backend(m_odb, loose, 100)) < 0) {
+            if (m_odb)
+                git_odb_free(m_odb);
+            m_odb = nullptr;
             git_repository_free(m_repo);
             m_repo = nullptr;
             return fail(gitError(rc));
@@ -318,11 +371,80 @@ public:
             return false;
         for (const auto &[name, bytes] : blobs) {
             git_oid blob;
-            if (!check(git_blob_create_from_buffer(&blob, m_repo, bytes.constData(), size_t(bytes.size()))) ||
+            // Straight to the object database: it hashes first and writes only what it lacks.
+            if (!check(git_odb_write(&blob, m_odb, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB)) ||
                 !check(git_treebuilder_insert(nullptr, builder.get(), name.constData(), &blob, GIT_FILEMODE_BLOB)))
                 return false;
         }
         return check(git_treebuilder_write(tree, builder.get()));
+    }
+
+    // The tree of one version: the note as one blob, or a large one as its parts.
+    bool writeNoteTree(const QByteArray &bytes, git_oid *tree)
+    {
+        if (bytes.size() < PartsFrom)
+            return writeTree({{NoteBlob, bytes}}, tree);
+        QList<std::pair<QByteArray, QByteArray>> parts;
+        qsizetype start = 0;
+        for (qsizetype end : partEnds(bytes)) {
+            parts.append({QByteArray::number(parts.size()).rightJustified(6, '0'), bytes.mid(start, end - start)});
+            start = end;
+        }
+        // Hashing the parts is most of the cost; it is spread over a few threads, and only the
+        // parts the store lacks are written.
+        std::vector<git_oid> ids(size_t(parts.size()));
+        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        std::vector<std::thread> hashers;
+        std::atomic<int> failures = 0;
+        for (int k = 0; k < threads; ++k)
+            hashers.emplace_back([&, k] {
+                for (qsizetype i = k; i < parts.size(); i += threads)
+                    if (git_odb_hash(&ids[size_t(i)], parts[i].second.constData(), size_t(parts[i].second.size()),
+                                     GIT_OBJECT_BLOB) < 0)
+                        ++failures;
+            });
+        for (std::thread &t : hashers)
+            t.join();
+        if (failures > 0)
+            return fail(u"a part of a note cannot be hashed"_s);
+        TreeBuilder partsBuilder;
+        if (!check(git_treebuilder_new(partsBuilder.out(), m_repo, nullptr)))
+            return false;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            git_oid written;
+            if (!git_odb_exists(m_odb, &ids[size_t(i)]) &&
+                !check(git_odb_write(&written, m_odb, parts[i].second.constData(), size_t(parts[i].second.size()),
+                                     GIT_OBJECT_BLOB)))
+                return false;
+            if (!check(git_treebuilder_insert(nullptr, partsBuilder.get(), parts[i].first.constData(), &ids[size_t(i)],
+                                              GIT_FILEMODE_BLOB)))
+                return false;
+        }
+        git_oid partsTree;
+        TreeBuilder builder;
+        return check(git_treebuilder_write(&partsTree, partsBuilder.get())) &&
+               check(git_treebuilder_new(builder.out(), m_repo, nullptr)) &&
+               check(git_treebuilder_insert(nullptr, builder.get(), PartsTree, &partsTree, GIT_FILEMODE_TREE)) &&
+               check(git_treebuilder_write(tree, builder.get()));
+    }
+
+    std::optional<QByteArray> noteOf(const git_tree *tree)
+    {
+        if (git_tree_entry_byname(tree, NoteBlob))
+            return blobOf(tree, NoteBlob);
+        const git_tree_entry *entry = git_tree_entry_byname(tree, PartsTree);
+        Tree parts;
+        if (!entry || git_tree_lookup(parts.out(), m_repo, git_tree_entry_id(entry)) != 0)
+            return std::nullopt;
+        QByteArray bytes;
+        for (size_t i = 0; i < git_tree_entrycount(parts.get()); ++i) {
+            Blob blob;
+            if (git_blob_lookup(blob.out(), m_repo, git_tree_entry_id(git_tree_entry_byindex(parts.get(), i))) != 0)
+                return std::nullopt;
+            bytes.append(static_cast<const char *>(git_blob_rawcontent(blob.get())),
+                         qsizetype(git_blob_rawsize(blob.get())));
+        }
+        return bytes;
     }
 
     void record(int category, int tab, const QByteArray &bytes, const QByteArray &before, const QByteArray &after,
@@ -340,7 +462,7 @@ public:
         const QByteArray ref = noteRef(id);
 
         git_oid tree;
-        if (!writeTree({{NoteBlob, bytes}}, &tree))
+        if (!writeNoteTree(bytes, &tree))
             return;
         git_oid parent;
         bool hasParent = !fresh && git_reference_name_to_id(&parent, m_repo, ref.constData()) == 0;
@@ -456,8 +578,17 @@ public:
                 Tree tree;
                 if (git_commit_tree(tree.out(), commit.get()) != 0)
                     return;
-                for (size_t i = 0; i < git_tree_entrycount(tree.get()); ++i)
-                    keep(git_tree_entry_id(git_tree_entry_byindex(tree.get(), i)));
+                for (size_t i = 0; i < git_tree_entrycount(tree.get()); ++i) {
+                    const git_tree_entry *entry = git_tree_entry_byindex(tree.get(), i);
+                    keep(git_tree_entry_id(entry));
+                    if (git_tree_entry_type(entry) != GIT_OBJECT_TREE)
+                        continue;
+                    Tree parts; // a large note's parts
+                    if (git_tree_lookup(parts.out(), m_repo, git_tree_entry_id(entry)) != 0)
+                        return;
+                    for (size_t k = 0; k < git_tree_entrycount(parts.get()); ++k)
+                        keep(git_tree_entry_id(git_tree_entry_byindex(parts.get(), k)));
+                }
                 if (git_commit_parentcount(commit.get()) == 0)
                     break;
                 git_oid_cpy(&at, git_commit_parent_id(commit.get(), 0));
@@ -529,7 +660,7 @@ public:
         if (!open() || git_oid_fromstr(&oid, versionId.toLatin1().constData()) != 0 ||
             git_commit_lookup(commit.out(), m_repo, &oid) != 0 || git_commit_tree(tree.out(), commit.get()) != 0)
             return std::nullopt;
-        return blobOf(tree.get(), NoteBlob);
+        return noteOf(tree.get());
     }
 
     // --- renumbering ---
@@ -667,6 +798,7 @@ public:
     std::function<void(const QString &)> m_handler;
 
     git_repository *m_repo = nullptr;
+    git_odb *m_odb = nullptr;
     QMap<Place, Line> m_lines;
     std::optional<Line> m_aside;
     int m_nextNote = 1;

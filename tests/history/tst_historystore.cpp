@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private slots:
     void thinningKeeps();
     void versionsComeBackNewestFirst();
     void typingReplacesOnlyTypingVersions();
+    void largeNotesComeBackWhole();
     void versionsFollowRenumbering_data();
     void versionsFollowRenumbering();
     void noteChangedElsewhereStartsAFreshLine();
@@ -116,6 +118,28 @@ void HistoryStoreTest::typingReplacesOnlyTypingVersions()
     s.save(0, 0, "typing 2", Moment::Typing, true); // replaces typing 1
     s.save(0, 0, "typing 3", Moment::Typing, false);
     QCOMPARE(s.texts(0, 0), (QList<QByteArray>{"typing 3", "typing 2", "left"}));
+}
+
+void HistoryStoreTest::largeNotesComeBackWhole()
+{
+    // A large note is kept in parts; an edit in its middle writes only the parts it changed.
+    Store s;
+    QByteArray large;
+    QRandomGenerator random(42);
+    const QList<QByteArray> words{"note", "list", "tab", "table", "the", "a", "of", "version", "keep", "store"};
+    while (large.size() < (qsizetype(3) << 20)) {
+        large += words[random.bounded(int(words.size()))] + QByteArray::number(random.bounded(1000));
+        large += random.bounded(12) == 0 ? "\r\n" : " ";
+    }
+    s.store.waitIdle();
+    const qint64 empty = s.store.sizeOnDisk();
+    s.save(0, 0, large);
+    const qint64 before = s.store.sizeOnDisk();
+    QByteArray edited = large;
+    edited.insert(edited.size() / 2, "an edit in the middle\r\n");
+    s.save(0, 0, edited);
+    QCOMPARE(s.texts(0, 0), (QList<QByteArray>{edited, large}));
+    QVERIFY2(s.store.sizeOnDisk() - before < (before - empty) / 3, "the unchanged parts are shared");
 }
 
 void HistoryStoreTest::versionsFollowRenumbering_data()
