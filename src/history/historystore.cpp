@@ -479,7 +479,7 @@ public:
                                    QByteArray::number(bytes.size()) + "\nplace " + QByteArray::number(category) + '-' +
                                    QByteArray::number(tab) + '\n';
         Signature sig;
-        if (!signature(&sig, QDateTime::currentSecsSinceEpoch()))
+        if (!signature(&sig, now().toSecsSinceEpoch()))
             return;
         git_oid commit;
         const git_oid *parents[] = {&parent};
@@ -523,7 +523,7 @@ public:
         QList<QDateTime> times;
         if (!chain(id, &commits, &times))
             return;
-        const std::vector<bool> keep = versionsToKeep(times, QDateTime::currentDateTimeUtc());
+        const std::vector<bool> keep = versionsToKeep(times, now());
         if (std::all_of(keep.begin(), keep.end(), [](bool k) { return k; }))
             return;
         git_oid parent;
@@ -703,7 +703,7 @@ public:
         if (!writeTree(blobs, &tree))
             return;
         Signature sig;
-        if (!signature(&sig, entry.time.isValid() ? entry.time.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch()))
+        if (!signature(&sig, entry.time.isValid() ? entry.time.toSecsSinceEpoch() : now().toSecsSinceEpoch()))
             return;
         const QByteArray message = "trash\n\n" + text;
         git_oid commit;
@@ -789,8 +789,11 @@ public:
         saveMap();
     }
 
+    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
+
     const QString m_working;
     const QString m_folder;
+    std::function<QDateTime()> m_clock;
     int m_compression = 1;
     std::atomic<bool> m_failed = false;
     std::mutex m_handlerMutex;
@@ -850,6 +853,11 @@ void HistoryStore::setFailureHandler(std::function<void(const QString &)> handle
 {
     std::unique_lock lock(m_worker->m_handlerMutex);
     m_worker->m_handler = std::move(handler);
+}
+
+void HistoryStore::setClock(std::function<QDateTime()> clock)
+{
+    m_worker->post([w = m_worker.get(), clock = std::move(clock)] { w->m_clock = clock; });
 }
 
 void HistoryStore::setCompressionLevel(int level)

@@ -85,6 +85,8 @@ public:
     QString storeFolder() const;
     // Told once per store about the first failure, with the reason; from the store's thread.
     void setFailureHandler(std::function<void(const QString &reason)> handler);
+    // The time of new versions and of thinning (replaceable by tests).
+    void setClock(std::function<QDateTime()> clock);
     // Versions recorded with a compression level (0 none .. 9 most; 1 by default).
     void setCompressionLevel(int level);
 

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -50,6 +51,15 @@ public:
     }
 };
 
+QStringList objectFiles(const Store &s)
+{
+    QStringList files;
+    QDirIterator it(s.dir.path() + u"/store/objects"_s, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject
@@ -61,6 +71,7 @@ private slots:
     void versionsComeBackNewestFirst();
     void typingReplacesOnlyTypingVersions();
     void largeNotesComeBackWhole();
+    void thinningDropsOldVersionsAndTheirObjects();
     void versionsFollowRenumbering_data();
     void versionsFollowRenumbering();
     void noteChangedElsewhereStartsAFreshLine();
@@ -140,6 +151,44 @@ void HistoryStoreTest::largeNotesComeBackWhole()
     s.save(0, 0, edited);
     QCOMPARE(s.texts(0, 0), (QList<QByteArray>{edited, large}));
     QVERIFY2(s.store.sizeOnDisk() - before < (before - empty) / 3, "the unchanged parts are shared");
+}
+
+void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
+{
+    Store s;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    s.store.setClock([&now] { return now; });
+    const QDateTime today = now;
+    now = today.addDays(-10);
+    s.save(0, 0, "ten days ago, morning");
+    now = now.addSecs(3600);
+    s.save(0, 0, "ten days ago, noon"); // the same day: only the newest of it stays
+    s.save(1, 0, "another note");
+    history::TrashEntry entry;
+    entry.categoryEntry = u"c"_s;
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    s.store.putInTrash(entry);
+    s.store.waitIdle();
+    const QStringList objectsBefore = objectFiles(s);
+    now = today;
+    // A new run: the note's line is thinned at its first record.
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    again.setClock([&now] { return now; });
+    again.record(0, 0, "today", sha(s.files[{0, 0}]), sha("today"), Moment::Left, false);
+    s.files[{0, 0}] = "today";
+    QList<QByteArray> texts;
+    for (const history::Version &v : again.versions(0, 0, sha("today")))
+        texts << again.versionBytes(v.id).value_or("<unreadable>");
+    QCOMPARE(texts, (QList<QByteArray>{"today", "ten days ago, noon"}));
+    // What nothing reaches is gone from the disk; the other note and the trash stay whole.
+    const QStringList objectsAfter = objectFiles(s);
+    QVERIFY(objectsAfter.size() < objectsBefore.size() + 4);
+    const QList<history::Version> other = again.versions(1, 0, sha("another note"));
+    QCOMPARE(other.size(), 1);
+    QCOMPARE(again.versionBytes(other[0].id), std::optional<QByteArray>("another note"));
+    const QList<history::TrashEntry> trash = again.trash();
+    QCOMPARE(trash.size(), 1);
+    QCOMPARE(again.trashEntry(trash[0].id)->notes.value(0).bytes, QByteArray("deleted note"));
 }
 
 void HistoryStoreTest::versionsFollowRenumbering_data()
