@@ -28,6 +28,7 @@
 #include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/subtablist.h"
+#include "versionrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -842,7 +843,8 @@ int main(int argc, char **argv)
     const QCommandLineOption only(
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
-        "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock."_s,
+        "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
+        "versions."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -892,6 +894,8 @@ int main(int argc, char **argv)
         rows << printTabsGrowth(run);
     if (wants(u"lock"_s))
         rows << lockRows(run.quick, run.reps);
+    if (wants(u"versions"_s))
+        rows << versionRows(run.sizes.noteBytes, run.sizes.largeNote, run.repsOf(9));
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

@@ -124,7 +124,10 @@ namespace lang {
     X(ExitFromTray, "E&xit")                                                                                           \
     /* Locking notes. */                                                                                               \
     X(LockNote, "&Lock Note...")                                                                                       \
-    X(UnlockNote, "Unl&ock Note...")
+    X(UnlockNote, "Unl&ock Note...")                                                                                   \
+    /* Earlier versions of the notes and the trash. */                                                                 \
+    X(NoteHistory, "Note &History...")                                                                                 \
+    X(RestoreFromTrash, "Restore from &Trash...")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.
@@ -422,7 +425,28 @@ namespace lang {
                            "in the strong form now?\n\nYour answer holds for this notebook: with Yes its other notes " \
                            "in the old form are converted when they are opened, with No you are not asked again.")     \
     X(KeyNoMemory, "There is not enough memory to work out the key of this locked note.")                              \
-    X(LockAnswerNotStored, "Your answer could not be remembered: %1")
+    X(LockAnswerNotStored, "Your answer could not be remembered: %1")                                                  \
+    /* Earlier versions of the notes and the trash (NoteVersions, TrashCommands). */                                   \
+    X(HistoryNotWritten, "Earlier versions of the notes cannot be kept in %1: %2\n\nThe notes are saved as before.")   \
+    X(NoteHistoryCaption, "Note History")                                                                              \
+    X(NoteHistoryNone, "No earlier versions of this note are kept yet.")                                               \
+    X(NoteHistorySaved, "Saved")                                                                                       \
+    X(NoteHistorySize, "Size")                                                                                         \
+    X(NoteHistoryChosen, "The version chosen")                                                                         \
+    X(NoteHistoryToday, "Today's text")                                                                                \
+    X(NoteHistoryLegend, "Changed lines are marked. Restore puts the version chosen into the note as an edit; it is "  \
+                         "saved when you leave the note.")                                                             \
+    X(NoteHistoryStoreSize, "The versions and the trash of this notebook take %1 on disk.")                            \
+    X(NoteHistoryRestore, "Restore this version")                                                                      \
+    X(NoteHistoryUnreadable, "This version cannot be read.")                                                           \
+    X(NoteHistoryLocked, "This version is locked with another key word.")                                              \
+    X(NoteHistoryTooManyMarks, "The two texts differ in many lines; the first %1 are marked.")                         \
+    X(TrashCaption, "Restore from Trash")                                                                              \
+    X(TrashTabEntry, "Tab \"%1\" of category \"%2\", deleted %3")                                                      \
+    X(TrashCategoryEntry, "Category \"%1\" with %2 tabs, deleted %3")                                                  \
+    X(TrashEmpty, "The trash is empty.")                                                                               \
+    X(TrashRestore, "Restore")                                                                                         \
+    X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -83,6 +83,8 @@ const Row rows[] = {
     {&Actions::CreateSubTab1, "CreateSubTab1", Menu::CreateSubTab, Hint::None, "F4", ""},
     {&Actions::LockNote1, "LockNote1", Menu::LockNote, Hint::None, "", "changes-prevent"},
     {&Actions::UnlockNote1, "UnlockNote1", Menu::UnlockNote, Hint::None, "", "changes-allow"},
+    {&Actions::NoteHistory1, "NoteHistory1", Menu::NoteHistory, Hint::None, "", "document-open-recent"},
+    {&Actions::RestoreFromTrash1, "RestoreFromTrash1", Menu::RestoreFromTrash, Hint::None, "", "user-trash"},
 
     {&Actions::Edit1, "Edit1", Menu::EditCat, Hint::None, "", ""},
     {&Actions::NextCategory1, "NextCategory1", Menu::NextCategory, Hint::None, "Alt+Down", ""},
@@ -282,6 +284,8 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
     tabs->addActions(
         {a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1, a.MoveToCategorie1});
     tabs->addSeparator();
+    tabs->addActions({a.NoteHistory1, a.RestoreFromTrash1});
+    tabs->addSeparator();
     tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
     tabs->addSeparator();
     tabs->addAction(a.CreateSubTab1);
@@ -290,6 +294,7 @@ void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QM
 
     QMenu *categories = top(Menu::CategoriesMenu, "Categories1");
     categories->addAction(a.Edit1);
+    categories->addAction(a.RestoreFromTrash1);
     categories->addSeparator();
     categories->addActions({a.NextCategory1, a.DownCategory1});
 

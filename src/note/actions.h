@@ -72,6 +72,8 @@ struct Actions
     QAction *CreateSubTab1 = nullptr;
     QAction *LockNote1 = nullptr; // also in the tab row's menu
     QAction *UnlockNote1 = nullptr;
+    QAction *NoteHistory1 = nullptr;
+    QAction *RestoreFromTrash1 = nullptr; // also in the Categories menu
 
     // Categories
     QAction *Edit1 = nullptr;

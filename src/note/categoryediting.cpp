@@ -2,6 +2,7 @@
 
 #include "dialogs/edittab1.h"
 #include "dialogs/prompts.h"
+#include "history/notemoves.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "store/filewrite.h"
@@ -9,12 +10,13 @@
 #include "store/renumber.h"
 
 CategoryEditing::CategoryEditing(NotebookSession &session, Navigation &navigation, CursorPositions &cursorPositions,
-                                 Prompts &prompts, TEditForm &dialog)
+                                 Prompts &prompts, TEditForm &dialog, NoteMoves &moves)
     : m_session(session)
     , m_navigation(navigation)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
     , m_dialog(dialog)
+    , m_moves(moves)
 {
     dialog.deleteCategory = [this](int row, int rows) { DeleteCategory(row, rows); };
     dialog.applyEdits = [this](const QStringList &edited, int row) { ApplyCategoryEdits(edited, row); };
@@ -37,8 +39,10 @@ void CategoryEditing::DeleteCategory(int d, int n)
         m_prompts.error(error);
         return;
     }
+    m_moves.categoryDeleting(d);
     if (!store::deleteCategoryFiles(folder, d, n, positions, &error))
         m_prompts.error(error);
+    m_moves.categoryRemoved(d);
     m_cursorPositions.save();
 
     // The category list on disk follows at once, so the notebook stays whole even if the program

@@ -6,6 +6,7 @@
 
 class CursorPositions;
 class Navigation;
+class NoteMoves;
 class Prompts;
 class TEditForm;
 
@@ -15,7 +16,7 @@ class CategoryEditing
 {
 public:
     CategoryEditing(NotebookSession &session, Navigation &navigation, CursorPositions &cursorPositions,
-                    Prompts &prompts, TEditForm &dialog);
+                    Prompts &prompts, TEditForm &dialog, NoteMoves &moves);
 
     // Saves the shown note and runs the dialog.
     void EditCategories1Click();
@@ -28,4 +29,5 @@ private:
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
     TEditForm &m_dialog;
+    NoteMoves &m_moves;
 };

@@ -142,8 +142,10 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
         return false;
     }
     note.encoding = used;
+    const QByteArray before = note.readStamp.exists ? note.readStamp.hash : QByteArray();
     // The program's own write is what the file now holds, not a change made outside.
     note.readStamp = notes::FileStamp::of(path, bytes);
+    emit noteWritten(bytes, before);
     return true;
 }
 

@@ -71,6 +71,9 @@ signals:
     void edited();
     // The shown note changed between text and table view (a note being shown only says noteShown).
     void viewModeChanged(ViewMode mode);
+    // The note's file (or its link target) now holds `bytes`, a locked note's in locked form;
+    // `hashBefore` is the stamp's hash of what it held before, empty when it was not there.
+    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore);
 
 private:
     bool writeNote(const QString &path, bool locked);

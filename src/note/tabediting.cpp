@@ -2,6 +2,7 @@
 
 #include "dialogs/FormCat.h"
 #include "dialogs/prompts.h"
+#include "history/notemoves.h"
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/notelifecycle.h"
@@ -14,13 +15,15 @@
 using namespace Qt::StringLiterals;
 
 TabEditing::TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note,
-                       CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog)
+                       CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog,
+                       NoteMoves &moves)
     : m_session(session)
     , m_navigation(navigation)
     , m_note(note)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
     , m_moveDialog(moveDialog)
+    , m_moves(moves)
 {}
 
 void TabEditing::reportIfFailed(bool done, const QString &error)
@@ -119,12 +122,14 @@ void TabEditing::DeleteTheCurrentTabClick()
     const QString question = t.text(lang::Dialog::DelTab) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s +
                              u" "_s + t.text(lang::Dialog::DelMes);
     if (m_prompts.askYesCancel(question))
-        DeleteCurrentTab();
+        DeleteCurrentTab(true);
 }
 
-bool TabEditing::DeleteCurrentTab()
+bool TabEditing::DeleteCurrentTab(bool toTrash)
 {
     if (m_session.tabCount() == 1) {
+        if (toTrash)
+            m_moves.tabDeleting(m_session.position().currentCategory, 0);
         // A category keeps at least one tab: this one stays, empty, under a name the user gives.
         m_note.replaceText({});
         const lang::LanguageTexts &texts = m_session.texts;
@@ -136,22 +141,25 @@ bool TabEditing::DeleteCurrentTab()
         return true;
     }
     const int tab = m_session.position().currentTab;
-    if (!removeCurrentTab())
+    if (!removeCurrentTab(toTrash))
         return false;
     // The deleted note is gone from disk: its neighbour is shown without saving anything.
     m_navigation.showWithoutSaving(m_session.position().currentCategory, qMin(tab, m_session.tabCount() - 1));
     return true;
 }
 
-bool TabEditing::removeCurrentTab()
+bool TabEditing::removeCurrentTab(bool toTrash)
 {
     const int c = m_session.position().currentCategory;
     const int d = m_session.position().currentTab;
     const int n = m_session.tabCount();
     if (!readyToRenumber())
         return false;
+    if (toTrash)
+        m_moves.tabDeleting(c, d);
     QString error;
     const bool moved = store::removeTabFiles(m_session.folders.working, c, d, n, m_cursorPositions.file(), &error);
+    m_moves.tabRemoved(c, d);
     m_cursorPositions.save();
     reportIfFailed(moved, error);
     // Even a half-done renumbering has removed the tab's note: the lists must follow.
@@ -175,6 +183,7 @@ void TabEditing::SwapTabs(int a, int b)
         m_cursorPositions.save();
         return;
     }
+    m_moves.tabsSwapped(m_session.position().currentCategory, a, b);
     tabs.swapItemsAt(a, b);
     writeTabList();
     m_navigation.tabRenamed(a);
@@ -241,6 +250,7 @@ void TabEditing::MoveTabToCategory(int target)
         m_prompts.error(error);
         return;
     }
+    m_moves.noteSetAside(fromCategory, fromTab);
     const QString name = m_session.currentTabName();
     if (m_session.tabCount() == 1) {
         // The category keeps its one tab, emptied and renamed; that emptied note is saved
@@ -248,9 +258,9 @@ void TabEditing::MoveTabToCategory(int target)
         DeleteCurrentTab();
         if (target != fromCategory && !m_navigation.leave())
             target = fromCategory; // the moved note then becomes a new last tab here
-    } else if (!removeCurrentTab()) {
+    } else if (!removeCurrentTab(false)) {
         // Nothing was renumbered: the note goes back where it was.
-        reportIfFailed(store::takeNoteBack(folder, fromCategory, fromTab, &error), error);
+        takeNoteBack(fromCategory, fromTab);
         return;
     } else if (target != fromCategory && m_cursorPositions.enabled()) {
         // Back in this category, the tab beside the moved one is current.
@@ -275,10 +285,19 @@ void TabEditing::MoveTabToCategory(int target)
     }
     if (tab < 0) {
         // No list took the tab: the note is kept where it was numbered last, never lost.
-        reportIfFailed(store::takeNoteBack(folder, fromCategory, m_session.tabCount(), &error), error);
+        takeNoteBack(fromCategory, m_session.tabCount());
         m_navigation.showWithoutSaving(fromCategory, m_session.position().currentTab);
         return;
     }
-    reportIfFailed(store::takeNoteBack(folder, target, tab, &error), error);
+    takeNoteBack(target, tab);
     m_navigation.showWithoutSaving(target, tab);
+}
+
+void TabEditing::takeNoteBack(int category, int tab)
+{
+    QString error;
+    const bool done = store::takeNoteBack(m_session.folders.working, category, tab, &error);
+    reportIfFailed(done, error);
+    if (done)
+        m_moves.noteTakenBack(category, tab);
 }

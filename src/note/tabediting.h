@@ -10,6 +10,7 @@
 class CursorPositions;
 class Navigation;
 class NoteLifecycle;
+class NoteMoves;
 class Prompts;
 class TFormCategories;
 
@@ -21,7 +22,7 @@ class TabEditing : public QObject
     Q_OBJECT
 public:
     TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note, CursorPositions &cursorPositions,
-               Prompts &prompts, TFormCategories &moveDialog);
+               Prompts &prompts, TFormCategories &moveDialog, NoteMoves &moves);
 
     // Asks for a tab name, proposing `proposed`, or "tab" + (number of tabs + 1) when it is empty.
     std::optional<QString> askTabName(const QString &proposed = {});
@@ -43,15 +44,18 @@ public:
     void renameTab(int tab, const QString &name);
     void setCurrentTabName(const QString &name);
 
-    bool DeleteCurrentTab();
+    // With `toTrash`, the deleted note goes into the trash first (the Delete command).
+    bool DeleteCurrentTab(bool toTrash = false);
     void SwapTabs(int a, int b);
     void MoveTabToCategory(int target);
 
 private:
     // Adds the tab to the list and its file; its number, or -1 when the file cannot be written.
     int addTabToList(const QString &name);
-    bool removeCurrentTab();
+    bool removeCurrentTab(bool toTrash);
     bool writeTabList();
+    // The note set aside for a move takes the number of its new place.
+    void takeNoteBack(int category, int tab);
     // Checks before files are renumbered; false (and reported) when the notebook cannot be written.
     bool readyToRenumber();
     void reportIfFailed(bool done, const QString &error);
@@ -62,4 +66,5 @@ private:
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
     TFormCategories &m_moveDialog;
+    NoteMoves &m_moves;
 };

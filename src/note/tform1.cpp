@@ -15,6 +15,8 @@
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
 #include "dialogs/prompts.h"
+#include "history/noteversions.h"
+#include "history/trashcommands.h"
 #include "note/categoryediting.h"
 #include "note/commandstates.h"
 #include "note/cursorpositions.h"
@@ -159,10 +161,12 @@ void TForm1::buildParts()
         std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
                                      *m_lifecycle, *m_cursorPositions, m_prompts);
     m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
+    m_versions = std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, m_prompts);
     m_tabEditing = std::make_unique<TabEditing>(session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
-                                                *m_moveDialog);
-    m_categoryEditing =
-        std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts, *m_editForm);
+                                                *m_moveDialog, *m_versions);
+    m_categoryEditing = std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts,
+                                                          *m_editForm, *m_versions);
+    m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
     m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
                                              m_actions, *m_commands, *m_status);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
@@ -229,7 +233,7 @@ void TForm1::wireParts()
 
     // Each command and what runs it.
     const std::pair<QAction *, std::function<void()>> handlers[] = {
-        {a.Save1, [&note] { note.SaveClick(); }},
+        {a.Save1, [this] { m_versions->SaveClick(); }},
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
         {a.about2, [this] { m_aboutBox->showOver(this); }},
@@ -282,6 +286,8 @@ void TForm1::wireParts()
         {a.MoveToCategorie1, [&tabs] { tabs.MoveToCategorie1Click(); }},
         {a.LockNote1, [this] { m_noteLocking->LockNote1Click(); }},
         {a.UnlockNote1, [this] { m_noteLocking->UnlockNote1Click(); }},
+        {a.NoteHistory1, [this] { m_versions->NoteHistoryClick(); }},
+        {a.RestoreFromTrash1, [this] { m_trash->RestoreFromTrashClick(); }},
         {a.Edit1, [this] { m_categoryEditing->EditCategories1Click(); }},
         {a.EditCategories1, [this] { m_categoryEditing->EditCategories1Click(); }},
         {a.AddaTable1, [&table] { table.AddTableNote(); }},

@@ -30,6 +30,7 @@ class NotebookLock;
 class NoteHistory;
 class NoteLifecycle;
 class NoteLocking;
+class NoteVersions;
 class OutsideChanges;
 class Prompts;
 class Recovery;
@@ -46,6 +47,7 @@ class TabEditing;
 class TableCommands;
 class WorkingFolders;
 class TipsBar;
+class TrashCommands;
 class TrayIcon;
 class ViewCommands;
 
@@ -122,6 +124,8 @@ public:
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
     Recovery &recovery() { return *m_recovery; }
+    NoteVersions &noteVersions() { return *m_versions; }
+    TrashCommands &trash() { return *m_trash; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -196,4 +200,6 @@ private:
     std::unique_ptr<OutsideChanges> m_outsideChanges;
     std::unique_ptr<Recovery> m_recovery;
     std::unique_ptr<NoteLocking> m_noteLocking;
+    std::unique_ptr<NoteVersions> m_versions;
+    std::unique_ptr<TrashCommands> m_trash;
 };

@@ -120,6 +120,7 @@ void RecoveryTest::typedTextSurvivesAKill()
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"XDG_CONFIG_HOME"_s, fx.configFolder());
     env.insert(u"XDG_STATE_HOME"_s, fx.stateFolder());
+    env.insert(u"XDG_DATA_HOME"_s, fx.dataFolder());
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(fx.startFolder());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

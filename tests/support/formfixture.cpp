@@ -17,9 +17,11 @@ FormFixture::FormFixture()
     : m_previousFolder(QDir::currentPath())
     , m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
     , m_previousState(qgetenv("XDG_STATE_HOME"))
+    , m_previousData(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
     QDir::setCurrent(m_start.path());
 }
 
@@ -35,6 +37,10 @@ FormFixture::~FormFixture()
         qunsetenv("XDG_STATE_HOME");
     else
         qputenv("XDG_STATE_HOME", m_previousState);
+    if (m_previousData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_previousData);
 }
 
 QString FormFixture::startFolder() const

@@ -20,7 +20,7 @@ public:
     FormFixture(const FormFixture &) = delete;
     FormFixture &operator=(const FormFixture &) = delete;
 
-    bool isValid() const { return m_start.isValid() && m_config.isValid() && m_state.isValid(); }
+    bool isValid() const { return m_start.isValid() && m_config.isValid() && m_state.isValid() && m_data.isValid(); }
 
     // The start folder, ending in "/".
     QString startFolder() const;
@@ -30,6 +30,8 @@ public:
     // $XDG_STATE_HOME while the fixture lives).
     QString configFolder() const { return m_config.path(); }
     QString stateFolder() const { return m_state.path(); }
+    // $XDG_DATA_HOME while the fixture lives: the notes' earlier versions are kept there.
+    QString dataFolder() const { return m_data.path(); }
 
     void writeFile(const QString &relative, const QByteArray &bytes) const;
     QByteArray readFile(const QString &relative) const;
@@ -49,9 +51,11 @@ private:
     QString m_previousFolder;
     QByteArray m_previousConfig;
     QByteArray m_previousState;
+    QByteArray m_previousData;
     QTemporaryDir m_start;
     QTemporaryDir m_config;
     QTemporaryDir m_state;
+    QTemporaryDir m_data;
     std::unique_ptr<TForm1> m_form;
 };
 

@@ -1,0 +1,182 @@
+#pragma once
+
+// The libgit2 side of the history store: owned libgit2 objects, the names inside the store and
+// how a large note is cut into parts. Private to the store's own files.
+
+#include "history/historystore.h"
+
+#include "LoadVal/workingfolderrules.h"
+#include "store/notebookfiles.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTimeZone>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unordered_set>
+
+#include <git2.h>
+#include <git2/sys/commit.h>
+
+using namespace Qt::StringLiterals;
+
+namespace history {
+
+namespace gitstore {
+
+// libgit2 keeps global state: set up once for the process, with no configuration of the user's
+// own git read (nothing there is meant for this store).
+inline void ensureLibgit2()
+{
+    static const bool ready = [] {
+        git_libgit2_init();
+        for (int level :
+             {GIT_CONFIG_LEVEL_GLOBAL, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_PROGRAMDATA})
+            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
+        // The store writes every object it names itself; checking each named object again on
+        // every commit would read them back for nothing.
+        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
+        std::atexit([] { git_libgit2_shutdown(); });
+        return true;
+    }();
+    (void)ready;
+}
+
+inline QString gitError(int code)
+{
+    const git_error *e = git_error_last();
+    return e && e->message ? QString::fromUtf8(e->message) : u"libgit2 error %1"_s.arg(code);
+}
+
+// Owns one libgit2 object and frees it with its own function.
+template<typename T, void (*Free)(T *)> class Owned
+{
+public:
+    Owned() = default;
+    ~Owned()
+    {
+        if (m_p)
+            Free(m_p);
+    }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    T **out() { return &m_p; }
+    T *get() const { return m_p; }
+
+private:
+    T *m_p = nullptr;
+};
+using Commit = Owned<git_commit, git_commit_free>;
+using Tree = Owned<git_tree, git_tree_free>;
+using Blob = Owned<git_blob, git_blob_free>;
+using Reference = Owned<git_reference, git_reference_free>;
+using Signature = Owned<git_signature, git_signature_free>;
+using TreeBuilder = Owned<git_treebuilder, git_treebuilder_free>;
+using Odb = Owned<git_odb, git_odb_free>;
+using RefIterator = Owned<git_reference_iterator, git_reference_iterator_free>;
+
+const char NoteBlob[] = "note";
+const char EntryBlob[] = "entry";
+const char PartsTree[] = "parts";
+const QString MapFileName = u"quillmark-notes"_s;
+const QByteArray MapMagic = "quillmark history map 1";
+
+inline QByteArray noteRef(int id)
+{
+    return "refs/heads/note/" + QByteArray::number(id);
+}
+
+inline QByteArray trashRef(const QString &id)
+{
+    return "refs/heads/trash/" + id.toUtf8();
+}
+
+inline QString hexOf(const git_oid &oid)
+{
+    char hex[GIT_OID_HEXSZ + 1] = {};
+    git_oid_tostr(hex, sizeof hex, &oid);
+    return QString::fromLatin1(hex);
+}
+
+inline bool makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+    if (parent != folder && !makePrivateFolder(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+// A large note is stored in parts cut where its content says (a rolling hash over the bytes), so
+// that an edit changes one or two parts and every other part is one the store already holds: it
+// is neither compressed nor written again.
+constexpr qsizetype PartsFrom = qsizetype(1) << 20;
+constexpr qsizetype MinPart = qsizetype(64) << 10;
+constexpr qsizetype MaxPart = qsizetype(1) << 20;
+// The top bits of the hash, which hang on the last 64 bytes (the low ones only on the last few).
+constexpr quint64 PartMask = ~quint64(0) << 46; // about 256 KiB a part
+
+inline const std::array<quint64, 256> &gearTable()
+{
+    static const std::array<quint64, 256> table = [] {
+        std::array<quint64, 256> t{};
+        quint64 x = 0x9E3779B97F4A7C15ull;
+        for (quint64 &v : t) {
+            x += 0x9E3779B97F4A7C15ull;
+            quint64 z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            v = z ^ (z >> 31);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Where the parts of `bytes` end.
+inline QList<qsizetype> partEnds(QByteArrayView bytes)
+{
+    const std::array<quint64, 256> &gear = gearTable();
+    QList<qsizetype> ends;
+    qsizetype start = 0;
+    quint64 h = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        h = (h << 1) + gear[uchar(bytes[i])];
+        const qsizetype length = i + 1 - start;
+        if ((length >= MinPart && (h & PartMask) == 0) || length >= MaxPart) {
+            ends << i + 1;
+            start = i + 1;
+            h = 0;
+        }
+    }
+    if (start < bytes.size())
+        ends << bytes.size();
+    return ends;
+}
+
+struct Line
+{
+    int id = -1;
+    QByteArray hash; // of the last version recorded
+};
+using Place = std::pair<int, int>;
+
+} // namespace gitstore
+using namespace gitstore;
+
+} // namespace history

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "history/historystore.h"
+#include "history/notemoves.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LockedNotes;
+class Navigation;
+class NoteLifecycle;
+class NotebookSession;
+class Prompts;
+
+// Keeps the earlier versions of the notes of the open notebook: records each save of the shown
+// note in the notebook's history store (at most one version a minute while the Save command is
+// pressed, always one when the note is left), follows the tab and category commands' renumbering
+// and puts deleted notes into the trash. Runs "Note History...". Owns the store of the notebook
+// shown; a store that cannot be written is reported once and never stops a save.
+class NoteVersions : public QObject, public NoteMoves
+{
+    Q_OBJECT
+public:
+    NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, Navigation &navigation, LockedNotes &lockedNotes,
+                 Prompts &prompts, QObject *parent = nullptr);
+    ~NoteVersions() override;
+
+    // A save of the same note within this time of the version that began it replaces it.
+    static constexpr qint64 TypingSlotMs = 60 * 1000;
+
+    // The Save command: the note stays shown, so its version may be replaced by the next save.
+    void SaveClick();
+    // "Note History...": the versions of the shown note beside its text; one can be restored.
+    void NoteHistoryClick();
+
+    // The store of the notebook shown (made when a notebook is opened).
+    history::HistoryStore *store() const { return m_store.get(); }
+    // The time of the versions (replaceable by tests).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+
+    // The note's text from a version's bytes: deciphered, decoded; nothing when it cannot be read.
+    std::optional<QString> textOf(const QByteArray &bytes, QString *why);
+
+    void tabDeleting(int category, int tab) override;
+    void categoryDeleting(int category) override;
+    void tabRemoved(int category, int tab) override;
+    void tabsSwapped(int category, int a, int b) override;
+    void categoryRemoved(int category) override;
+    void noteSetAside(int category, int tab) override;
+    void noteTakenBack(int category, int tab) override;
+
+signals:
+    // From the store's thread, delivered on the window's.
+    void storeFailed(const QString &folder, const QString &reason);
+
+private:
+    void notebookOpened();
+    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore);
+    void reportFailure(const QString &folder, const QString &reason);
+    // A tab's note as the trash keeps it: its file as it is on disk.
+    history::TrashNote noteOf(int category, int tab, const QString &tabName);
+
+    NotebookSession &m_session;
+    NoteLifecycle &m_lifecycle;
+    Navigation &m_navigation;
+    LockedNotes &m_lockedNotes;
+    Prompts &m_prompts;
+    std::unique_ptr<history::HistoryStore> m_store;
+    bool m_inSaveClick = false;
+    // The version the Save command began for the shown note, which later saves may replace.
+    struct Slot
+    {
+        int category = 0;
+        int tab = 0;
+        QDateTime began;
+    };
+    std::optional<Slot> m_slot;
+    bool m_reported = false;
+};

@@ -1,0 +1,331 @@
+#include "history/historystore.h"
+#include "support/faults.h"
+#include "support/testregistry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using history::HistoryStore;
+using history::Moment;
+
+namespace {
+
+QByteArray sha(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// A store in a temporary folder, with the notes it was told about, so that each save hands on
+// what the file held before as the window does.
+class Store
+{
+public:
+    Store()
+        : store(dir.path() + u"/notebook/"_s, dir.path() + u"/store/"_s)
+    {}
+    QTemporaryDir dir;
+    HistoryStore store;
+    QMap<std::pair<int, int>, QByteArray> files;
+
+    void save(int c, int t, const QByteArray &bytes, Moment moment = Moment::Left, bool replace = false)
+    {
+        const QByteArray before = files.contains({c, t}) ? sha(files[{c, t}]) : QByteArray();
+        store.record(c, t, bytes, before, sha(bytes), moment, replace);
+        files[{c, t}] = bytes;
+    }
+    // The texts of the note's versions, newest first.
+    QList<QByteArray> texts(int c, int t)
+    {
+        QList<QByteArray> result;
+        for (const history::Version &v : store.versions(c, t, sha(files.value({c, t}))))
+            result << store.versionBytes(v.id).value_or("<unreadable>");
+        return result;
+    }
+};
+
+QStringList objectFiles(const Store &s)
+{
+    QStringList files;
+    QDirIterator it(s.dir.path() + u"/store/objects"_s, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+} // namespace
+
+class HistoryStoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void thinningKeeps_data();
+    void thinningKeeps();
+    void versionsComeBackNewestFirst();
+    void typingReplacesOnlyTypingVersions();
+    void largeNotesComeBackWhole();
+    void thinningDropsOldVersionsAndTheirObjects();
+    void versionsFollowRenumbering_data();
+    void versionsFollowRenumbering();
+    void noteChangedElsewhereStartsAFreshLine();
+    void trashKeepsNotesAndLines();
+    void unwritableStoreReportsOnce();
+};
+
+void HistoryStoreTest::thinningKeeps_data()
+{
+    QTest::addColumn<QList<int>>("ageHours"); // newest first
+    QTest::addColumn<QList<bool>>("kept");
+    QTest::newRow("all of the last day") << QList<int>{0, 1, 5, 23} << QList<bool>{true, true, true, true};
+    QTest::newRow("one a day for a month")
+        << QList<int>{0, 25, 30, 47, 49, 70} << QList<bool>{true, true, false, false, true, false};
+    QTest::newRow("one a week after that")
+        << QList<int>{1, 24 * 40, 24 * 41, 24 * 48, 24 * 90} << QList<bool>{true, true, false, true, true};
+    QTest::newRow("the newest always") << QList<int>{24 * 400, 24 * 401} << QList<bool>{true, false};
+}
+
+void HistoryStoreTest::thinningKeeps()
+{
+    QFETCH(QList<int>, ageHours);
+    QFETCH(QList<bool>, kept);
+    const QDateTime now = QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
+    QList<QDateTime> times;
+    for (int hours : ageHours)
+        times << now.addSecs(-qint64(hours) * 3600);
+    const std::vector<bool> keep = history::versionsToKeep(times, now);
+    QCOMPARE(QList<bool>(keep.begin(), keep.end()), kept);
+}
+
+void HistoryStoreTest::versionsComeBackNewestFirst()
+{
+    Store s;
+    s.save(0, 0, "first\r\n");
+    s.save(0, 0, "second, longer\r\n");
+    s.save(0, 0, QByteArray("third\0with a NUL\r\n", 18));
+    QCOMPARE(s.texts(0, 0),
+             (QList<QByteArray>{QByteArray("third\0with a NUL\r\n", 18), "second, longer\r\n", "first\r\n"}));
+    const QList<history::Version> versions = s.store.versions(0, 0, sha(s.files[{0, 0}]));
+    QCOMPARE(versions.size(), 3);
+    QCOMPARE(versions[1].size, qint64(16));
+    QVERIFY(versions[0].time.secsTo(QDateTime::currentDateTimeUtc()) < 60);
+    QVERIFY(!s.store.failed());
+    // Nothing of the store lies in the notebook folder.
+    QVERIFY(!QFileInfo::exists(s.dir.path() + u"/notebook"_s));
+    QVERIFY(QFileInfo(s.dir.path() + u"/store/HEAD"_s).isFile());
+}
+
+void HistoryStoreTest::typingReplacesOnlyTypingVersions()
+{
+    Store s;
+    s.save(0, 0, "left", Moment::Left);
+    s.save(0, 0, "typing 1", Moment::Typing, true); // the version at leaving stays
+    s.save(0, 0, "typing 2", Moment::Typing, true); // replaces typing 1
+    s.save(0, 0, "typing 3", Moment::Typing, false);
+    QCOMPARE(s.texts(0, 0), (QList<QByteArray>{"typing 3", "typing 2", "left"}));
+}
+
+void HistoryStoreTest::largeNotesComeBackWhole()
+{
+    // A large note is kept in parts; an edit in its middle writes only the parts it changed.
+    Store s;
+    QByteArray large;
+    QRandomGenerator random(42);
+    const QList<QByteArray> words{"note", "list", "tab", "table", "the", "a", "of", "version", "keep", "store"};
+    while (large.size() < (qsizetype(3) << 20)) {
+        large += words[random.bounded(int(words.size()))] + QByteArray::number(random.bounded(1000));
+        large += random.bounded(12) == 0 ? "\r\n" : " ";
+    }
+    s.store.waitIdle();
+    const qint64 empty = s.store.sizeOnDisk();
+    s.save(0, 0, large);
+    const qint64 before = s.store.sizeOnDisk();
+    QByteArray edited = large;
+    edited.insert(edited.size() / 2, "an edit in the middle\r\n");
+    s.save(0, 0, edited);
+    QCOMPARE(s.texts(0, 0), (QList<QByteArray>{edited, large}));
+    QVERIFY2(s.store.sizeOnDisk() - before < (before - empty) / 3, "the unchanged parts are shared");
+}
+
+void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
+{
+    Store s;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    s.store.setClock([&now] { return now; });
+    const QDateTime today = now;
+    now = today.addDays(-10);
+    s.save(0, 0, "ten days ago, morning");
+    now = now.addSecs(3600);
+    s.save(0, 0, "ten days ago, noon"); // the same day: only the newest of it stays
+    s.save(1, 0, "another note");
+    history::TrashEntry entry;
+    entry.categoryEntry = u"c"_s;
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    s.store.putInTrash(entry);
+    s.store.waitIdle();
+    const QStringList objectsBefore = objectFiles(s);
+    now = today;
+    // A new run: the note's line is thinned at its first record.
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    again.setClock([&now] { return now; });
+    again.record(0, 0, "today", sha(s.files[{0, 0}]), sha("today"), Moment::Left, false);
+    s.files[{0, 0}] = "today";
+    QList<QByteArray> texts;
+    for (const history::Version &v : again.versions(0, 0, sha("today")))
+        texts << again.versionBytes(v.id).value_or("<unreadable>");
+    QCOMPARE(texts, (QList<QByteArray>{"today", "ten days ago, noon"}));
+    // What nothing reaches is gone from the disk; the other note and the trash stay whole.
+    const QStringList objectsAfter = objectFiles(s);
+    QVERIFY(objectsAfter.size() < objectsBefore.size() + 4);
+    const QList<history::Version> other = again.versions(1, 0, sha("another note"));
+    QCOMPARE(other.size(), 1);
+    QCOMPARE(again.versionBytes(other[0].id), std::optional<QByteArray>("another note"));
+    const QList<history::TrashEntry> trash = again.trash();
+    QCOMPARE(trash.size(), 1);
+    QCOMPARE(again.trashEntry(trash[0].id)->notes.value(0).bytes, QByteArray("deleted note"));
+}
+
+void HistoryStoreTest::versionsFollowRenumbering_data()
+{
+    QTest::addColumn<QString>("operation");
+    // The note first saved at each place, as "c-t", by the place it stands at afterwards.
+    QTest::addColumn<QStringList>("expected"); // "c-t=origin" or "c-t=" for none
+    QTest::newRow("tab 1 of 4 deleted") << u"removeTab 0 1"_s
+                                        << QStringList{u"0-0=0-0"_s, u"0-1=0-2"_s, u"0-2=0-3"_s, u"0-3="_s};
+    QTest::newRow("tabs 0 and 2 swapped") << u"swap 0 0 2"_s << QStringList{u"0-0=0-2"_s, u"0-2=0-0"_s, u"0-1=0-1"_s};
+    QTest::newRow("category 0 deleted") << u"removeCategory 0"_s << QStringList{u"0-0=1-0"_s, u"0-1=1-1"_s, u"1-0="_s};
+    QTest::newRow("tab 1 moved to category 1")
+        << u"move 0 1 1 2"_s << QStringList{u"0-1=0-2"_s, u"1-2=0-1"_s, u"1-1=1-1"_s};
+}
+
+void HistoryStoreTest::versionsFollowRenumbering()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, expected);
+    Store s;
+    const QList<std::pair<int, int>> places{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}};
+    for (auto [c, t] : places)
+        s.save(c, t, u"note %1-%2"_s.arg(c).arg(t).toUtf8());
+    const QStringList op = operation.split(u' ');
+    QMap<std::pair<int, int>, QByteArray> files;
+    auto moveFile = [&](std::pair<int, int> from, std::pair<int, int> to) {
+        if (s.files.contains(from))
+            files[to] = s.files[from];
+    };
+    if (op[0] == u"removeTab"_s) {
+        s.store.tabRemoved(op[1].toInt(), op[2].toInt());
+        for (auto p : places)
+            if (p.first != 0 || p.second < 1)
+                moveFile(p, p);
+            else if (p.second > 1)
+                moveFile(p, {0, p.second - 1});
+    } else if (op[0] == u"swap"_s) {
+        s.store.tabsSwapped(0, 0, 2);
+        for (auto p : places)
+            moveFile(p, p.first == 0 && p.second == 0   ? std::pair{0, 2}
+                        : p.first == 0 && p.second == 2 ? std::pair{0, 0}
+                                                        : p);
+    } else if (op[0] == u"removeCategory"_s) {
+        s.store.categoryRemoved(0);
+        for (auto p : places)
+            if (p.first == 1)
+                moveFile(p, {0, p.second});
+    } else if (op[0] == u"move"_s) {
+        // As the tab commands do it: the note waits aside while its tab leaves its category.
+        s.store.noteSetAside(0, 1);
+        s.store.tabRemoved(0, 1);
+        s.store.noteTakenBack(1, 2);
+        for (auto p : places)
+            if (p.first != 0 || p.second < 1)
+                moveFile(p, p);
+            else if (p.second > 1)
+                moveFile(p, {0, p.second - 1});
+        files[{1, 2}] = s.files[{0, 1}];
+    }
+    s.files = files;
+    for (const QString &e : expected) {
+        const QStringList parts = e.split(u'=');
+        const QStringList place = parts[0].split(u'-');
+        const QList<QByteArray> texts = s.texts(place[0].toInt(), place[1].toInt());
+        const QList<QByteArray> wanted =
+            parts[1].isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{u"note %1"_s.arg(parts[1]).toUtf8()};
+        QVERIFY2(texts == wanted, qPrintable(e));
+    }
+}
+
+void HistoryStoreTest::noteChangedElsewhereStartsAFreshLine()
+{
+    Store s;
+    s.save(0, 0, "mine 1");
+    s.save(0, 0, "mine 2");
+    // Another program wrote the file; the next save hands on what it found there.
+    s.files[{0, 0}] = "written elsewhere";
+    QCOMPARE(s.texts(0, 0), QList<QByteArray>{}); // the old line is not offered for this file
+    s.save(0, 0, "mine 3");
+    QCOMPARE(s.texts(0, 0), QList<QByteArray>{"mine 3"});
+}
+
+void HistoryStoreTest::trashKeepsNotesAndLines()
+{
+    Store s;
+    s.save(2, 0, "alpha");
+    s.save(2, 1, "beta\r\n");
+    history::TrashEntry entry;
+    entry.kind = history::TrashEntry::Kind::Category;
+    entry.categoryEntry = u"Work %40 & more"_s;
+    entry.categoryNumber = 2;
+    entry.notes = {{u"a b"_s, 0, true, "alpha", -1}, {u"b"_s, 1, true, "beta\r\n", -1}, {u""_s, 2, false, {}, -1}};
+    s.store.putInTrash(entry);
+    const QList<history::TrashEntry> trash = s.store.trash();
+    QCOMPARE(trash.size(), 1);
+    QCOMPARE(trash[0].categoryEntry, entry.categoryEntry);
+    QCOMPARE(trash[0].notes.size(), 3);
+    QVERIFY(trash[0].notes[0].bytes.isEmpty()); // the list is light
+    const std::optional<history::TrashEntry> full = s.store.trashEntry(trash[0].id);
+    QVERIFY(full);
+    QCOMPARE(full->notes[0].tabName, u"a b"_s);
+    QCOMPARE(full->notes[1].bytes, QByteArray("beta\r\n"));
+    QVERIFY(!full->notes[2].hasFile);
+    QVERIFY(full->notes[0].noteId >= 0);
+    QVERIFY(full->notes[0].noteId != full->notes[1].noteId);
+
+    // Restored as category 0: the notes' versions stand at their new places.
+    s.store.categoryRemoved(2);
+    s.store.restored(full->id,
+                     {{0, 0, full->notes[0].noteId, sha("alpha")}, {0, 1, full->notes[1].noteId, sha("beta\r\n")}});
+    s.files = {{{0, 0}, "alpha"}, {{0, 1}, "beta\r\n"}};
+    QCOMPARE(s.texts(0, 1), QList<QByteArray>{"beta\r\n"});
+    QCOMPARE(s.store.trash().size(), 0);
+}
+
+void HistoryStoreTest::unwritableStoreReportsOnce()
+{
+    QTemporaryDir dir;
+    const QString parent = dir.path() + u"/locked"_s;
+    QVERIFY(QDir().mkdir(parent));
+    QVERIFY(::chmod(QFile::encodeName(parent).constData(), 0555) == 0);
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    HistoryStore store(dir.path() + u"/notebook/"_s, parent + u"/store/"_s);
+    QStringList reports;
+    std::mutex mutex;
+    store.setFailureHandler([&](const QString &reason) {
+        std::lock_guard lock(mutex);
+        reports << reason;
+    });
+    store.record(0, 0, "one", {}, sha("one"), Moment::Left, false);
+    store.record(0, 0, "two", sha("one"), sha("two"), Moment::Left, false);
+    store.waitIdle();
+    QVERIFY(store.failed());
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports[0].contains(u"locked"_s), qPrintable(reports[0]));
+}
+
+QUILLMARK_TEST(HistoryStoreTest)
+#include "tst_historystore.moc"

@@ -1,0 +1,284 @@
+// Earlier versions of the notes and the trash through the real main window: each save records a
+// version outside the notebook, versions follow their notes across renumbering, deleted tabs and
+// categories come back from the trash, and a store that cannot be written never stops a save.
+
+#include "dialogs/edittab1.h"
+#include "history/historystore.h"
+#include "history/noteversions.h"
+#include "history/trashcommands.h"
+#include "history/versionsdialog.h"
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/tform1.h"
+#include "special/cryptFile/notecipher.h"
+#include "support/faults.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray sha(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// The bytes of every version of the note at (c, t), newest first, as the store of the fixture's
+// notebook holds them for the note file there now.
+QList<QByteArray> versionsOf(const FormFixture &fx, history::HistoryStore &store, int c, int t)
+{
+    QList<QByteArray> result;
+    const QByteArray file = fx.readFile(u"%1-%2.txt"_s.arg(c).arg(t));
+    for (const history::Version &v : store.versions(c, t, sha(file)))
+        result << store.versionBytes(v.id).value_or("<unreadable>");
+    return result;
+}
+
+void writeNotebook(const FormFixture &fx, const QStringList &categories, const QList<QStringList> &tabs)
+{
+    fx.writeFile(u"categori"_s, (categories.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    for (int c = 0; c < tabs.size(); ++c) {
+        fx.writeFile(u"tab%1.tbs"_s.arg(c), (tabs[c].join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+        for (int t = 0; t < tabs[c].size(); ++t)
+            fx.writeFile(u"%1-%2.txt"_s.arg(c).arg(t), u"text of %1"_s.arg(tabs[c][t]).toUtf8());
+    }
+}
+
+// Edits the shown note and leaves it for the next tab and back, so that a version is recorded.
+void editAndLeave(TForm1 &form, const QString &typed)
+{
+    const int tab = form.position().currentTab;
+    typeAtEnd(form, typed);
+    clickTab(form, tab == 0 ? 1 : 0);
+    clickTab(form, tab);
+}
+
+} // namespace
+
+class NoteVersionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void restoringTheFirstVersionIsAnEdit();
+    void saveCommandKeepsOneVersionAMinute();
+    void versionsFollowTheirNotesWhenATabIsDeleted();
+    void deletedCategoryComesBackFromTheTrash();
+    void lockedNoteVersionsHoldOnlyLockedBytes();
+    void unwritableHistoryLeavesSavingWorkingAndSaysSoOnce();
+};
+
+void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    editAndLeave(form, u"first"_s);
+    editAndLeave(form, u" second"_s);
+    editAndLeave(form, u" third"_s);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first second third"));
+    // Nothing of the history lies in the notebook folder.
+    QStringList files = QDir(fx.startFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    files.removeAll(u"CursPos.ini"_s);
+    QCOMPARE(files, (QStringList{u"0-0.txt"_s, u"tab0.tbs"_s}));
+    form.noteVersions().store()->waitIdle();
+    QVERIFY(QFileInfo(history::storeFolderFor(fx.startFolder()) + u"HEAD"_s).isFile());
+
+    QStringList listed;
+    QString chosen;
+    int marked = -1;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormVersions &>(d);
+        for (int i = 0; i < dialog.List->topLevelItemCount(); ++i)
+            listed << dialog.List->topLevelItem(i)->text(1);
+        dialog.chooseRow(dialog.List->topLevelItemCount() - 1);
+        chosen = dialog.Chosen->toPlainText();
+        marked = dialog.markedChosenLines() + dialog.markedTodayLines();
+        dialog.RestoreButton->click();
+        return dialog.result();
+    });
+    form.actions().NoteHistory1->trigger();
+    QCOMPARE(listed.size(), 3); // newest first, each with its size
+    QCOMPARE(listed.last(), QLocale().formattedDataSize(5));
+    QCOMPARE(chosen, u"first"_s);
+    QCOMPARE(marked, 2); // the one line differs on both sides
+    QCOMPARE(form.ui().memo1->noteText(), u"first"_s);
+    QVERIFY(form.note().modified);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first second third"));
+    clickTab(form, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first"));
+    // The restored text is a version of its own, the versions before it stay.
+    QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 0, 0),
+             (QList<QByteArray>{"first", "first second third", "first second", "first"}));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::saveCommandKeepsOneVersionAMinute()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    form.noteVersions().clock = [&now] { return now; };
+    typeAtEnd(form, u"a"_s);
+    form.actions().Save1->trigger();
+    now = now.addSecs(30);
+    typeAtEnd(form, u"b"_s);
+    form.actions().Save1->trigger(); // within the minute: replaces "a"
+    now = now.addSecs(31);
+    typeAtEnd(form, u"c"_s);
+    form.actions().Save1->trigger(); // a minute after "a" began its version
+    now = now.addSecs(5);
+    typeAtEnd(form, u"d"_s);
+    clickTab(form, 1); // leaving always keeps one
+    clickTab(form, 0);
+    now = now.addSecs(5);
+    typeAtEnd(form, u"e"_s);
+    form.actions().Save1->trigger(); // a new note shown: does not replace the one at leaving
+    QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 0, 0), (QList<QByteArray>{"abcde", "abcd", "abc", "ab"}));
+}
+
+void NoteVersionsTest::versionsFollowTheirNotesWhenATabIsDeleted()
+{
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"a"_s, u"b"_s, u"c"_s, u"d"_s}});
+    TForm1 &form = fx.start();
+    for (int t = 0; t < 4; ++t) {
+        form.navigation().goToTab(t);
+        typeAtEnd(form, u" edited"_s);
+        form.navigation().goToTab(t == 0 ? 1 : 0);
+    }
+    form.navigation().goToTab(1);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    QCOMPARE(form.tabList().entries, (QStringList{u"a"_s, u"c"_s, u"d"_s}));
+    history::HistoryStore &store = *form.noteVersions().store();
+    QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{"text of a edited"});
+    QCOMPARE(versionsOf(fx, store, 0, 1), QList<QByteArray>{"text of c edited"});
+    QCOMPARE(versionsOf(fx, store, 0, 2), QList<QByteArray>{"text of d edited"});
+    QVERIFY(!fx.exists(u"0-3.txt"_s));
+
+    // The deleted tab comes back at the end of its category with its note and its versions.
+    fx.prompts.answerDialog([](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormTrash &>(d);
+        if (dialog.List->count() != 1 || !dialog.List->item(0)->text().contains(u"\"b\""_s))
+            return int(QDialog::Rejected);
+        dialog.RestoreButton->click();
+        return dialog.result();
+    });
+    form.actions().RestoreFromTrash1->trigger();
+    QCOMPARE(form.tabList().entries, (QStringList{u"a"_s, u"c"_s, u"d"_s, u"b"_s}));
+    QCOMPARE(form.position().currentTab, 3);
+    QCOMPARE(fx.readFile(u"0-3.txt"_s), QByteArray("text of b edited"));
+    QCOMPARE(form.ui().memo1->noteText(), u"text of b edited"_s);
+    QCOMPARE(versionsOf(fx, store, 0, 3), QList<QByteArray>{"text of b edited"});
+    // The trash is empty again.
+    form.actions().RestoreFromTrash1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"information"_s).last().text, u"The trash is empty."_s);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
+{
+    FormFixture fx;
+    writeNotebook(fx, {u"Home"_s, u"Work"_s, u"Later"_s}, {{u"h"_s}, {u"w1"_s, u"w2"_s, u"w3"_s}, {u"l1"_s, u"l2"_s}});
+    TForm1 &form = fx.start();
+    form.navigation().goTo(1, 1);
+    typeAtEnd(form, u" edited"_s);
+    form.navigation().goTo(0, 0);
+
+    fx.prompts.answerDialog([&fx](QDialog &d) {
+        auto &dialog = dynamic_cast<TEditForm &>(d);
+        dialog.ListBox1->setCurrentRow(1);
+        fx.prompts.answerYes();
+        dialog.DeleteTabName->click();
+        dialog.CloseChanges->click();
+        return dialog.result();
+    });
+    form.actions().Edit1->trigger();
+    QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Later"_s}));
+    QCOMPARE(fx.readFile(u"1-0.txt"_s), QByteArray("text of l1"));
+    QVERIFY(!fx.exists(u"2-0.txt"_s));
+
+    fx.prompts.answerDialog([](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormTrash &>(d);
+        if (dialog.List->count() != 1 || !dialog.List->item(0)->text().contains(u"\"Work\""_s))
+            return int(QDialog::Rejected);
+        dialog.RestoreButton->click();
+        return dialog.result();
+    });
+    form.actions().RestoreFromTrash1->trigger();
+    QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Later"_s, u"Work"_s}));
+    QCOMPARE(fx.readFile(u"categori"_s), QByteArray("Home\r\nLater\r\nWork\r\n"));
+    QCOMPARE(fx.readFile(u"tab2.tbs"_s), QByteArray("w1\r\nw2\r\nw3\r\n"));
+    QCOMPARE(fx.readFile(u"2-0.txt"_s), QByteArray("text of w1"));
+    QCOMPARE(fx.readFile(u"2-1.txt"_s), QByteArray("text of w2 edited"));
+    QCOMPARE(fx.readFile(u"2-2.txt"_s), QByteArray("text of w3"));
+    QCOMPARE(form.position().currentCategory, 2);
+    QCOMPARE(form.tabList().entries, (QStringList{u"w1"_s, u"w2"_s, u"w3"_s}));
+    // The later category kept its notes; the edited note kept its versions under its new number.
+    QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("text of l2"));
+    QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 2, 1), QList<QByteArray>{"text of w2 edited"});
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::lockedNoteVersionsHoldOnlyLockedBytes()
+{
+    FormFixture fx;
+    const cipher::Key key = cipher::makeKey(cipher::codesOf(u"secret"_s), {});
+    fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden text", key));
+    fx.prompts.answerText(u"secret"_s);
+    TForm1 &form = fx.start();
+    QCOMPARE(form.ui().memo1->noteText(), u"hidden text"_s);
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+
+    const QList<QByteArray> versions = versionsOf(fx, *form.noteVersions().store(), 0, 0);
+    QCOMPARE(versions.size(), 2);
+    for (const QByteArray &bytes : versions) {
+        QVERIFY(bytes.startsWith("#locked\r"));
+        QVERIFY(!bytes.contains("hidden"));
+    }
+    QByteArray plain;
+    QVERIFY(cipher::unlock(versions.last(), key, &plain));
+    QCOMPARE(plain, QByteArray("hidden text one"));
+}
+
+void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
+{
+    FormFixture fx;
+    const QString root = fx.dataFolder() + u"/quillmark/history"_s;
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(::chmod(QFile::encodeName(root).constData(), 0555) == 0);
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    TForm1 &form = fx.start();
+    editAndLeave(form, u"one"_s);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one"));
+    typeAtEnd(form, u" two"_s);
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
+    QVERIFY(!form.note().modified);
+    form.noteVersions().store()->waitIdle();
+    QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(root));
+    editAndLeave(form, u" three"_s);
+    form.noteVersions().store()->waitIdle();
+    QTest::qWait(50);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two three"));
+    QVERIFY(QDir(root).isEmpty());
+}
+
+QUILLMARK_TEST(NoteVersionsTest)
+#include "tst_noteversions.moc"
