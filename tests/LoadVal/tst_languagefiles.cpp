@@ -194,7 +194,7 @@ void LanguageFilesTest::shippedTranslationIsComplete()
     const LanguageTexts german = loaded(file.path());
     const LanguageTexts english;
     for (int i = 0; i < english.all().size(); ++i)
-        for (const QString placeholder : {u"%1"_s, u"%2"_s, u"%3"_s})
+        for (const QString &placeholder : {u"%1"_s, u"%2"_s, u"%3"_s})
             QCOMPARE(german.all()[i].contains(placeholder), english.all()[i].contains(placeholder));
 }
 
