@@ -3,6 +3,7 @@
 
 #include "benchform.h"
 #include "harness.h"
+#include "librarystart.h"
 #include "notebookgen.h"
 #include "searchfloors.h"
 
@@ -844,7 +845,7 @@ int main(int argc, char **argv)
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
         "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
-        "versions."_s,
+        "versions, libgit2."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -896,6 +897,8 @@ int main(int argc, char **argv)
         rows << lockRows(run.quick, run.reps);
     if (wants(u"versions"_s))
         rows << versionRows(run.sizes.noteBytes, run.sizes.largeNote, run.repsOf(9));
+    if (wants(u"libgit2"_s))
+        rows << libraryStartRows(run.repsOf(21));
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

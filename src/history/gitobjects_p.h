@@ -29,8 +29,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include <git2.h>
-#include <git2/sys/commit.h>
+#include "history/libgit2_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,39 +37,21 @@ namespace history {
 
 namespace gitstore {
 
-// libgit2 keeps global state: set up once for the process, with no configuration of the user's
-// own git read (nothing there is meant for this store).
-inline void ensureLibgit2()
-{
-    static const bool ready = [] {
-        git_libgit2_init();
-        for (int level :
-             {GIT_CONFIG_LEVEL_GLOBAL, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_PROGRAMDATA})
-            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
-        // The store writes every object it names itself; checking each named object again on
-        // every commit would read them back for nothing.
-        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
-        std::atexit([] { git_libgit2_shutdown(); });
-        return true;
-    }();
-    (void)ready;
-}
-
 inline QString gitError(int code)
 {
-    const git_error *e = git_error_last();
+    const git_error *e = git().error_last();
     return e && e->message ? QString::fromUtf8(e->message) : u"libgit2 error %1"_s.arg(code);
 }
 
 // Owns one libgit2 object and frees it with its own function.
-template<typename T, void (*Free)(T *)> class Owned
+template<typename T, auto Free> class Owned
 {
 public:
     Owned() = default;
     ~Owned()
     {
         if (m_p)
-            Free(m_p);
+            (git().*Free)(m_p);
     }
     Owned(const Owned &) = delete;
     Owned &operator=(const Owned &) = delete;
@@ -80,14 +61,14 @@ public:
 private:
     T *m_p = nullptr;
 };
-using Commit = Owned<git_commit, git_commit_free>;
-using Tree = Owned<git_tree, git_tree_free>;
-using Blob = Owned<git_blob, git_blob_free>;
-using Reference = Owned<git_reference, git_reference_free>;
-using Signature = Owned<git_signature, git_signature_free>;
-using TreeBuilder = Owned<git_treebuilder, git_treebuilder_free>;
-using Odb = Owned<git_odb, git_odb_free>;
-using RefIterator = Owned<git_reference_iterator, git_reference_iterator_free>;
+using Commit = Owned<git_commit, &Libgit2::commit_free>;
+using Tree = Owned<git_tree, &Libgit2::tree_free>;
+using Blob = Owned<git_blob, &Libgit2::blob_free>;
+using Reference = Owned<git_reference, &Libgit2::reference_free>;
+using Signature = Owned<git_signature, &Libgit2::signature_free>;
+using TreeBuilder = Owned<git_treebuilder, &Libgit2::treebuilder_free>;
+using Odb = Owned<git_odb, &Libgit2::odb_free>;
+using RefIterator = Owned<git_reference_iterator, &Libgit2::reference_iterator_free>;
 
 const char NoteBlob[] = "note";
 const char EntryBlob[] = "entry";
@@ -108,7 +89,7 @@ inline QByteArray trashRef(const QString &id)
 inline QString hexOf(const git_oid &oid)
 {
     char hex[GIT_OID_HEXSZ + 1] = {};
-    git_oid_tostr(hex, sizeof hex, &oid);
+    git().oid_tostr(hex, sizeof hex, &oid);
     return QString::fromLatin1(hex);
 }
 

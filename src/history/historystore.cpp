@@ -146,6 +146,11 @@ void HistoryStore::noteTakenBack(int category, int tab)
     });
 }
 
+void HistoryStore::dropEarlierVersions(int category, int tab)
+{
+    m_worker->post([=, w = m_worker.get()] { w->dropEarlierVersions(category, tab); });
+}
+
 void HistoryStore::putInTrash(const TrashEntry &entry)
 {
     m_worker->post([entry, w = m_worker.get()] { w->putInTrash(entry); });

@@ -11,7 +11,8 @@
 #include <vector>
 
 // Earlier versions of the notes and the trash of deleted tabs and categories, kept outside the
-// notebook in a bare git repository per notebook (through libgit2, which no other file sees).
+// notebook in a bare git repository per notebook (through libgit2, which no other file sees; it
+// is loaded when a store is first used, and a store without it is one that cannot be written).
 // The notebook folder is never touched. Every call that changes the store is queued and runs on
 // the store's own thread in the order given, so the window never waits for it; the calls that
 // read wait for the queue first. A store that cannot be written reports it through `onFailure`
@@ -104,6 +105,10 @@ public:
     // A note waits under the scratch name while its tab moves to another place.
     void noteSetAside(int category, int tab);
     void noteTakenBack(int category, int tab);
+    // The note at (category, tab) was locked: its earlier versions leave the store, and with them
+    // every object nothing else reaches, so that its newest version (the locked one) is all the
+    // store keeps of it. The trash keeps what it holds.
+    void dropEarlierVersions(int category, int tab);
     // A deleted tab or category goes into the trash, its notes' bytes with it. The note lines
     // of the notes named are kept for a restore.
     void putInTrash(const TrashEntry &entry);

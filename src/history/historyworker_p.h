@@ -1,6 +1,6 @@
 #pragma once
 
-// The store's thread and everything it does to the repository. Private to historystore.cpp.
+// The store's thread and everything it does to the repository. Private to the store's own files.
 
 #include "history/gitobjects_p.h"
 
@@ -13,32 +13,10 @@ public:
         : m_working(working)
         , m_folder(folder)
     {}
+    ~Worker();
 
-    ~Worker()
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_odb)
-            git_odb_free(m_odb);
-        if (m_repo)
-            git_repository_free(m_repo);
-    }
-
-    void post(std::function<void()> job)
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_thread.joinable())
-                m_thread = std::thread([this] { run(); });
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_all();
-    }
+    // Runs `job` on the store's thread after the jobs before it.
+    void post(std::function<void()> job);
 
     template<typename R> R call(std::function<R()> job)
     {
@@ -48,545 +26,37 @@ public:
         return result.get();
     }
 
-    void waitIdle()
-    {
-        call<bool>([] { return true; });
-    }
+    void waitIdle();
 
     // --- on the store's thread only ---
 
-    bool open()
-    {
-        if (m_repo)
-            return true;
-        ensureLibgit2();
-        if (!makePrivateFolder(m_folder))
-            return fail(u"%1 cannot be made"_s.arg(QDir::toNativeSeparators(m_folder)));
-        const QByteArray path = QFile::encodeName(m_folder);
-        int rc = git_repository_open_ext(&m_repo, path.constData(),
-                                         GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_BARE, nullptr);
-        if (rc == GIT_ENOTFOUND) {
-            git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
-            options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKPATH;
-            const QByteArray description =
-                "Earlier versions and the trash of the notebook " + QFile::encodeName(m_working) + " (Quillmark)";
-            options.description = description.constData();
-            rc = git_repository_init_ext(&m_repo, path.constData(), &options);
-        }
-        if (rc < 0) {
-            m_repo = nullptr;
-            return fail(gitError(rc));
-        }
-        // Versions are written with the store's own compression level: a low level keeps the
-        // record of a large note cheap.
-        git_odb_backend *loose = nullptr;
-        const QByteArray objects = path + "objects";
-        if ((rc = git_repository_odb(&m_odb, m_repo)) < 0 ||
-            (rc = git_odb_backend_loose(&loose, objects.constData(), m_compression, 0, 0, 0)) < 0 ||
-            (rc = git_odb_add_backend(m_odb, loose, 100)) < 0) {
-            if (m_odb)
-                git_odb_free(m_odb);
-            m_odb = nullptr;
-            git_repository_free(m_repo);
-            m_repo = nullptr;
-            return fail(gitError(rc));
-        }
-        readMap();
-        return true;
-    }
+    // Loads libgit2 and opens (or makes) the repository, once; false, reported, when it cannot.
+    bool open();
+    bool fail(const QString &reason);
+    bool check(int rc);
+    void readMap();
+    bool saveMap();
 
-    bool fail(const QString &reason)
-    {
-        m_failed = true;
-        std::function<void(const QString &)> handler;
-        {
-            std::unique_lock lock(m_handlerMutex);
-            if (m_reported)
-                return false;
-            m_reported = true;
-            handler = m_handler;
-        }
-        if (handler)
-            handler(reason);
-        return false;
-    }
-
-    bool check(int rc) { return rc >= 0 || fail(gitError(rc)); }
-
-    void readMap()
-    {
-        m_lines.clear();
-        QFile file(m_folder + MapFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QList<QByteArray> rows = file.readAll().split('\n');
-        if (rows.isEmpty() || rows.first() != MapMagic)
-            return;
-        for (const QByteArray &row : rows) {
-            const QList<QByteArray> f = row.split(' ');
-            if (f.size() == 2 && f[0] == "next-note")
-                m_nextNote = std::max(m_nextNote, f[1].toInt());
-            else if (f.size() == 2 && f[0] == "next-trash")
-                m_nextTrash = std::max(m_nextTrash, f[1].toInt());
-            else if (f.size() == 5 && f[0] == "note")
-                m_lines[{f[1].toInt(), f[2].toInt()}] = Line{f[3].toInt(), f[4] == "-" ? QByteArray() : f[4]};
-        }
-    }
-
-    // Written through a new file renamed over the old one. Not synced: a map lost in a crash
-    // only starts fresh lines of versions, as a note whose line does not end in its file does.
-    bool saveMap()
-    {
-        QByteArray text = MapMagic + '\n';
-        text += "next-note " + QByteArray::number(m_nextNote) + '\n';
-        text += "next-trash " + QByteArray::number(m_nextTrash) + '\n';
-        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
-            text += "note " + QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second) + ' ' +
-                    QByteArray::number(it->id) + ' ' + (it->hash.isEmpty() ? QByteArray("-") : it->hash) + '\n';
-        const QString path = m_folder + MapFileName;
-        QFile file(path + u".new"_s);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-            !file.flush()) {
-            file.remove();
-            return fail(u"%1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
-        }
-        file.close();
-        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-            file.remove();
-            return fail(u"%1 cannot be replaced"_s.arg(QDir::toNativeSeparators(path)));
-        }
-        return true;
-    }
-
-    bool signature(Signature *out, qint64 time)
-    {
-        return check(git_signature_new(out->out(), "Quillmark", "quillmark@localhost", git_time_t(time), 0));
-    }
-
-    bool writeTree(const QList<std::pair<QByteArray, QByteArray>> &blobs, git_oid *tree)
-    {
-        TreeBuilder builder;
-        if (!check(git_treebuilder_new(builder.out(), m_repo, nullptr)))
-            return false;
-        for (const auto &[name, bytes] : blobs) {
-            git_oid blob;
-            // Straight to the object database: it hashes first and writes only what it lacks.
-            if (!check(git_odb_write(&blob, m_odb, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB)) ||
-                !check(git_treebuilder_insert(nullptr, builder.get(), name.constData(), &blob, GIT_FILEMODE_BLOB)))
-                return false;
-        }
-        return check(git_treebuilder_write(tree, builder.get()));
-    }
-
-    // The tree of one version: the note as one blob, or a large one as its parts.
-    bool writeNoteTree(const QByteArray &bytes, git_oid *tree)
-    {
-        if (bytes.size() < PartsFrom)
-            return writeTree({{NoteBlob, bytes}}, tree);
-        QList<std::pair<QByteArray, QByteArray>> parts;
-        qsizetype start = 0;
-        for (qsizetype end : partEnds(bytes)) {
-            parts.append({QByteArray::number(parts.size()).rightJustified(6, '0'), bytes.mid(start, end - start)});
-            start = end;
-        }
-        // Hashing the parts is most of the cost; it is spread over a few threads, and only the
-        // parts the store lacks are written.
-        std::vector<git_oid> ids(size_t(parts.size()));
-        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        std::vector<std::thread> hashers;
-        std::atomic<int> failures = 0;
-        for (int k = 0; k < threads; ++k)
-            hashers.emplace_back([&, k] {
-                for (qsizetype i = k; i < parts.size(); i += threads)
-                    if (git_odb_hash(&ids[size_t(i)], parts[i].second.constData(), size_t(parts[i].second.size()),
-                                     GIT_OBJECT_BLOB) < 0)
-                        ++failures;
-            });
-        for (std::thread &t : hashers)
-            t.join();
-        if (failures > 0)
-            return fail(u"a part of a note cannot be hashed"_s);
-        TreeBuilder partsBuilder;
-        if (!check(git_treebuilder_new(partsBuilder.out(), m_repo, nullptr)))
-            return false;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            git_oid written;
-            if (!git_odb_exists(m_odb, &ids[size_t(i)]) &&
-                !check(git_odb_write(&written, m_odb, parts[i].second.constData(), size_t(parts[i].second.size()),
-                                     GIT_OBJECT_BLOB)))
-                return false;
-            if (!check(git_treebuilder_insert(nullptr, partsBuilder.get(), parts[i].first.constData(), &ids[size_t(i)],
-                                              GIT_FILEMODE_BLOB)))
-                return false;
-        }
-        git_oid partsTree;
-        TreeBuilder builder;
-        return check(git_treebuilder_write(&partsTree, partsBuilder.get())) &&
-               check(git_treebuilder_new(builder.out(), m_repo, nullptr)) &&
-               check(git_treebuilder_insert(nullptr, builder.get(), PartsTree, &partsTree, GIT_FILEMODE_TREE)) &&
-               check(git_treebuilder_write(tree, builder.get()));
-    }
-
-    std::optional<QByteArray> noteOf(const git_tree *tree)
-    {
-        if (git_tree_entry_byname(tree, NoteBlob))
-            return blobOf(tree, NoteBlob);
-        const git_tree_entry *entry = git_tree_entry_byname(tree, PartsTree);
-        Tree parts;
-        if (!entry || git_tree_lookup(parts.out(), m_repo, git_tree_entry_id(entry)) != 0)
-            return std::nullopt;
-        QByteArray bytes;
-        for (size_t i = 0; i < git_tree_entrycount(parts.get()); ++i) {
-            Blob blob;
-            if (git_blob_lookup(blob.out(), m_repo, git_tree_entry_id(git_tree_entry_byindex(parts.get(), i))) != 0)
-                return std::nullopt;
-            bytes.append(static_cast<const char *>(git_blob_rawcontent(blob.get())),
-                         qsizetype(git_blob_rawsize(blob.get())));
-        }
-        return bytes;
-    }
+    bool signature(Signature *out, qint64 time);
+    bool writeTree(const QList<std::pair<QByteArray, QByteArray>> &blobs, git_oid *tree);
+    bool writeNoteTree(const QByteArray &bytes, git_oid *tree);
+    std::optional<QByteArray> noteOf(const git_tree *tree);
+    std::optional<QByteArray> blobOf(const git_tree *tree, const char *name);
 
     void record(int category, int tab, const QByteArray &bytes, const QByteArray &before, const QByteArray &after,
-                Moment moment, bool replaceLast)
-    {
-        if (!open())
-            return;
-        const Place place{category, tab};
-        const QByteArray hashBefore = before.toHex();
-        auto it = m_lines.find(place);
-        // A note whose line does not end in what its file held was changed or renumbered by
-        // another program: its versions start afresh rather than join another note's.
-        const bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
-        const int id = fresh ? m_nextNote++ : it->id;
-        const QByteArray ref = noteRef(id);
+                Moment moment, bool replaceLast);
+    bool chain(int id, QList<git_oid> *commits, QList<QDateTime> *times);
+    void thin(int id);
+    void dropEarlierVersions(int category, int tab);
+    bool prune();
+    QList<Version> versions(int category, int tab, const QByteArray &current);
+    std::optional<QByteArray> versionBytes(const QString &versionId);
 
-        git_oid tree;
-        if (!writeNoteTree(bytes, &tree))
-            return;
-        git_oid parent;
-        bool hasParent = !fresh && git_reference_name_to_id(&parent, m_repo, ref.constData()) == 0;
-        if (hasParent && replaceLast) {
-            Commit tip;
-            if (git_commit_lookup(tip.out(), m_repo, &parent) == 0 &&
-                QByteArray(git_commit_message(tip.get())).startsWith("typing")) {
-                hasParent = git_commit_parentcount(tip.get()) > 0;
-                if (hasParent)
-                    git_oid_cpy(&parent, git_commit_parent_id(tip.get(), 0));
-            }
-        }
-        const QByteArray message = QByteArray(moment == Moment::Typing ? "typing" : "left") + "\n\nsize " +
-                                   QByteArray::number(bytes.size()) + "\nplace " + QByteArray::number(category) + '-' +
-                                   QByteArray::number(tab) + '\n';
-        Signature sig;
-        if (!signature(&sig, now().toSecsSinceEpoch()))
-            return;
-        git_oid commit;
-        const git_oid *parents[] = {&parent};
-        if (!check(git_commit_create_from_ids(&commit, m_repo, nullptr, sig.get(), sig.get(), nullptr,
-                                              message.constData(), &tree, hasParent ? 1 : 0, parents)))
-            return;
-        Reference updated;
-        if (!check(git_reference_create(updated.out(), m_repo, ref.constData(), &commit, 1, nullptr)))
-            return;
-        m_lines[place] = Line{id, after.toHex()};
-        saveMap();
-        // Each line is thinned once a run, not at every save.
-        if (m_thinned.insert(id).second)
-            thin(id);
-    }
-
-    // The first-parent chain of a line, newest first.
-    bool chain(int id, QList<git_oid> *commits, QList<QDateTime> *times)
-    {
-        git_oid at;
-        if (git_reference_name_to_id(&at, m_repo, noteRef(id).constData()) != 0)
-            return false;
-        for (;;) {
-            Commit commit;
-            if (git_commit_lookup(commit.out(), m_repo, &at) != 0)
-                break; // a damaged version ends the line where it stands
-            commits->append(at);
-            times->append(QDateTime::fromSecsSinceEpoch(git_commit_time(commit.get()), Qt::UTC));
-            if (git_commit_parentcount(commit.get()) == 0)
-                break;
-            git_oid_cpy(&at, git_commit_parent_id(commit.get(), 0));
-        }
-        return true;
-    }
-
-    // Drops the versions thinning does not keep by writing the kept ones anew as the line. The
-    // dropped ones stay in the store as unreferenced objects until prune() removes them.
-    void thin(int id)
-    {
-        QList<git_oid> commits;
-        QList<QDateTime> times;
-        if (!chain(id, &commits, &times))
-            return;
-        const std::vector<bool> keep = versionsToKeep(times, now());
-        if (std::all_of(keep.begin(), keep.end(), [](bool k) { return k; }))
-            return;
-        git_oid parent;
-        bool hasParent = false;
-        for (qsizetype i = commits.size() - 1; i >= 0; --i) {
-            if (!keep[size_t(i)])
-                continue;
-            Commit old;
-            if (!check(git_commit_lookup(old.out(), m_repo, &commits[i])))
-                return;
-            git_oid rewritten;
-            const git_oid *parents[] = {&parent};
-            if (!check(git_commit_create_from_ids(
-                    &rewritten, m_repo, nullptr, git_commit_author(old.get()), git_commit_committer(old.get()), nullptr,
-                    git_commit_message(old.get()), git_commit_tree_id(old.get()), hasParent ? 1 : 0, parents)))
-                return;
-            parent = rewritten;
-            hasParent = true;
-        }
-        Reference updated;
-        if (hasParent &&
-            check(git_reference_create(updated.out(), m_repo, noteRef(id).constData(), &parent, 1, "thinned")))
-            prune();
-    }
-
-    // Removes the loose objects no line and no trash entry reaches any more (libgit2 has no gc).
-    void prune()
-    {
-        std::unordered_set<std::string> reachable;
-        auto keep = [&](const git_oid *oid) {
-            reachable.insert(std::string(reinterpret_cast<const char *>(oid->id), GIT_OID_RAWSZ));
-        };
-        RefIterator refs;
-        if (git_reference_iterator_new(refs.out(), m_repo) != 0)
-            return;
-        git_reference *ref = nullptr;
-        while (git_reference_next(&ref, refs.get()) == 0) {
-            const git_oid *target = git_reference_target(ref);
-            git_oid at;
-            const bool direct = target != nullptr;
-            if (direct)
-                git_oid_cpy(&at, target);
-            git_reference_free(ref);
-            if (!direct)
-                continue;
-            for (;;) {
-                Commit commit;
-                if (git_commit_lookup(commit.out(), m_repo, &at) != 0)
-                    return; // something cannot be read: better keep everything
-                keep(&at);
-                keep(git_commit_tree_id(commit.get()));
-                Tree tree;
-                if (git_commit_tree(tree.out(), commit.get()) != 0)
-                    return;
-                for (size_t i = 0; i < git_tree_entrycount(tree.get()); ++i) {
-                    const git_tree_entry *entry = git_tree_entry_byindex(tree.get(), i);
-                    keep(git_tree_entry_id(entry));
-                    if (git_tree_entry_type(entry) != GIT_OBJECT_TREE)
-                        continue;
-                    Tree parts; // a large note's parts
-                    if (git_tree_lookup(parts.out(), m_repo, git_tree_entry_id(entry)) != 0)
-                        return;
-                    for (size_t k = 0; k < git_tree_entrycount(parts.get()); ++k)
-                        keep(git_tree_entry_id(git_tree_entry_byindex(parts.get(), k)));
-                }
-                if (git_commit_parentcount(commit.get()) == 0)
-                    break;
-                git_oid_cpy(&at, git_commit_parent_id(commit.get(), 0));
-            }
-        }
-        Odb odb;
-        if (git_repository_odb(odb.out(), m_repo) != 0)
-            return;
-        std::vector<git_oid> all;
-        git_odb_foreach(
-            odb.get(),
-            [](const git_oid *id, void *payload) {
-                static_cast<std::vector<git_oid> *>(payload)->push_back(*id);
-                return 0;
-            },
-            &all);
-        for (const git_oid &oid : all) {
-            if (reachable.count(std::string(reinterpret_cast<const char *>(oid.id), GIT_OID_RAWSZ)))
-                continue;
-            const QString hex = hexOf(oid);
-            QFile::remove(m_folder + u"objects/"_s + hex.left(2) + u'/' + hex.mid(2));
-        }
-    }
-
-    QList<Version> versions(int category, int tab, const QByteArray &current)
-    {
-        QList<Version> result;
-        if (!open())
-            return result;
-        const auto it = m_lines.constFind({category, tab});
-        if (it == m_lines.cend() || it->hash != current)
-            return result;
-        const int id = it->id;
-        thin(id);
-        QList<git_oid> commits;
-        QList<QDateTime> times;
-        chain(id, &commits, &times);
-        for (qsizetype i = 0; i < commits.size(); ++i) {
-            Commit commit;
-            if (git_commit_lookup(commit.out(), m_repo, &commits[i]) != 0)
-                break;
-            Version v;
-            v.id = hexOf(commits[i]);
-            v.time = times[i];
-            const QByteArray message(git_commit_message(commit.get()));
-            v.moment = message.startsWith("typing") ? Moment::Typing : Moment::Left;
-            const qsizetype at = message.indexOf("\nsize ");
-            v.size = at < 0 ? 0 : message.mid(at + 6, message.indexOf('\n', at + 6) - at - 6).toLongLong();
-            result << v;
-        }
-        return result;
-    }
-
-    std::optional<QByteArray> blobOf(const git_tree *tree, const char *name)
-    {
-        const git_tree_entry *entry = git_tree_entry_byname(tree, name);
-        Blob blob;
-        if (!entry || git_blob_lookup(blob.out(), m_repo, git_tree_entry_id(entry)) != 0)
-            return std::nullopt;
-        return QByteArray(static_cast<const char *>(git_blob_rawcontent(blob.get())),
-                          qsizetype(git_blob_rawsize(blob.get())));
-    }
-
-    std::optional<QByteArray> versionBytes(const QString &versionId)
-    {
-        git_oid oid;
-        Commit commit;
-        Tree tree;
-        if (!open() || git_oid_fromstr(&oid, versionId.toLatin1().constData()) != 0 ||
-            git_commit_lookup(commit.out(), m_repo, &oid) != 0 || git_commit_tree(tree.out(), commit.get()) != 0)
-            return std::nullopt;
-        return noteOf(tree.get());
-    }
-
-    // --- renumbering ---
-
-    template<typename F> void remap(F &&newPlace)
-    {
-        if (!open())
-            return;
-        QMap<Place, Line> moved;
-        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
-            if (const std::optional<Place> to = newPlace(it.key()))
-                moved[*to] = *it;
-        }
-        m_lines = moved;
-        saveMap();
-    }
-
-    void putInTrash(TrashEntry entry)
-    {
-        if (!open())
-            return;
-        QByteArray text = "kind " + QByteArray(entry.kind == TrashEntry::Kind::Tab ? "tab" : "category") + '\n';
-        text += "category " + QUrl::toPercentEncoding(entry.categoryEntry) + '\n';
-        text += "number " + QByteArray::number(entry.categoryNumber) + '\n';
-        QList<std::pair<QByteArray, QByteArray>> blobs;
-        for (qsizetype i = 0; i < entry.notes.size(); ++i) {
-            TrashNote &note = entry.notes[i];
-            // The note keeps its line of versions when the line ends in what the file held.
-            const auto line = m_lines.constFind({entry.categoryNumber, note.tab});
-            const QByteArray hash =
-                note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Sha256).toHex() : QByteArray();
-            const int id = entry.keepsLines && line != m_lines.cend() && line->hash == hash ? line->id : -1;
-            text += "note " + QByteArray::number(note.tab) + ' ' + QByteArray::number(id) + ' ' +
-                    (note.hasFile ? "1 " : "0 ") + QUrl::toPercentEncoding(note.tabName) + '\n';
-            if (note.hasFile)
-                blobs.append({"note-" + QByteArray::number(i), note.bytes});
-        }
-        blobs.append({EntryBlob, text});
-        git_oid tree;
-        if (!writeTree(blobs, &tree))
-            return;
-        Signature sig;
-        if (!signature(&sig, entry.time.isValid() ? entry.time.toSecsSinceEpoch() : now().toSecsSinceEpoch()))
-            return;
-        const QByteArray message = "trash\n\n" + text;
-        git_oid commit;
-        if (!check(git_commit_create_from_ids(&commit, m_repo, nullptr, sig.get(), sig.get(), nullptr,
-                                              message.constData(), &tree, 0, nullptr)))
-            return;
-        const QString id = QString::number(m_nextTrash++);
-        Reference ref;
-        if (check(git_reference_create(ref.out(), m_repo, trashRef(id).constData(), &commit, 0, nullptr)))
-            saveMap();
-    }
-
-    std::optional<TrashEntry> readTrash(const QString &id, bool withBytes)
-    {
-        git_oid oid;
-        Commit commit;
-        Tree tree;
-        if (git_reference_name_to_id(&oid, m_repo, trashRef(id).constData()) != 0 ||
-            git_commit_lookup(commit.out(), m_repo, &oid) != 0 || git_commit_tree(tree.out(), commit.get()) != 0)
-            return std::nullopt;
-        const std::optional<QByteArray> text = blobOf(tree.get(), EntryBlob);
-        if (!text)
-            return std::nullopt;
-        TrashEntry entry;
-        entry.id = id;
-        entry.time = QDateTime::fromSecsSinceEpoch(git_commit_time(commit.get()), Qt::UTC);
-        for (const QByteArray &row : text->split('\n')) {
-            const QList<QByteArray> f = row.split(' ');
-            if (f.size() == 2 && f[0] == "kind")
-                entry.kind = f[1] == "category" ? TrashEntry::Kind::Category : TrashEntry::Kind::Tab;
-            else if (f.size() == 2 && f[0] == "category")
-                entry.categoryEntry = QUrl::fromPercentEncoding(f[1]);
-            else if (f.size() == 2 && f[0] == "number")
-                entry.categoryNumber = f[1].toInt();
-            else if (f.size() == 5 && f[0] == "note") {
-                TrashNote note;
-                note.tab = f[1].toInt();
-                note.noteId = f[2].toInt();
-                note.hasFile = f[3] == "1";
-                note.tabName = QUrl::fromPercentEncoding(f[4]);
-                if (note.hasFile && withBytes) {
-                    const std::optional<QByteArray> bytes =
-                        blobOf(tree.get(), QByteArray("note-" + QByteArray::number(entry.notes.size())).constData());
-                    if (!bytes)
-                        return std::nullopt; // never bring a note back short of its text
-                    note.bytes = *bytes;
-                }
-                entry.notes << note;
-            }
-        }
-        return entry;
-    }
-
-    QList<TrashEntry> trash()
-    {
-        QList<TrashEntry> entries;
-        RefIterator refs;
-        if (!open() || git_reference_iterator_glob_new(refs.out(), m_repo, "refs/heads/trash/*") != 0)
-            return entries;
-        const char *name = nullptr;
-        while (git_reference_next_name(&name, refs.get()) == 0) {
-            const QString id = QString::fromUtf8(name).section(u'/', 3);
-            if (std::optional<TrashEntry> entry = readTrash(id, false))
-                entries << *entry;
-        }
-        std::sort(entries.begin(), entries.end(), [](const TrashEntry &a, const TrashEntry &b) {
-            return a.time != b.time ? a.time > b.time : a.id.toInt() > b.id.toInt();
-        });
-        return entries;
-    }
-
-    void restored(const QString &trashId, const QList<Placement> &placements)
-    {
-        if (!open())
-            return;
-        check(git_reference_remove(m_repo, trashRef(trashId).constData()));
-        for (const Placement &p : placements) {
-            if (p.noteId >= 0)
-                m_lines[{p.category, p.tab}] = Line{p.noteId, p.hash.toHex()};
-            else
-                m_lines.remove({p.category, p.tab});
-        }
-        saveMap();
-    }
+    void remap(const std::function<std::optional<Place>(Place)> &newPlace);
+    void putInTrash(TrashEntry entry);
+    std::optional<TrashEntry> readTrash(const QString &id, bool withBytes);
+    QList<TrashEntry> trash();
+    void restored(const QString &trashId, const QList<Placement> &placements);
 
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
@@ -608,21 +78,7 @@ public:
     std::set<int> m_thinned;
 
 private:
-    void run()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-                if (m_jobs.empty())
-                    return; // stopped with nothing left to do
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-    }
+    void run();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

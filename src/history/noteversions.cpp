@@ -135,6 +135,13 @@ void NoteVersions::NoteHistoryClick()
         m_lifecycle.setViewMode(ViewMode::Table);
 }
 
+void NoteVersions::noteLocked(int category, int tab)
+{
+    // Queued after the version of the locked note itself, which its save has just recorded.
+    if (m_store)
+        m_store->dropEarlierVersions(category, tab);
+}
+
 history::TrashNote NoteVersions::noteOf(int category, int tab, const QString &tabName)
 {
     history::TrashNote note;

@@ -20,7 +20,8 @@ class Prompts;
 // note in the notebook's history store (at most one version a minute while the Save command is
 // pressed, always one when the note is left), follows the tab and category commands' renumbering
 // and puts deleted notes into the trash. Runs "Note History...". Owns the store of the notebook
-// shown; a store that cannot be written is reported once and never stops a save.
+// shown; a store that cannot be written is reported once and never stops a save. A note that is
+// locked leaves no earlier, plainer version behind in the store.
 class NoteVersions : public QObject, public NoteMoves
 {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
 
     // The note's text from a version's bytes: deciphered, decoded; nothing when it cannot be read.
     std::optional<QString> textOf(const QByteArray &bytes, QString *why);
+
+    // The note at (category, tab) was locked: the store keeps only its locked version.
+    void noteLocked(int category, int tab);
 
     void tabDeleting(int category, int tab) override;
     void categoryDeleting(int category) override;

@@ -426,6 +426,7 @@ void TForm1::wireParts()
     connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
     // Last, so that the note is fully shown when an old locked form is offered the strong one.
     connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
+    connect(m_noteLocking.get(), &NoteLocking::noteLocked, m_versions.get(), &NoteVersions::noteLocked);
 }
 
 QStringList TForm1::programFolders() const

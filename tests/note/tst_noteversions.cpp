@@ -1,6 +1,7 @@
 // Earlier versions of the notes and the trash through the real main window: each save records a
 // version outside the notebook, versions follow their notes across renumbering, deleted tabs and
-// categories come back from the trash, and a store that cannot be written never stops a save.
+// categories come back from the trash, a note that is locked leaves none of its plainer versions
+// behind, and a store that cannot be written (or whose library cannot be loaded) never stops a save.
 
 #include "dialogs/edittab1.h"
 #include "history/historystore.h"
@@ -11,6 +12,7 @@
 #include "note/noteeditor.h"
 #include "note/tform1.h"
 #include "special/cryptFile/notecipher.h"
+#include "special/cryptFile/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -18,12 +20,15 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -66,6 +71,59 @@ void editAndLeave(TForm1 &form, const QString &typed)
     clickTab(form, tab);
 }
 
+// Every file of a store as anyone who gets it can read it: the loose objects decompressed, every
+// other file as it is. `unreadable` counts the loose objects that did not decompress.
+QList<QByteArray> storeContents(const QString &storeFolder, int *unreadable)
+{
+    QList<QByteArray> contents;
+    *unreadable = 0;
+    const QString objects = QDir::cleanPath(storeFolder + u"/objects"_s) + u'/';
+    QDirIterator it(storeFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ++*unreadable;
+            continue;
+        }
+        const QByteArray raw = file.readAll();
+        const QString inObjects = path.startsWith(objects) ? path.mid(objects.size()) : QString();
+        if (inObjects.size() != 41 || inObjects[2] != u'/') {
+            contents << raw; // the map, the references, and packs (which the store never writes)
+            continue;
+        }
+        // A loose object is a zlib stream; qUncompress wants the size first (a hint: it grows).
+        QByteArray sized(4, '\0');
+        qToBigEndian<quint32>(quint32(raw.size()) * 8 + 64, sized.data());
+        const QByteArray object = qUncompress(sized + raw);
+        if (object.isEmpty())
+            ++*unreadable;
+        contents << object;
+    }
+    return contents;
+}
+
+// Whether anything in the store holds `text`.
+bool storeHolds(const QString &storeFolder, const QByteArray &text)
+{
+    int unreadable = 0;
+    const QList<QByteArray> contents = storeContents(storeFolder, &unreadable);
+    return unreadable > 0 ||
+           std::any_of(contents.begin(), contents.end(), [&](const QByteArray &bytes) { return bytes.contains(text); });
+}
+
+// The number of versions Note History lists for the shown note.
+int listedVersions(FormFixture &fx, TForm1 &form)
+{
+    int listed = -1;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        listed = dynamic_cast<TFormVersions &>(d).List->topLevelItemCount();
+        return int(QDialog::Rejected);
+    });
+    form.actions().NoteHistory1->trigger();
+    return listed;
+}
+
 } // namespace
 
 class NoteVersionsTest : public QObject
@@ -77,7 +135,11 @@ private slots:
     void versionsFollowTheirNotesWhenATabIsDeleted();
     void deletedCategoryComesBackFromTheTrash();
     void lockedNoteVersionsHoldOnlyLockedBytes();
+    void lockingANoteDropsItsPlainVersions();
+    void strongFormReplacingTheOldOneDropsTheOldVersions();
     void unwritableHistoryLeavesSavingWorkingAndSaysSoOnce();
+    void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce_data();
+    void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce();
 };
 
 void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
@@ -254,6 +316,94 @@ void NoteVersionsTest::lockedNoteVersionsHoldOnlyLockedBytes()
     QCOMPARE(plain, QByteArray("hidden text one"));
 }
 
+void NoteVersionsTest::lockingANoteDropsItsPlainVersions()
+{
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"plans"_s, u"other"_s, u"gone"_s}});
+    TForm1 &form = fx.start();
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    form.noteVersions().clock = [&now] { return now; };
+    editAndLeave(form, u" secret one"_s);
+    typeAtEnd(form, u" secret two"_s);
+    form.actions().Save1->trigger();
+    now = now.addSecs(10);
+    typeAtEnd(form, u" secret three"_s);
+    form.actions().Save1->trigger(); // replaces the version of "secret two", which stays as an object
+    // Another note's version, and a deleted tab's note in the trash: locking leaves them as they are.
+    form.navigation().goToTab(1);
+    typeAtEnd(form, u" kept"_s);
+    form.navigation().goToTab(2);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    form.navigation().goToTab(0);
+    history::HistoryStore &store = *form.noteVersions().store();
+    const QString folder = store.storeFolder();
+    store.waitIdle();
+    QVERIFY(storeHolds(folder, "secret two"));
+    QCOMPARE(versionsOf(fx, store, 0, 0).size(), 2);
+
+    fx.prompts.answerText(u"key"_s);
+    fx.prompts.answerText(u"key"_s);
+    form.actions().LockNote1->trigger();
+    const QByteArray locked = fx.readFile(u"0-0.txt"_s);
+    QVERIFY(locked.startsWith("#locked2\r\n"));
+    store.waitIdle();
+    QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{locked});
+    for (const QByteArray &plain : {QByteArray("text of plans"), QByteArray("secret")})
+        QVERIFY2(!storeHolds(folder, plain), plain.constData());
+    QCOMPARE(listedVersions(fx, form), 1);
+    // The trash still holds the deleted note, and the other notes keep their versions.
+    const QList<history::TrashEntry> trash = store.trash();
+    QCOMPARE(trash.size(), 1);
+    const std::optional<history::TrashEntry> entry = store.trashEntry(trash.first().id);
+    QVERIFY(entry && entry->notes.size() == 1);
+    QCOMPARE(entry->notes.first().bytes, QByteArray("text of gone"));
+    QVERIFY(storeHolds(folder, "text of gone"));
+    QCOMPARE(versionsOf(fx, store, 0, 1), QList<QByteArray>{"text of other kept"});
+
+    // Unlocked, the note is plain again, and so are the versions recorded from then on.
+    fx.prompts.answerYes();
+    form.actions().UnlockNote1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("text of plans secret one secret two secret three"));
+    editAndLeave(form, u" after"_s);
+    QCOMPARE(versionsOf(fx, store, 0, 0),
+             (QList<QByteArray>{"text of plans secret one secret two secret three after",
+                                "text of plans secret one secret two secret three", locked}));
+    QCOMPARE(listedVersions(fx, form), 3);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
+{
+    FormFixture fx;
+    const cipher::Key key = cipher::makeKey(cipher::codesOf(u"word"_s), {});
+    fx.writeFile(u"0-0.txt"_s, cipher::lock("weakly kept", key));
+    fx.prompts.answerText(u"word"_s);
+    fx.prompts.answerNo(); // keeps the old form for now
+    TForm1 &form = fx.start();
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+    const QString folder = form.noteVersions().store()->storeFolder();
+    QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 0, 0).size(), 2);
+    fx.close();
+    QVERIFY(storeHolds(folder, "#locked\r"));
+
+    // Asked again in a new run, the user takes the strong form: the note is written in it at once.
+    QVERIFY(QFile::remove(NoteLocking::answerFile(fx.startFolder())));
+    fx.prompts.answerText(u"word"_s);
+    fx.prompts.answerYes();
+    TForm1 &next = fx.start();
+    QCOMPARE(next.note().lockForm, notes::LockForm::Strong);
+    const QByteArray strong = fx.readFile(u"0-0.txt"_s);
+    QVERIFY(strong.startsWith("#locked2\r\n"));
+    history::HistoryStore &store = *next.noteVersions().store();
+    store.waitIdle();
+    QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{strong});
+    QVERIFY(!storeHolds(folder, "#locked\r"));
+    QCOMPARE(listedVersions(fx, next), 1);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
 void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
 {
     FormFixture fx;
@@ -278,6 +428,45 @@ void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two three"));
     QVERIFY(QDir(root).isEmpty());
+}
+
+void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not there") << QByteArray("libquillmark-absent.so.0")
+                               << u"libquillmark-absent.so.0 cannot be loaded"_s;
+    QTest::newRow("not libgit2") << QByteArray("libz.so.1") << u"libz.so.1 has no git_"_s;
+}
+
+void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
+{
+    QFETCH(QByteArray, library);
+    QFETCH(QString, reason);
+    qputenv("QUILLMARK_LIBGIT2", library);
+    const auto restore = qScopeGuard([] { qunsetenv("QUILLMARK_LIBGIT2"); });
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    editAndLeave(form, u"one"_s);
+    typeAtEnd(form, u" two"_s);
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
+    QVERIFY(!form.note().modified);
+    history::HistoryStore &store = *form.noteVersions().store();
+    store.waitIdle();
+    QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    const QString told = fx.prompts.askedOfKind(u"error"_s).first().text;
+    QVERIFY2(told.contains(reason), qPrintable(told));
+    QVERIFY(told.contains(QDir::toNativeSeparators(store.storeFolder())));
+    QVERIFY(store.failed());
+    editAndLeave(form, u" three"_s);
+    form.actions().NoteHistory1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"information"_s).last().text, u"No earlier versions of this note are kept yet."_s);
+    store.waitIdle();
+    QTest::qWait(50);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two three"));
+    QVERIFY(!QFileInfo::exists(store.storeFolder()));
 }
 
 QUILLMARK_TEST(NoteVersionsTest)

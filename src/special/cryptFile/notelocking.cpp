@@ -99,8 +99,13 @@ bool NoteLocking::rewrite(notes::LockForm form)
     // Saved as any edit is: the locked bytes are made in memory and written over the note file
     // through a temporary file that holds only them.
     m_lifecycle.markModified();
-    if (m_lifecycle.SaveCurrentNote())
+    if (m_lifecycle.SaveCurrentNote()) {
+        if (form == notes::LockForm::Strong) {
+            const NotebookPosition &pos = m_session.position();
+            emit noteLocked(pos.currentCategory, pos.currentTab);
+        }
         return true;
+    }
     note.lockedOrigin = wasLocked;
     note.lockForm = wasForm;
     note.lockParams = wasParams;

@@ -46,6 +46,11 @@ public:
     static QString answerFile(const QString &workingFolder);
     static Answer storedAnswer(const QString &workingFolder);
 
+signals:
+    // The note at (category, tab) was just written in the strong locked form, from plain text or
+    // from the old form: what was kept of it before is no longer to be kept in the clear.
+    void noteLocked(int category, int tab);
+
 private:
     // Writes the shown note at once as locked in `form`, or as plain text (None). False, with the
     // note's flags as they were, when it could not be written.
