@@ -403,7 +403,9 @@ namespace lang {
     X(RecoveryDifferenceLegend, "Lines marked - are only in the note, lines marked + only in the recovery copy.")      \
     X(RecoveryNotWritten, "The recovery copy of the note could not be written: %1")                                    \
     X(MatchRegularExpression, "Regular e&xpression")                                                                   \
-    X(BadRegularExpression, "The regular expression is not valid: %1")
+    X(BadRegularExpression, "The regular expression is not valid: %1")                                                 \
+    /* Large notes, loaded away from the window. */                                                                    \
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

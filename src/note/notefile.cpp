@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +136,52 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
         note.readOnlyReason = note.error;
     }
     return note;
+}
+
+namespace {
+// The first line of a file, as far as its first `most` bytes go.
+QByteArray firstLine(const QString &path, qint64 most)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray head = file.read(most);
+    const qsizetype end = head.indexOf('\n');
+    if (end >= 0)
+        head.truncate(end);
+    return head;
+}
+} // namespace
+
+std::optional<LargeText> largeText(const QString &folder, int category, int tab, qint64 fromBytes, qint64 maxBytes)
+{
+    const QString path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxBytes)
+        return std::nullopt; // missing, or refused with its message by readNote
+    // A note file is never more than 4 KB from telling its first line's kind: a link line longer
+    // than that names no file a note could have.
+    const QByteArray head = firstLine(path, 4096);
+    if (cipher::isLockedNote(head))
+        return std::nullopt;
+    const bool linkLine = head.contains("#FILELINK=");
+    if (!linkLine) {
+        if (info.size() <= fromBytes)
+            return std::nullopt;
+        return LargeText{path, info.size(), false, {}};
+    }
+    if (info.size() > fromBytes || head.size() >= 4096)
+        return std::nullopt;
+    // A small note naming a large file: the target is what is read. Its text is decoded as the
+    // note's would be, so the target is taken from the decoded first line.
+    const std::optional<QString> target = linkTargetOf(store::decodeEditorText(head).text);
+    if (!target || target->isEmpty())
+        return std::nullopt;
+    const QString targetPath = linkPath(folder, *target);
+    const QFileInfo targetInfo(targetPath);
+    if (!targetInfo.isFile() || targetInfo.size() <= fromBytes || targetInfo.size() > maxBytes)
+        return std::nullopt;
+    return LargeText{targetPath, targetInfo.size(), true, *target};
 }
 
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,

@@ -87,6 +87,21 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
                   const Unlock &unlock = {}, Links links = Links::Follow, qint64 maxBytes = MaxTextFileBytes,
                   Stamp stamping = Stamp::Skip, const std::function<bool(QByteArrayView)> &mayMatch = {});
 
+// A note whose text is large enough to be read away from the window: the file that holds its text
+// (the note file, or the target of a linked note) when that file is larger than `fromBytes` and
+// within `maxBytes`. Locked notes, whose key word is asked first, and note files too small are
+// not; nor is a large note file that names a link on its first line. Only file sizes and the
+// first line are read.
+struct LargeText
+{
+    QString path; // the file to read
+    qint64 bytes = 0;
+    bool linked = false;
+    QString linkTarget; // as the note names it
+};
+std::optional<LargeText> largeText(const QString &folder, int category, int tab, qint64 fromBytes,
+                                   qint64 maxBytes = MaxTextFileBytes);
+
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than
 // `maxBytes`; fills `stamp` with what was read when given.

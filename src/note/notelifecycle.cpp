@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -32,13 +33,116 @@ NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &sett
     , m_lockedNotes(lockedNotes)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
-{}
+{
+    connect(&m_loader, &NoteLoader::firstScreen, this, [this](const QString &text) {
+        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        m_editor.setNoteText(text);
+    });
+    connect(&m_loader, &NoteLoader::progress, this, [this](int percent) {
+        m_session.note.readOnlyReason = m_session.texts.text(lang::Message::NoteStillLoading).arg(percent);
+        emit loadProgressed();
+    });
+    connect(&m_loader, &NoteLoader::loaded, this, &NoteLifecycle::largeNoteLoaded);
+}
+
+void NoteLifecycle::dropLargeDocument()
+{
+    if (m_editor.document()->characterCount() <= qMax<qint64>(m_limits.backgroundBytes, 4096))
+        return;
+    m_loader.dispose(m_editor.adoptDocument(m_editor.emptyDocumentLike()));
+}
+
+void NoteLifecycle::showInBackground(const notes::LargeText &large)
+{
+    ShownNote &note = m_session.note;
+    const NotebookPosition &pos = m_session.position();
+    m_editor.setNoteText(QString());
+    note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
+    note.encoding = store::TextEncoding::Windows1252;
+    note.lockedOrigin = false;
+    // Nothing may write the note until all of it is in the editor.
+    note.loading = true;
+    note.savePermission = false;
+    note.readOnlyReason = m_session.texts.text(lang::Message::NoteStillLoading).arg(0);
+    note.saveTarget = large.linked ? SaveTarget::Link : SaveTarget::Normal;
+    note.linkTarget = large.linkTarget;
+    note.linkPath = large.linked ? large.path : QString();
+    note.linkMissing = false;
+    note.readStamp = {};
+    note.kind = large.linked ? NoteKind::Linked : NoteKind::Simple;
+    note.view = ViewMode::Text;
+    m_viewingPanel.setCurrentWidget(&m_editor);
+    emit noteLoaded();
+    note.modified = false;
+    applyEditable();
+    emit modifiedChanged(false);
+    emit noteShown();
+    m_editor.setFocus();
+
+    const QTextDocument *doc = m_editor.document();
+    NoteLoader::Look look;
+    look.font = doc->defaultFont();
+    look.option = doc->defaultTextOption();
+    look.margin = doc->documentMargin();
+    look.marks = subtabmarks::planFor(m_settings.values(), m_editor.palette());
+    m_loader.start(large.path, m_limits.lineCharacters, look);
+}
+
+void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
+{
+    ShownNote &note = m_session.note;
+    if (loaded.namesLink) {
+        // A large note file whose first line names a link: shown the usual way, which follows it.
+        const QScopedValueRollback whole(m_showWhole, true);
+        ShowCurrentNote();
+        return;
+    }
+    note.loading = false;
+    if (loaded.document) {
+        m_loader.dispose(m_editor.adoptDocument(loaded.document));
+        note.encoding = loaded.encoding;
+        note.readStamp = loaded.stamp;
+        note.savePermission = true;
+        note.readOnlyReason.clear();
+    } else {
+        QString error = loaded.error;
+        if (error.isEmpty())
+            error = m_session.texts.text(lang::Message::LineTooLongForNote)
+                        .arg(QDir::toNativeSeparators(note.saveTarget == SaveTarget::Link
+                                                          ? note.linkPath
+                                                          : store::withTrailingSlash(m_session.folders.working) +
+                                                                note.shownFileName),
+                             QLocale().toString(loaded.longestLine), QLocale().toString(m_limits.lineCharacters));
+        m_editor.setNoteText(QString());
+        note.readOnlyReason = error;
+        m_prompts.error(error);
+    }
+    note.changeTracking = true;
+    applyEditable();
+    emit noteCompleted(loaded.document ? loaded.subTabEntries : QStringList());
+    if (loaded.document)
+        m_cursorPositions.RestoreCursor();
+    emit modifiedChanged(false);
+    m_editor.setFocus();
+}
 
 void NoteLifecycle::ShowCurrentNote()
 {
     ShownNote &note = m_session.note;
     note.changeTracking = false;
+    // A load still running is for a note no longer wanted: nothing of it reaches the editor.
+    m_loader.cancel();
+    note.loading = false;
+    dropLargeDocument();
     const NotebookPosition &pos = m_session.position();
+    if (!m_showWhole && !m_session.currentTabName().endsWith(u'#')) {
+        if (const std::optional<notes::LargeText> large =
+                notes::largeText(m_session.folders.working, pos.currentCategory, pos.currentTab,
+                                 m_limits.backgroundBytes, m_limits.noteBytes)) {
+            showInBackground(*large);
+            return;
+        }
+    }
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
     // A note too large to show is not read at all, and stays read-only with the reason.

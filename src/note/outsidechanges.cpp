@@ -104,6 +104,11 @@ void OutsideChanges::settled()
     if (!fileSignalled && wasWatched && before == m_file)
         return;
     const ShownNote &note = m_session.note;
+    // A large note still loading may have read the file before the change: it starts again.
+    if (note.loading) {
+        m_navigation.reload();
+        return;
+    }
     if (!note.savePermission)
         return;
     const notes::FileStamp now = notes::FileStamp::onDisk(m_file);

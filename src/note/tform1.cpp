@@ -370,6 +370,16 @@ void TForm1::wireParts()
         commands.selectionChanged(editor.textCursor().hasSelection());
         status.UpdateKindPanels();
     });
+    // A large note arrives after it is shown: its list, then the commands and panels of a note
+    // that takes typing.
+    connect(&note, &NoteLifecycle::loadProgressed, &status, &StatusPanels::updateFilePanel);
+    connect(&note, &NoteLifecycle::noteCompleted, this,
+            [&commands, &status, &subTabs, &editor](const QStringList &entries) {
+                subTabs.showEntries(entries);
+                commands.noteShown();
+                commands.selectionChanged(editor.textCursor().hasSelection());
+                status.UpdateKindPanels();
+            });
     connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
         commands.modifiedChanged(modified);
         status.setModifiedPanel(modified);
