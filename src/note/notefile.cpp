@@ -46,7 +46,7 @@ FileStamp FileStamp::of(const QString &path, const QByteArray &bytes)
     stamp.exists = true;
     stamp.size = bytes.size();
     stamp.modified = QFileInfo(path).lastModified();
-    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     return stamp;
 }
 
