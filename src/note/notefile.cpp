@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <time.h>
+
 using namespace Qt::StringLiterals;
 
 namespace notes {
@@ -40,32 +43,85 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
-FileStamp FileStamp::of(const QString &path, const QByteArray &bytes)
+FileStamp FileStamp::metadataOf(const QString &path)
 {
     FileStamp stamp;
+    struct stat info
+    {
+    };
+    timespec taken{};
+    ::clock_gettime(CLOCK_REALTIME, &taken);
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return stamp;
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = ns(info.st_mtim);
+    stamp.changedNs = ns(info.st_ctim);
+    stamp.inode = info.st_ino;
+    stamp.device = info.st_dev;
+    stamp.takenNs = ns(taken);
+    return stamp;
+}
+
+FileStamp FileStamp::of(const FileStamp &before, QByteArrayView bytes)
+{
+    FileStamp stamp = before;
     stamp.exists = true;
     stamp.size = bytes.size();
-    stamp.modified = QFileInfo(path).lastModified();
     stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     return stamp;
 }
 
 FileStamp FileStamp::onDisk(const QString &path)
 {
-    const QFileInfo info(path);
-    FileStamp stamp;
-    if (!info.exists() || info.isDir())
+    FileStamp stamp = metadataOf(path);
+    if (!stamp.exists)
         return stamp;
     QByteArray bytes;
     // A file too large to be a note, or one that cannot be read, differs from any note read.
-    if (info.size() > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
-        stamp.exists = true;
-        stamp.size = info.size();
-        stamp.modified = info.lastModified();
+    if (stamp.size > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
         stamp.hash = QByteArrayLiteral("unreadable");
         return stamp;
     }
-    return of(path, bytes);
+    return of(stamp, bytes);
+}
+
+namespace {
+// Twice the tick of the coarse clock a file system stamps its times with: a write within the
+// tick of a stamp could leave the times as the stamp saw them.
+qint64 clockTickNs()
+{
+    static const qint64 tick = [] {
+        timespec resolution{};
+        ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+        return qMax<qint64>(2 * (qint64(resolution.tv_sec) * 1000000000 + resolution.tv_nsec), 2000000);
+    }();
+    return tick;
+}
+} // namespace
+
+bool FileStamp::unchangedBy(const FileStamp &now, bool settled) const
+{
+    // Times kept to the millisecond or coarser (FAT, some network file systems) cannot tell a
+    // write from the moment before it; such a file is read.
+    const bool fineTimes = changedNs % 1000000 != 0 || modifiedNs % 1000000 != 0;
+    return exists && now.exists && fineTimes && size == now.size && modifiedNs == now.modifiedNs &&
+           changedNs == now.changedNs && inode == now.inode && device == now.device &&
+           (!settled || takenNs - changedNs >= clockTickNs());
+}
+
+bool fileUnchanged(const FileStamp &stamp, const QString &path, FileStamp *now, Trust trust)
+{
+    *now = FileStamp::metadataOf(path);
+    if (stamp.unchangedBy(*now, trust == Trust::SettledTimes)) {
+        now->hash = stamp.hash;
+        return true;
+    }
+    if (!now->exists)
+        return !stamp.exists;
+    *now = FileStamp::onDisk(path);
+    return now->sameBytes(stamp);
 }
 
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
@@ -82,6 +138,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     }
     QByteArray bytes;
     bool exists = false;
+    const FileStamp before = stamping == Stamp::Take ? FileStamp::metadataOf(note.path) : FileStamp();
     if (!store::readFileIfPresent(note.path, &bytes, &exists, &note.error)) {
         note.exists = true;
         note.readOnlyReason = note.error;
@@ -91,7 +148,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     if (!exists)
         return note;
     if (stamping == Stamp::Take)
-        note.stamp = FileStamp::of(note.path, bytes);
+        note.stamp = FileStamp::of(before, bytes);
 
     if (unlock && cipher::isLockedNote(bytes)) {
         QByteArray plain;
@@ -202,10 +259,11 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
         return false;
     }
     QByteArray bytes;
+    const FileStamp before = stamp ? FileStamp::metadataOf(path) : FileStamp();
     if (!store::readFileBytes(path, &bytes, error))
         return false;
     if (stamp)
-        *stamp = FileStamp::of(path, bytes);
+        *stamp = FileStamp::of(before, bytes);
     *text = store::decodeEditorText(bytes);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "store/streamedwrite.h"
 #include "table/tablegrid.h"
 #include "table/tabletext.h"
 
@@ -225,6 +226,10 @@ bool NoteLifecycle::tableFits(const QStringList &lines)
 bool NoteLifecycle::writeNote(const QString &path, bool locked)
 {
     ShownNote &note = m_session.note;
+    // A long text is copied out a slice at a time while the slices before are encoded and
+    // written; a locked note is enciphered whole.
+    if (!locked && m_editor.document()->characterCount() > StreamedFrom)
+        return writeStreamed(path);
     store::TextEncoding used = note.encoding;
     QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
     // A note shown from a locked file goes back locked; its plain text never reaches the disk.
@@ -237,7 +242,32 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
     }
     note.encoding = used;
     // The program's own write is what the file now holds, not a change made outside.
-    note.readStamp = notes::FileStamp::of(path, bytes);
+    note.readStamp = notes::FileStamp::of(notes::FileStamp::metadataOf(path), bytes);
+    return true;
+}
+
+bool NoteLifecycle::writeStreamed(const QString &path)
+{
+    ShownNote &note = m_session.note;
+    store::StreamedTextWrite write(path, QChar::ParagraphSeparator, note.encoding);
+    QString error;
+    bool written = write.open(&error);
+    if (written) {
+        // The one copy of the text that runs at the speed of memory; the public ways to read the
+        // document in parts look every block up afresh and take ten times as long.
+        write.add(m_editor.document()->toRawText());
+        written = write.finish(&error);
+    }
+    if (!written) {
+        m_prompts.error(error);
+        return false;
+    }
+    note.encoding = write.used();
+    notes::FileStamp stamp = notes::FileStamp::metadataOf(path);
+    stamp.exists = true;
+    stamp.size = write.size();
+    stamp.hash = write.hash();
+    note.readStamp = stamp;
     return true;
 }
 

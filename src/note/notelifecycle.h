@@ -90,6 +90,9 @@ private:
     // note gets a fresh one and the old one is freed away from it.
     void dropLargeDocument();
     bool writeNote(const QString &path, bool locked);
+    bool writeStreamed(const QString &path);
+    // A text longer than this is encoded and written on threads of the save's own.
+    static constexpr int StreamedFrom = 1 << 20;
     // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
     bool refuseOverlongLine(notes::NoteText &read);
     // Whether the lines make a table within the limit; tells the user when they do not.

@@ -107,6 +107,7 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
 
     Loaded result;
     QByteArray bytes;
+    const notes::FileStamp before = notes::FileStamp::metadataOf(job->path);
     if (!store::readFileBytes(job->path, &bytes, &result.error)) {
         finish(std::move(result), std::make_shared<Owned>());
         return;
@@ -129,7 +130,7 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
                 end = lineEnd;
         post([this, first = text.first(end)] { emit firstScreen(first); });
     }
-    result.stamp = notes::FileStamp::of(job->path, bytes);
+    result.stamp = notes::FileStamp::of(before, bytes);
     bytes = QByteArray();
     if (const qsizetype longest = notes::longestLine(text); longest > job->lineLimit) {
         result.longestLine = longest;
