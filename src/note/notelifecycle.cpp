@@ -334,6 +334,11 @@ void NoteLifecycle::memo1Change()
 
 void NoteLifecycle::replaceText(const QString &text, std::optional<store::TextEncoding> encoding)
 {
+    // The complete document of a note still loading would replace this text unseen.
+    if (m_session.note.loading) {
+        m_prompts.error(m_session.note.readOnlyReason);
+        return;
+    }
     {
         const QScopedValueRollback tracking(m_session.note.changeTracking, false);
         m_editor.setNoteText(text);

@@ -47,7 +47,8 @@ public:
     // The shown note has changed and will be saved.
     void markModified();
     // Replaces the shown note's text by the program's hand; it counts as an edit. With an
-    // encoding, the note is saved in it from now on (a file's text taken into the note).
+    // encoding, the note is saved in it from now on (a file's text taken into the note). Refused,
+    // with the reason, while a large note is still loading.
     void replaceText(const QString &text, std::optional<store::TextEncoding> encoding = std::nullopt);
     // The shown note's text as it would be saved: in table view the grid's.
     QString shownText();
