@@ -3,6 +3,7 @@
 // typing and is never written until it is complete, and whatever leaves it before then writes
 // nothing and shows nothing of it in another note.
 
+#include "note/actions.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
@@ -98,6 +100,8 @@ private slots:
     void savedAfterAnEditGivesTheExactBytes_data();
     void savedAfterAnEditGivesTheExactBytes();
     void positionIsRestoredOnceComplete();
+    void textCommandsWaitUntilTheNoteIsComplete();
+    void outsideChangeWhileLoadingLoadsAgain();
 };
 
 enum class Leave { OtherTab, Reload, Close };
@@ -304,6 +308,74 @@ void LargeNotesTest::positionIsRestoredOnceComplete()
     QVERIFY(waitForNote(form));
     QCOMPARE(form.ui().memo1->crlfCursorPosition(), large.size() - 10);
     fx.close();
+}
+
+void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    const QList<QAction *> commands{a.DateStamp1, a.PasteSpecial, a.CreateSubTab1, a.ShowInTableForm1};
+    for (QAction *command : commands)
+        QVERIFY(command->isEnabled());
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    for (QAction *command : commands) {
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+        command->trigger(); // a disabled action does not run, from a key or a menu alike
+    }
+    QVERIFY(!form.note().modified);
+    // The program's own hand (a file's text taken into the note) is refused with the reason.
+    form.lifecycle().replaceText(u"replaced"_s);
+    QVERIFY(!form.note().modified);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(u"still loading"_s));
+
+    QVERIFY(waitForNote(form));
+    for (QAction *command : commands)
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+    QCOMPARE(form.ui().memo1->document()->blockCount(), large.count("\r\n") + 1);
+    a.DateStamp1->trigger();
+    QVERIFY(form.note().modified);
+    clickTab(form, 0);
+    const QByteArray saved = fx.readFile(u"0-1.txt"_s);
+    QVERIFY(saved.size() > large.size());
+    QVERIFY(saved.endsWith(large.sliced(1000)));
+    fx.close();
+}
+
+void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    TForm1 &form = fx.start();
+    fx.writeFile(u"0-0.txt"_s, large);
+    form.navigation().reload();
+    QVERIFY(form.lifecycle().loading());
+    // Another program writes the note while it loads: what shows in the end is its new text,
+    // never the old one, and nothing was written by the window.
+    const QByteArray theirs = "their text\r\n" + large;
+    {
+        QFile file(fx.path(u"0-0.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(theirs), theirs.size());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!form.lifecycle().loading() && form.ui().memo1->noteText().startsWith(u"their text\n"_s),
+                             60000);
+    QVERIFY(waitForNote(form));
+    QCOMPARE(form.ui().memo1->document()->blockCount(), theirs.count("\r\n") + 1);
+    QVERIFY(!form.note().modified);
+    QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
 }
 
 QUILLMARK_TEST(LargeNotesTest)
