@@ -9,6 +9,7 @@
 
 #include "commandlinerows.h"
 #include "dialogs/edittab1.h"
+#include "hugenoterows.h"
 #include "lockrows.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
@@ -235,6 +236,7 @@ QList<Row> showAndSave(const Run &run)
     for (int i = 0; i < run.repsOf(7); ++i) {
         show.measured.add(timed([&] {
             f.navigation().reload();
+            waitForNote(f);
             settle();
         }));
         show.floorMeasured.add(timed([&] {
@@ -278,6 +280,7 @@ int peakMemoryChild(const QString &folder)
     settle();
     const qlonglong before = peakResidentKiB();
     clickTab(f, 1);
+    waitForNote(f);
     settle();
     const qlonglong peak = peakResidentKiB();
     if (!check(f.position().currentTab == 1 && f.ui().memo1->document()->characterCount() > 1,
@@ -346,6 +349,7 @@ Row largestNote(const Run &run)
         settle();
         show.measured.add(timed([&] {
             f.navigation().showWithoutSaving(0, tab);
+            waitForNote(f);
             settle();
         }));
         check(f.ui().memo1->noteText() == text, u"the largest note is shown whole"_s);
@@ -660,6 +664,7 @@ QList<Row> openFiles(const Run &run)
         settle();
         asTab.measured.add(timed([&] {
             f.externalFiles().openFile(path, ExternalFiles::Mode::File, {});
+            waitForNote(f);
             settle();
         }));
         check(f.ui().memo1->noteText() == text, u"the opened copy is the file's text"_s);
@@ -667,6 +672,7 @@ QList<Row> openFiles(const Run &run)
         settle();
         asLink.measured.add(timed([&] {
             f.externalFiles().openFile(path, ExternalFiles::Mode::FileLink, {});
+            waitForNote(f);
             settle();
         }));
         check(f.ui().memo1->noteText() == text && f.note().kind == NoteKind::Linked, u"the link shows the file"_s);
@@ -845,7 +851,7 @@ int main(int argc, char **argv)
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
         "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
-        "versions, libgit2."_s,
+        "versions, libgit2, huge."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -899,6 +905,8 @@ int main(int argc, char **argv)
         rows << versionRows(run.sizes.noteBytes, run.sizes.largeNote, run.repsOf(9));
     if (wants(u"libgit2"_s))
         rows << libraryStartRows(run.repsOf(21));
+    if (wants(u"huge"_s))
+        rows << hugeNoteRows(run.sizes.largeNote, run.repsOf(5));
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

@@ -446,7 +446,9 @@ namespace lang {
     X(TrashCategoryEntry, "Category \"%1\" with %2 tabs, deleted %3")                                                  \
     X(TrashEmpty, "The trash is empty.")                                                                               \
     X(TrashRestore, "Restore")                                                                                         \
-    X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")
+    X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
+    /* Large notes, loaded away from the window. */                                                                    \
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

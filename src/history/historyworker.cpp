@@ -502,10 +502,11 @@ void HistoryStore::Worker::putInTrash(TrashEntry entry)
     QList<std::pair<QByteArray, QByteArray>> blobs;
     for (qsizetype i = 0; i < entry.notes.size(); ++i) {
         TrashNote &note = entry.notes[i];
-        // The note keeps its line of versions when the line ends in what the file held.
+        // The note keeps its line of versions when the line ends in what the file held (the
+        // hash of the window's file stamps).
         const auto line = m_lines.constFind({entry.categoryNumber, note.tab});
         const QByteArray hash =
-            note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Sha256).toHex() : QByteArray();
+            note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Blake2b_256).toHex() : QByteArray();
         const int id = entry.keepsLines && line != m_lines.cend() && line->hash == hash ? line->id : -1;
         text += "note " + QByteArray::number(note.tab) + ' ' + QByteArray::number(id) + ' ' +
                 (note.hasFile ? "1 " : "0 ") + QUrl::toPercentEncoding(note.tabName) + '\n';

@@ -20,9 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The hash the window's file stamps take (notes::FileStamp), which the store's lines end in.
 QByteArray hashOf(const history::TrashNote &note)
 {
-    return note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Sha256) : QByteArray();
+    return note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Blake2b_256) : QByteArray();
 }
 
 } // namespace

@@ -232,6 +232,26 @@ QList<QAction *> Actions::tableCommands() const
             PasteColumn2,    CutRow2,      CopyRow2,           PasteRow2};
 }
 
+QList<QAction *> Actions::changeText() const
+{
+    return {Paste1,
+            CreateSubTab1,
+            InsertPageBreak1,
+            CutSubTab,
+            PasteBeforeSubTab,
+            PasteSpecial,
+            PasteSpecialUp,
+            ShowInTableForm1,
+            DateStamp1,
+            DateStampcompact1,
+            TimeStamp1,
+            TimeAndDateStamp1,
+            AddaTableasMonthCalendar1,
+            AddaMonthlyCalendarindex2nd1,
+            LoadTabFromFile1,
+            OpenasLink1};
+}
+
 QList<QAction *> Actions::notBuiltYet() const
 {
     QList<QAction *> list{HelponTables1};

@@ -147,6 +147,8 @@ struct Actions
     QList<QAction *> tableCommands() const;
     // The commands whose handlers are not part of this build; they are shown disabled.
     QList<QAction *> notBuiltYet() const;
+    // The commands that change the shown note's text.
+    QList<QAction *> changeText() const;
 
     void create(QObject *owner);
     // Captions, tool tips and status texts from the texts of the language in use.

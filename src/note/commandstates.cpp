@@ -31,7 +31,16 @@ CommandStates::CommandStates(Actions &actions, const NotebookSession &session, c
 
 void CommandStates::setEnabled(QAction *action, bool enabled)
 {
-    action->setEnabled(enabled && !m_notBuilt.contains(action));
+    m_wanted.insert(action, enabled);
+    apply(action);
+}
+
+void CommandStates::apply(QAction *action)
+{
+    // A large note still loading takes no typing; no command changes its text either, as the
+    // complete document that replaces the first screen would drop the change.
+    const bool loading = m_session.note.loading && m_actions.changeText().contains(action);
+    action->setEnabled(m_wanted.value(action, true) && !m_notBuilt.contains(action) && !loading);
 }
 
 void CommandStates::setTableView(bool on)
@@ -47,6 +56,8 @@ void CommandStates::setTableView(bool on)
 
 void CommandStates::noteShown()
 {
+    for (QAction *command : m_actions.changeText())
+        apply(command);
     const bool table = m_session.note.view == ViewMode::Table;
     setTableView(table);
     updateTabCommands();

@@ -2,6 +2,7 @@
 
 #include "note/notestate.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -20,7 +21,8 @@ public:
 
     void setEnabled(QAction *action, bool enabled);
 
-    // After a note is shown: table commands and their check mark, the paste commands, Save, and
+    // After a note is shown, or is complete: the commands that change the text (none while a
+    // large note loads), table commands and their check mark, the paste commands, Save, and
     // the tab commands of the position.
     void noteShown();
     void modifiedChanged(bool modified);
@@ -38,10 +40,13 @@ public:
     void temporaryWindowFocused();
 
 private:
+    void apply(QAction *action);
+
     Actions &m_actions;
     const NotebookSession &m_session;
     const SettingsModel &m_settings;
     QList<QAction *> m_notBuilt;
-    bool m_followSelection;      // Cut and Copy follow the selection (`DisplayCursorPos`)
-    bool m_hasSelection = false; // as last reported
+    bool m_followSelection;          // Cut and Copy follow the selection (`DisplayCursorPos`)
+    bool m_hasSelection = false;     // as last reported
+    QHash<QAction *, bool> m_wanted; // as last set, before the note's loading is taken into account
 };

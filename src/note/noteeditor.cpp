@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -36,6 +37,30 @@ QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncod
 void NoteEditor::setNoteText(const QString &text)
 {
     setPlainText(text);
+}
+
+QTextDocument *NoteEditor::emptyDocumentLike() const
+{
+    const QTextDocument *held = document();
+    auto *doc = new QTextDocument;
+    doc->setDefaultFont(held->defaultFont());
+    doc->setDefaultTextOption(held->defaultTextOption());
+    doc->setDocumentMargin(held->documentMargin());
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    return doc;
+}
+
+QTextDocument *NoteEditor::adoptDocument(QTextDocument *document)
+{
+    QTextDocument *held = QPlainTextEdit::document();
+    // The editor's first document belongs to its text control, which frees it on the swap.
+    const bool ours = held->parent() == this;
+    document->setParent(this);
+    setDocument(document);
+    if (!ours)
+        return nullptr;
+    held->setParent(nullptr);
+    return held;
 }
 
 int NoteEditor::topLineNumber() const

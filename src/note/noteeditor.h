@@ -19,6 +19,14 @@ public:
     // Replaces the text; the undo history starts afresh.
     void setNoteText(const QString &text);
 
+    // A new, empty document that looks like the one held (font, text options, margin), without a
+    // parent, for adoptDocument().
+    QTextDocument *emptyDocumentLike() const;
+    // Shows `document`, built elsewhere and given without a parent; the editor keeps it. The
+    // document held before is given back without a parent for the caller to free, or null when
+    // the editor has freed it.
+    QTextDocument *adoptDocument(QTextDocument *document);
+
     // The cursor position counting every line break as two characters.
     qsizetype crlfCursorPosition() const;
     // Puts the cursor at a position that counts line breaks as two; beyond the end means the end.

@@ -8,7 +8,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,32 +50,85 @@ QString linkPath(const QString &folder, const QString &target)
     return QDir::isAbsolutePath(target) ? target : store::withTrailingSlash(folder) + target;
 }
 
-FileStamp FileStamp::of(const QString &path, const QByteArray &bytes)
+FileStamp FileStamp::metadataOf(const QString &path)
 {
     FileStamp stamp;
+    struct stat info
+    {
+    };
+    timespec taken{};
+    ::clock_gettime(CLOCK_REALTIME, &taken);
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return stamp;
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = ns(info.st_mtim);
+    stamp.changedNs = ns(info.st_ctim);
+    stamp.inode = info.st_ino;
+    stamp.device = info.st_dev;
+    stamp.takenNs = ns(taken);
+    return stamp;
+}
+
+FileStamp FileStamp::of(const FileStamp &before, QByteArrayView bytes)
+{
+    FileStamp stamp = before;
     stamp.exists = true;
     stamp.size = bytes.size();
-    stamp.modified = QFileInfo(path).lastModified();
-    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     return stamp;
 }
 
 FileStamp FileStamp::onDisk(const QString &path)
 {
-    const QFileInfo info(path);
-    FileStamp stamp;
-    if (!info.exists() || info.isDir())
+    FileStamp stamp = metadataOf(path);
+    if (!stamp.exists)
         return stamp;
     QByteArray bytes;
     // A file too large to be a note, or one that cannot be read, differs from any note read.
-    if (info.size() > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
-        stamp.exists = true;
-        stamp.size = info.size();
-        stamp.modified = info.lastModified();
+    if (stamp.size > MaxTextFileBytes || !store::readFileBytes(path, &bytes, nullptr)) {
         stamp.hash = QByteArrayLiteral("unreadable");
         return stamp;
     }
-    return of(path, bytes);
+    return of(stamp, bytes);
+}
+
+namespace {
+// Twice the tick of the coarse clock a file system stamps its times with: a write within the
+// tick of a stamp could leave the times as the stamp saw them.
+qint64 clockTickNs()
+{
+    static const qint64 tick = [] {
+        timespec resolution{};
+        ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+        return qMax<qint64>(2 * (qint64(resolution.tv_sec) * 1000000000 + resolution.tv_nsec), 2000000);
+    }();
+    return tick;
+}
+} // namespace
+
+bool FileStamp::unchangedBy(const FileStamp &now, bool settled) const
+{
+    // Times kept to the millisecond or coarser (FAT, some network file systems) cannot tell a
+    // write from the moment before it; such a file is read.
+    const bool fineTimes = changedNs % 1000000 != 0 || modifiedNs % 1000000 != 0;
+    return exists && now.exists && fineTimes && size == now.size && modifiedNs == now.modifiedNs &&
+           changedNs == now.changedNs && inode == now.inode && device == now.device &&
+           (!settled || takenNs - changedNs >= clockTickNs());
+}
+
+bool fileUnchanged(const FileStamp &stamp, const QString &path, FileStamp *now, Trust trust)
+{
+    *now = FileStamp::metadataOf(path);
+    if (stamp.unchangedBy(*now, trust == Trust::SettledTimes)) {
+        now->hash = stamp.hash;
+        return true;
+    }
+    if (!now->exists)
+        return !stamp.exists;
+    *now = FileStamp::onDisk(path);
+    return now->sameBytes(stamp);
 }
 
 NoteText readNote(const QString &folder, int category, int tab, const lang::LanguageTexts &texts, const Unlock &unlock,
@@ -88,6 +145,7 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     }
     QByteArray bytes;
     bool exists = false;
+    const FileStamp before = stamping == Stamp::Take ? FileStamp::metadataOf(note.path) : FileStamp();
     if (!store::readFileIfPresent(note.path, &bytes, &exists, &note.error)) {
         note.exists = true;
         note.readOnlyReason = note.error;
@@ -96,6 +154,9 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
     note.exists = exists;
     if (!exists)
         return note;
+    // The metadata from before the read: a write while reading leaves a stamp that differs.
+    if (stamping == Stamp::Take)
+        note.stamp = FileStamp::of(before, bytes);
     return noteOfBytes(std::move(note), std::move(bytes), folder, texts, unlock, links, maxBytes, stamping, mayMatch);
 }
 
@@ -103,8 +164,8 @@ NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, con
                      const Unlock &unlock, Links links, qint64 maxBytes, Stamp stamping,
                      const std::function<bool(QByteArrayView)> &mayMatch)
 {
-    if (stamping == Stamp::Take)
-        note.stamp = FileStamp::of(note.path, bytes);
+    if (stamping == Stamp::Take && !note.stamp.exists)
+        note.stamp = FileStamp::of(FileStamp::metadataOf(note.path), bytes);
 
     if (const LockForm form = unlock ? lockFormOf(bytes) : LockForm::None; form != LockForm::None) {
         note.lockForm = form;
@@ -172,6 +233,52 @@ NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, con
     return note;
 }
 
+namespace {
+// The first line of a file, as far as its first `most` bytes go.
+QByteArray firstLine(const QString &path, qint64 most)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray head = file.read(most);
+    const qsizetype end = head.indexOf('\n');
+    if (end >= 0)
+        head.truncate(end);
+    return head;
+}
+} // namespace
+
+std::optional<LargeText> largeText(const QString &folder, int category, int tab, qint64 fromBytes, qint64 maxBytes)
+{
+    const QString path = store::withTrailingSlash(folder) + store::NoteFileName(category, tab);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxBytes)
+        return std::nullopt; // missing, or refused with its message by readNote
+    // A note file is never more than 4 KB from telling its first line's kind: a link line longer
+    // than that names no file a note could have.
+    const QByteArray head = firstLine(path, 4096);
+    if (cipher::isLockedNote(head))
+        return std::nullopt;
+    const bool linkLine = head.contains("#FILELINK=");
+    if (!linkLine) {
+        if (info.size() <= fromBytes)
+            return std::nullopt;
+        return LargeText{path, info.size(), false, {}};
+    }
+    if (info.size() > fromBytes || head.size() >= 4096)
+        return std::nullopt;
+    // A small note naming a large file: the target is what is read. Its text is decoded as the
+    // note's would be, so the target is taken from the decoded first line.
+    const std::optional<QString> target = linkTargetOf(store::decodeEditorText(head).text);
+    if (!target || target->isEmpty())
+        return std::nullopt;
+    const QString targetPath = linkPath(folder, *target);
+    const QFileInfo targetInfo(targetPath);
+    if (!targetInfo.isFile() || targetInfo.size() <= fromBytes || targetInfo.size() > maxBytes)
+        return std::nullopt;
+    return LargeText{targetPath, targetInfo.size(), true, *target};
+}
+
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
                   qint64 maxBytes, FileStamp *stamp)
 {
@@ -190,10 +297,11 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
         return false;
     }
     QByteArray bytes;
+    const FileStamp before = stamp ? FileStamp::metadataOf(path) : FileStamp();
     if (!store::readFileBytes(path, &bytes, error))
         return false;
     if (stamp)
-        *stamp = FileStamp::of(path, bytes);
+        *stamp = FileStamp::of(before, bytes);
     *text = store::decodeEditorText(bytes);
     return true;
 }

@@ -47,11 +47,24 @@ struct FileStamp
 {
     bool exists = false;
     qint64 size = 0;
-    QDateTime modified;
-    QByteArray hash; // of the bytes as stored: a locked note's enciphered ones
+    // What the system says of the file. A file whose size, modification and change times, inode
+    // and device are all as they were has not been written since: the change time cannot be set
+    // back by a program, and a file renamed over it has another inode.
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    // When that was read. A file changed within a clock tick of it could keep the same times.
+    qint64 takenNs = 0;
+    // Of the bytes as stored (a locked note's enciphered ones), held in memory only: BLAKE2b, which
+    // hashes a 20 MB note in 23 ms where SHA-256 takes 150 ms.
+    QByteArray hash;
 
-    // The stamp of `bytes`, just read from or written to `path`; the time is the file's.
-    static FileStamp of(const QString &path, const QByteArray &bytes);
+    // What the system says of the file now, without reading it: no hash.
+    static FileStamp metadataOf(const QString &path);
+    // The stamp of `bytes`, read from or written to the file whose metadata is `before`, taken
+    // before the bytes were read (so that a change while they were read shows as other metadata).
+    static FileStamp of(const FileStamp &before, QByteArrayView bytes);
     // The file as it is on disk now; it is read to be hashed.
     static FileStamp onDisk(const QString &path);
     // The same bytes (or both missing). The time alone counts for nothing: a file touched, or
@@ -60,7 +73,19 @@ struct FileStamp
     {
         return exists == other.exists && (!exists || (size == other.size && hash == other.hash));
     }
+    // `now`, the metadata of the file as it is, says it was not written since this stamp: all of
+    // it is the same. With `settled`, also only when this stamp was taken a clock tick or more
+    // after the file's last change: on a kernel that stamps times with its coarse clock, a write
+    // of the same size within that tick would keep the times (newer kernels give a write after a
+    // look at the times a time of its own).
+    bool unchangedBy(const FileStamp &now, bool settled) const;
 };
+
+// Whether the file at `path` still holds what `stamp` says, read and hashed only when its
+// metadata cannot tell. `now` receives the file as it is (with its hash when it was read).
+// A watcher that saw the file change asks with Trust::SettledTimes.
+enum class Trust { Times, SettledTimes };
+bool fileUnchanged(const FileStamp &stamp, const QString &path, FileStamp *now, Trust trust = Trust::Times);
 
 // Whether a linked note's text is that of the file it names, or the note file's own line.
 enum class Links { Follow, AsStored };
@@ -105,6 +130,21 @@ NoteText readNote(const QString &folder, int category, int tab, const lang::Lang
 NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, const lang::LanguageTexts &texts,
                      const Unlock &unlock, Links links, qint64 maxBytes, Stamp stamping,
                      const std::function<bool(QByteArrayView)> &mayMatch);
+
+// A note whose text is large enough to be read away from the window: the file that holds its text
+// (the note file, or the target of a linked note) when that file is larger than `fromBytes` and
+// within `maxBytes`. Locked notes, whose key word is asked first, and note files too small are
+// not; nor is a large note file that names a link on its first line. Only file sizes and the
+// first line are read.
+struct LargeText
+{
+    QString path; // the file to read
+    qint64 bytes = 0;
+    bool linked = false;
+    QString linkTarget; // as the note names it
+};
+std::optional<LargeText> largeText(const QString &folder, int category, int tab, qint64 fromBytes,
+                                   qint64 maxBytes = MaxTextFileBytes);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than

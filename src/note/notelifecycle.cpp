@@ -9,6 +9,7 @@
 #include "special/cryptFile/lockednotes.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "store/streamedwrite.h"
 #include "table/tablegrid.h"
 #include "table/tabletext.h"
 
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -32,13 +34,131 @@ NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &sett
     , m_lockedNotes(lockedNotes)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
-{}
+{
+    connect(&m_loader, &NoteLoader::firstScreen, this, [this](const QString &text) {
+        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        m_editor.setNoteText(text);
+    });
+    connect(&m_loader, &NoteLoader::progress, this, [this](int percent) {
+        m_session.note.readOnlyReason = m_session.texts.text(lang::Message::NoteStillLoading).arg(percent);
+        emit loadProgressed();
+    });
+    connect(&m_loader, &NoteLoader::loaded, this, &NoteLifecycle::largeNoteLoaded);
+}
+
+void NoteLifecycle::dropLargeDocument()
+{
+    if (m_editor.document()->characterCount() <= qMax<qint64>(m_limits.backgroundBytes, 4096))
+        return;
+    m_loader.dispose(m_editor.adoptDocument(m_editor.emptyDocumentLike()));
+}
+
+void NoteLifecycle::showInBackground(const notes::LargeText &large)
+{
+    ShownNote &note = m_session.note;
+    const NotebookPosition &pos = m_session.position();
+    m_editor.setNoteText(QString());
+    note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
+    note.encoding = store::TextEncoding::Windows1252;
+    note.lockedOrigin = false;
+    // Nothing may write the note until all of it is in the editor.
+    note.loading = true;
+    note.savePermission = false;
+    note.readOnlyReason = m_session.texts.text(lang::Message::NoteStillLoading).arg(0);
+    note.saveTarget = large.linked ? SaveTarget::Link : SaveTarget::Normal;
+    note.linkTarget = large.linkTarget;
+    note.linkPath = large.linked ? large.path : QString();
+    note.linkMissing = false;
+    note.readStamp = {};
+    note.kind = large.linked ? NoteKind::Linked : NoteKind::Simple;
+    note.view = ViewMode::Text;
+    m_viewingPanel.setCurrentWidget(&m_editor);
+    emit noteLoaded();
+    note.modified = false;
+    applyEditable();
+    emit modifiedChanged(false);
+    emit noteShown();
+    m_editor.setFocus();
+
+    const QTextDocument *doc = m_editor.document();
+    NoteLoader::Look look;
+    look.font = doc->defaultFont();
+    look.option = doc->defaultTextOption();
+    look.margin = doc->documentMargin();
+    look.marks = subtabmarks::planFor(m_settings.values(), m_editor.palette());
+    m_loader.start(large.path, m_limits.lineCharacters, look);
+}
+
+void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
+{
+    ShownNote &note = m_session.note;
+    if (loaded.namesLink) {
+        // A large note file whose first line names a link: shown the usual way, which follows it.
+        const QScopedValueRollback whole(m_showWhole, true);
+        ShowCurrentNote();
+        return;
+    }
+    note.loading = false;
+    if (loaded.document) {
+        m_loader.dispose(m_editor.adoptDocument(loaded.document));
+        note.encoding = loaded.encoding;
+        note.readStamp = loaded.stamp;
+        note.savePermission = true;
+        note.readOnlyReason.clear();
+    } else {
+        QString error = loaded.error;
+        if (error.isEmpty())
+            error = m_session.texts.text(lang::Message::LineTooLongForNote)
+                        .arg(QDir::toNativeSeparators(note.saveTarget == SaveTarget::Link
+                                                          ? note.linkPath
+                                                          : store::withTrailingSlash(m_session.folders.working) +
+                                                                note.shownFileName),
+                             QLocale().toString(loaded.longestLine), QLocale().toString(m_limits.lineCharacters));
+        m_editor.setNoteText(QString());
+        note.readOnlyReason = error;
+        m_prompts.error(error);
+    }
+    note.changeTracking = true;
+    applyEditable();
+    emit noteCompleted(loaded.document ? loaded.subTabEntries : QStringList());
+    if (loaded.document)
+        m_cursorPositions.RestoreCursor();
+    if (const auto selection = std::exchange(m_selectWhenComplete, std::nullopt); selection && loaded.document)
+        selectInNote(selection->first, selection->second);
+    emit modifiedChanged(false);
+    m_editor.setFocus();
+}
+
+void NoteLifecycle::selectInNote(qsizetype start, qsizetype length)
+{
+    if (m_session.note.loading) {
+        m_selectWhenComplete = std::pair(start, length);
+        return;
+    }
+    QTextCursor cursor = m_editor.textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    m_editor.setTextCursor(cursor);
+}
 
 void NoteLifecycle::ShowCurrentNote()
 {
     ShownNote &note = m_session.note;
     note.changeTracking = false;
+    // A load still running is for a note no longer wanted: nothing of it reaches the editor.
+    m_loader.cancel();
+    m_selectWhenComplete.reset();
+    note.loading = false;
+    dropLargeDocument();
     const NotebookPosition &pos = m_session.position();
+    if (!m_showWhole && !m_session.currentTabName().endsWith(u'#')) {
+        if (const std::optional<notes::LargeText> large =
+                notes::largeText(m_session.folders.working, pos.currentCategory, pos.currentTab,
+                                 m_limits.backgroundBytes, m_limits.noteBytes)) {
+            showInBackground(*large);
+            return;
+        }
+    }
 
     // A locked note is deciphered in memory only, and never shown or written without its key.
     // A note too large to show is not read at all, and stays read-only with the reason.
@@ -124,6 +244,10 @@ bool NoteLifecycle::tableFits(const QStringList &lines)
 bool NoteLifecycle::writeNote(const QString &path, bool locked)
 {
     ShownNote &note = m_session.note;
+    // A long text is copied out a slice at a time while the slices before are encoded and
+    // written; a locked note is enciphered whole.
+    if (!locked && m_editor.document()->characterCount() > StreamedFrom)
+        return writeStreamed(path);
     store::TextEncoding used = note.encoding;
     QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
     // A note shown from a locked file goes back locked, in its form (a new lock is strong); its
@@ -144,8 +268,35 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
     note.encoding = used;
     const QByteArray before = note.readStamp.exists ? note.readStamp.hash : QByteArray();
     // The program's own write is what the file now holds, not a change made outside.
-    note.readStamp = notes::FileStamp::of(path, bytes);
+    note.readStamp = notes::FileStamp::of(notes::FileStamp::metadataOf(path), bytes);
     emit noteWritten(bytes, before);
+    return true;
+}
+
+bool NoteLifecycle::writeStreamed(const QString &path)
+{
+    ShownNote &note = m_session.note;
+    store::StreamedTextWrite write(path, QChar::ParagraphSeparator, note.encoding);
+    QString error;
+    bool written = write.open(&error);
+    if (written) {
+        // The one copy of the text that runs at the speed of memory; the public ways to read the
+        // document in parts look every block up afresh and take ten times as long.
+        write.add(m_editor.document()->toRawText());
+        written = write.finish(&error);
+    }
+    if (!written) {
+        m_prompts.error(error);
+        return false;
+    }
+    note.encoding = write.used();
+    const QByteArray before = note.readStamp.exists ? note.readStamp.hash : QByteArray();
+    notes::FileStamp stamp = notes::FileStamp::metadataOf(path);
+    stamp.exists = true;
+    stamp.size = write.size();
+    stamp.hash = write.hash();
+    note.readStamp = stamp;
+    emit noteWritten(write.bytes(), before);
     return true;
 }
 
@@ -212,6 +363,11 @@ void NoteLifecycle::memo1Change()
 
 void NoteLifecycle::replaceText(const QString &text, std::optional<store::TextEncoding> encoding)
 {
+    // The complete document of a note still loading would replace this text unseen.
+    if (m_session.note.loading) {
+        m_prompts.error(m_session.note.readOnlyReason);
+        return;
+    }
     {
         const QScopedValueRollback tracking(m_session.note.changeTracking, false);
         m_editor.setNoteText(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/notelimits.h"
+#include "note/noteloader.h"
 #include "note/notestate.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace notes {
 struct NoteText;
@@ -33,15 +35,24 @@ public:
                   Prompts &prompts);
 
     // Shows the note of the current position from its file, in text or table view by its tab's
-    // name. Only the navigation calls it, after it has moved.
+    // name. Only the navigation calls it, after it has moved. A large note shows its first screen
+    // at once and the rest as it arrives (noteCompleted); it is read-only until then.
     void ShowCurrentNote();
+    // A large note's text is still arriving.
+    bool loading() const { return m_session.note.loading; }
+    // Selects characters of the shown note: at once, or when a note still loading is complete
+    // (after its cursor is restored), so that a match found in its file is what ends selected.
+    void selectInNote(qsizetype start, qsizetype length);
+    // Notes larger than this many bytes are loaded away from the window.
+    qint64 backgroundBytes() const { return m_limits.backgroundBytes; }
     // False when the note could not be written: it then stays modified in the editor, and the
     // caller must not leave it, or the edit would be lost.
     bool SaveCurrentNote();
     // The shown note has changed and will be saved.
     void markModified();
     // Replaces the shown note's text by the program's hand; it counts as an edit. With an
-    // encoding, the note is saved in it from now on (a file's text taken into the note).
+    // encoding, the note is saved in it from now on (a file's text taken into the note). Refused,
+    // with the reason, while a large note is still loading.
     void replaceText(const QString &text, std::optional<store::TextEncoding> encoding = std::nullopt);
     // The shown note's text as it would be saved: in table view the grid's.
     QString shownText();
@@ -66,6 +77,11 @@ signals:
     void noteLoaded();
     // The note is shown, its cursor restored, ready for typing.
     void noteShown();
+    // A large note's load went on: the read-only reason in the status bar says how far.
+    void loadProgressed();
+    // A large note is complete (or was refused): its list's entries, its cursor restored, ready
+    // for typing.
+    void noteCompleted(const QStringList &subTabEntries);
     void modifiedChanged(bool modified);
     // The shown note was edited (each edit, by the user or the program's hand).
     void edited();
@@ -76,7 +92,15 @@ signals:
     void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore);
 
 private:
+    void showInBackground(const notes::LargeText &large);
+    void largeNoteLoaded(const NoteLoader::Loaded &loaded);
+    // A large note's document is not emptied in place, which would block the window; the next
+    // note gets a fresh one and the old one is freed away from it.
+    void dropLargeDocument();
     bool writeNote(const QString &path, bool locked);
+    bool writeStreamed(const QString &path);
+    // A text longer than this is encoded and written on threads of the save's own.
+    static constexpr int StreamedFrom = 1 << 20;
     // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
     bool refuseOverlongLine(notes::NoteText &read);
     // Whether the lines make a table within the limit; tells the user when they do not.
@@ -95,4 +119,7 @@ private:
     Prompts &m_prompts;
     const notes::ShowLimits m_limits = notes::ShowLimits::fromEnvironment();
     std::function<BeforeWrite()> m_writeCheck;
+    NoteLoader m_loader;
+    bool m_showWhole = false; // the next show reads the note in one go
+    std::optional<std::pair<qsizetype, qsizetype>> m_selectWhenComplete;
 };

@@ -7,6 +7,10 @@ namespace notes {
 ShowLimits ShowLimits::fromEnvironment()
 {
     ShowLimits limits;
+    bool backgroundSet = false;
+    if (const int background = qEnvironmentVariableIntValue("QUILLMARK_BACKGROUND_BYTES", &backgroundSet);
+        backgroundSet && background >= 0)
+        limits.backgroundBytes = background;
     const QList<QByteArray> figures = qgetenv("QUILLMARK_SHOW_LIMITS").split(',');
     if (figures.size() != 3)
         return limits;
@@ -16,7 +20,10 @@ ShowLimits ShowLimits::fromEnvironment()
     const qint64 cells = figures[2].toLongLong(&ok[2]);
     if (!ok[0] || !ok[1] || !ok[2] || bytes <= 0 || characters <= 0 || cells <= 0)
         return limits;
-    return {bytes, qsizetype(characters), cells};
+    limits.noteBytes = bytes;
+    limits.lineCharacters = qsizetype(characters);
+    limits.tableCells = cells;
+    return limits;
 }
 
 qsizetype longestLine(QStringView text)

@@ -30,8 +30,14 @@ struct ShowLimits
     // grid within about 4 s; a text of a few megabytes could otherwise ask for billions.
     qint64 tableCells = 1'000'000;
 
+    // A note larger than this is read, decoded and laid out away from the window, which shows
+    // its first screen at once and stays responsive. Below it the note is shown in one go, as
+    // that is quicker: 512 KB take about 35 ms with the marks, a 20 MB note 1.3 s.
+    qint64 backgroundBytes = qint64(512) << 10;
+
     // The defaults, or the three figures of QUILLMARK_SHOW_LIMITS ("bytes,characters,cells"),
     // which only the tests set, so that they need no files of many megabytes.
+    // QUILLMARK_BACKGROUND_BYTES sets backgroundBytes, for the tests and the benchmarks.
     static ShowLimits fromEnvironment();
 };
 

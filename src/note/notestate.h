@@ -43,6 +43,8 @@ struct ShownNote
     // shown in the status bar.
     bool savePermission = true;
     QString readOnlyReason;
+    // A large note's text is still arriving: the note is read-only, and nothing saves it.
+    bool loading = false;
     bool modified = false;
     // On while the note is shown; off while it is loaded, so that filling the editor and marking
     // titles and links never counts as an edit.

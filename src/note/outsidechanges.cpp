@@ -104,11 +104,22 @@ void OutsideChanges::settled()
     if (!fileSignalled && wasWatched && before == m_file)
         return;
     const ShownNote &note = m_session.note;
+    // A large note still loading may have read the file before the change: it starts again.
+    if (note.loading) {
+        m_navigation.reload();
+        return;
+    }
     if (!note.savePermission)
         return;
-    const notes::FileStamp now = notes::FileStamp::onDisk(m_file);
+    notes::FileStamp now;
+    // The watch saw the file change: times within a clock tick of the stamp are not trusted here.
+    if (notes::fileUnchanged(note.readStamp, m_file, &now, notes::Trust::SettledTimes)) {
+        // Touched, or written with what it held: its new times need no second read next time.
+        m_session.note.readStamp = now;
+        return;
+    }
     // A file gone is no text to show; the next save writes it again.
-    if (!now.exists || now.sameBytes(note.readStamp) || (note.modified && now.sameBytes(m_declined)))
+    if (!now.exists || (note.modified && now.sameBytes(m_declined)))
         return;
     if (!note.modified) {
         reloadKeepingCaret();
@@ -124,9 +135,15 @@ NoteLifecycle::BeforeWrite OutsideChanges::beforeWrite()
     if (m_asking)
         return NoteLifecycle::BeforeWrite::Write;
     const QString path = shownFile();
-    const notes::FileStamp now = notes::FileStamp::onDisk(path);
+    // Read only when its metadata cannot tell: a large note's save would otherwise read and hash
+    // all of it first.
+    notes::FileStamp now;
+    if (notes::fileUnchanged(m_session.note.readStamp, path, &now)) {
+        m_session.note.readStamp = now;
+        return NoteLifecycle::BeforeWrite::Write;
+    }
     // A file deleted meanwhile loses nothing when it is written again.
-    if (!now.exists || now.sameBytes(m_session.note.readStamp))
+    if (!now.exists)
         return NoteLifecycle::BeforeWrite::Write;
     return ask(Asked::BeforeSave, path);
 }

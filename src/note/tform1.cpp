@@ -173,7 +173,7 @@ void TForm1::buildParts()
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);
     m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts, session.texts);
-    m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, m_prompts, this);
+    m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, *m_lifecycle, m_prompts, this);
     m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
                                                     *ui.TableStringGrid1, *m_tables, *m_commands);
     m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
@@ -382,6 +382,16 @@ void TForm1::wireParts()
         commands.selectionChanged(editor.textCursor().hasSelection());
         status.UpdateKindPanels();
     });
+    // A large note arrives after it is shown: its list, then the commands and panels of a note
+    // that takes typing.
+    connect(&note, &NoteLifecycle::loadProgressed, &status, &StatusPanels::updateFilePanel);
+    connect(&note, &NoteLifecycle::noteCompleted, this,
+            [&commands, &status, &subTabs, &editor](const QStringList &entries) {
+                subTabs.showEntries(entries);
+                commands.noteShown();
+                commands.selectionChanged(editor.textCursor().hasSelection());
+                status.UpdateKindPanels();
+            });
     connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
         commands.modifiedChanged(modified);
         status.setModifiedPanel(modified);

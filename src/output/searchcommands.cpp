@@ -1,5 +1,7 @@
 #include "output/searchcommands.h"
 
+#include "note/notelifecycle.h"
+
 #include "dialogs/prompts.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
@@ -11,10 +13,11 @@
 using namespace Qt::StringLiterals;
 
 SearchCommands::SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation,
-                               Prompts &prompts, QWidget *dialogParent)
+                               NoteLifecycle &lifecycle, Prompts &prompts, QWidget *dialogParent)
     : m_session(session)
     , m_editor(editor)
     , m_navigation(navigation)
+    , m_lifecycle(lifecycle)
     , m_prompts(prompts)
     , m_dialog(new FindDialog(session.texts, dialogParent))
 {
@@ -89,10 +92,6 @@ void SearchCommands::searchStep()
     if ((result.category != pos.currentCategory || result.tab != pos.currentTab) &&
         !m_navigation.goTo(result.category, result.tab))
         return;
-    NoteEditor *editor = &m_editor;
-    editor->setFocus();
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(int(result.position));
-    cursor.setPosition(int(result.position + result.length), QTextCursor::KeepAnchor);
-    editor->setTextCursor(cursor);
+    m_editor.setFocus();
+    m_lifecycle.selectInNote(result.position, result.length);
 }

@@ -6,6 +6,7 @@
 
 class FindDialog;
 class Navigation;
+class NoteLifecycle;
 class NoteEditor;
 class NotebookSession;
 class Prompts;
@@ -18,8 +19,8 @@ class SearchCommands : public QObject
 {
     Q_OBJECT
 public:
-    SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation, Prompts &prompts,
-                   QWidget *dialogParent);
+    SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation, NoteLifecycle &lifecycle,
+                   Prompts &prompts, QWidget *dialogParent);
 
     void searchstringClick();
     void SearchthisCategory1Click();
@@ -37,6 +38,7 @@ private:
     const NotebookSession &m_session;
     NoteEditor &m_editor;
     Navigation &m_navigation;
+    NoteLifecycle &m_lifecycle;
     Prompts &m_prompts;
     FindDialog *m_dialog = nullptr;
     search::Mode m_mode = search::Mode::AllCategories;

@@ -24,6 +24,44 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
                          FolderSync folderSync = FolderSync::Now);
 bool syncFolder(const QString &folder, QString *error);
 
+// A file written in pieces with the guarantees of writeFileAtomically (which is built on it): the
+// pieces go to a temporary file beside the file, and only commit() puts it in place. A failure at
+// any step, or a writer dropped before commit(), removes the temporary file: the old file stays whole.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const QString &path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    bool open(QString *error);
+    // Every byte, checked; false once any piece failed, which commit() then reports.
+    bool append(const char *data, qsizetype size);
+    // The file about to be replaced, held open (-1 when there is none), so that freeing the old
+    // bytes (10 ms for 20 MB) waits for the caller's close instead of happening in the rename.
+    int holdReplaced();
+    // Drops what was appended, to write the file again from its start.
+    bool restart();
+    // Syncs the bytes, renames the file over the old one and syncs the folder.
+    bool commit(QString *error, FolderSync folderSync = FolderSync::Now);
+    // The file's final name, after a symbolic link is followed.
+    const QByteArray &finalName() const { return m_finalName; }
+
+private:
+    void abandon();
+
+    static constexpr qsizetype WritebackFrom = qsizetype(64) << 10;
+
+    QString m_path;
+    QByteArray m_finalName;
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    int m_failure = 0;
+    qint64 m_written = 0;
+};
+
 // Small steps of the renumbering commands: each tests for existence first and does nothing when
 // there is nothing to do (an absent source gives true). Renaming never overwrites: onto a name that
 // is taken it fails with a message naming both paths and leaves both files as they are. Otherwise

@@ -107,12 +107,6 @@ inline int windows1252Byte(char16_t c)
     }
 }
 
-struct Utf8Check
-{
-    bool valid = true;
-    bool hasHighByte = false;
-};
-
 inline bool isContinuation(unsigned char b)
 {
     return (b & 0xC0) == 0x80;
@@ -120,7 +114,9 @@ inline bool isContinuation(unsigned char b)
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. ASCII runs are skipped
 // eight bytes at a time, as most notes are mostly ASCII.
-Utf8Check checkUtf8(QByteArrayView bytes)
+// With `cut`, a sequence that the end of the bytes cuts short is no fault: *cut receives where it
+// begins (or stays -1), for the next piece to go on with it.
+Utf8Check checkUtf8(QByteArrayView bytes, qsizetype *cut = nullptr)
 {
     Utf8Check result;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -162,7 +158,18 @@ Utf8Check checkUtf8(QByteArrayView bytes)
             result.valid = false; // continuation byte, C0/C1 overlong lead or F5..FF
             return result;
         }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high) {
+        if (i + length > n) {
+            // Cut short: what there is of it must still be a valid start.
+            bool start = cut && (i + 1 >= n || (p[i + 1] >= low && p[i + 1] <= high));
+            for (qsizetype k = 2; start && i + k < n; ++k)
+                start = isContinuation(p[i + k]);
+            if (start)
+                *cut = i;
+            else
+                result.valid = false;
+            return result;
+        }
+        if (p[i + 1] < low || p[i + 1] > high) {
             result.valid = false;
             return result;
         }
@@ -304,60 +311,130 @@ inline bool narrowAscii16(const char16_t *in, char *out, char16_t lineBreak)
 }
 } // namespace
 
-QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used)
+namespace {
+// The Windows-1252 bytes of an editor's text, each break as CR LF; false when a character has no
+// byte. `firstHigh` receives where the first byte above 0x7F stands, or -1.
+bool encodeWindows1252Breaks(QStringView editorText, char16_t lineBreak, QByteArray *bytes, qsizetype *firstHigh)
 {
     // One pass: each break becomes CR LF as the characters are encoded; runs of plain ASCII go
     // sixteen at a time.
-    if (preferred == TextEncoding::Windows1252) {
-        const qsizetype n = editorText.size();
-        // Room for every character being a break; the unused end is cut off afterwards.
-        QByteArray bytes(2 * n, Qt::Uninitialized);
-        char *const begin = bytes.data();
-        char *out = begin;
-        const char16_t *in = editorText.utf16();
-        bool fits = true;
-        qsizetype firstHigh = -1;
-        qsizetype i = 0;
-        while (i < n && fits) {
-            if (n - i >= 16 && narrowAscii16(in + i, out, lineBreak)) {
-                out += 16;
-                i += 16;
-                continue;
-            }
-            // Up to sixteen characters one by one, then the fast way again.
-            for (const qsizetype stop = qMin(n, i + 16); i < stop; ++i) {
-                const char16_t c = in[i];
-                if (c == lineBreak) {
-                    *out++ = '\r';
-                    *out++ = '\n';
-                } else if (c < 0x80) {
-                    *out++ = char(c);
-                } else {
-                    const int b = windows1252Byte(c);
-                    if (b < 0) {
-                        fits = false;
-                        break;
-                    }
-                    if (firstHigh < 0)
-                        firstHigh = out - begin;
-                    *out++ = char(b);
+    const qsizetype n = editorText.size();
+    // Room for every character being a break; the unused end is cut off afterwards.
+    bytes->resize(2 * n);
+    char *const begin = bytes->data();
+    char *out = begin;
+    const char16_t *in = editorText.utf16();
+    *firstHigh = -1;
+    qsizetype i = 0;
+    while (i < n) {
+        if (n - i >= 16 && narrowAscii16(in + i, out, lineBreak)) {
+            out += 16;
+            i += 16;
+            continue;
+        }
+        // Up to sixteen characters one by one, then the fast way again.
+        for (const qsizetype stop = qMin(n, i + 16); i < stop; ++i) {
+            const char16_t c = in[i];
+            if (c == lineBreak) {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else if (c < 0x80) {
+                *out++ = char(c);
+            } else {
+                const int b = windows1252Byte(c);
+                if (b < 0) {
+                    bytes->clear();
+                    return false;
                 }
+                if (*firstHigh < 0)
+                    *firstHigh = out - begin;
+                *out++ = char(b);
             }
         }
-        bytes.truncate(out - begin);
+    }
+    bytes->truncate(out - begin);
+    return true;
+}
+
+QByteArray encodeUtf8Breaks(QStringView editorText, char16_t lineBreak)
+{
+    QString text = editorText.toString();
+    text.replace(QChar(lineBreak), QStringLiteral("\r\n"));
+    return text.toUtf8();
+}
+} // namespace
+
+QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used)
+{
+    if (preferred == TextEncoding::Windows1252) {
+        QByteArray bytes;
+        qsizetype firstHigh = -1;
         // Plain ASCII cannot read back as anything else; otherwise only the part from the first
         // high byte on needs the look.
-        if (fits && (firstHigh < 0 || !readsBackAsUtf8(QByteArrayView(bytes).sliced(firstHigh)))) {
+        if (encodeWindows1252Breaks(editorText, lineBreak, &bytes, &firstHigh) &&
+            (firstHigh < 0 || !readsBackAsUtf8(QByteArrayView(bytes).sliced(firstHigh)))) {
             if (used)
                 *used = TextEncoding::Windows1252;
             return bytes;
         }
     }
-    QString text = editorText.toString();
-    text.replace(QChar(lineBreak), QStringLiteral("\r\n"));
     if (used)
         *used = TextEncoding::Utf8;
-    return text.toUtf8();
+    return encodeUtf8Breaks(editorText, lineBreak);
+}
+
+FileTextEncoder::FileTextEncoder(char16_t lineBreak, TextEncoding preferred)
+    : m_lineBreak(lineBreak)
+    , m_encoding(preferred)
+{}
+
+QByteArray FileTextEncoder::encode(QStringView slice, bool *fits)
+{
+    *fits = true;
+    if (m_encoding == TextEncoding::Utf8)
+        return encodeUtf8Breaks(slice, m_lineBreak);
+    QByteArray bytes;
+    qsizetype firstHigh = -1;
+    if (!encodeWindows1252Breaks(slice, m_lineBreak, &bytes, &firstHigh)) {
+        m_encoding = TextEncoding::Utf8;
+        *fits = false;
+        return {};
+    }
+    if (firstHigh >= 0)
+        m_high = true;
+    // Plain ASCII after whole sequences is valid UTF-8 as it stands.
+    if (m_utf8.valid && (firstHigh >= 0 || !m_pending.isEmpty()))
+        checkUtf8Piece(QByteArrayView(bytes).sliced(m_pending.isEmpty() ? firstHigh : 0));
+    return bytes;
+}
+
+void FileTextEncoder::checkUtf8Piece(QByteArrayView bytes)
+{
+    // A sequence cut by the end of the slice before goes on here: its bytes are checked together.
+    QByteArray joined;
+    if (!m_pending.isEmpty()) {
+        joined = m_pending + bytes.toByteArray();
+        bytes = joined;
+        m_pending.clear();
+    }
+    qsizetype cut = -1;
+    const Utf8Check check = checkUtf8(bytes, &cut);
+    if (!check.valid)
+        m_utf8.valid = false;
+    else if (cut >= 0)
+        m_pending = bytes.sliced(cut).toByteArray();
+}
+
+bool FileTextEncoder::finish()
+{
+    if (m_encoding == TextEncoding::Utf8)
+        return true;
+    // A sequence still cut at the very end is no UTF-8: the bytes stay Windows-1252.
+    if (m_high && m_utf8.valid && m_pending.isEmpty()) {
+        m_encoding = TextEncoding::Utf8;
+        return false;
+    }
+    return true;
 }
 
 bool fitsWindows1252(QStringView text)

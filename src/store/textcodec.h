@@ -40,6 +40,38 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
 QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred,
                           TextEncoding *used = nullptr);
 
+// What checking bytes for UTF-8 found.
+struct Utf8Check
+{
+    bool valid = true;
+    bool hasHighByte = false;
+};
+
+// encodeFileText for a text given in slices, one after the other, for a writer that writes each
+// slice's bytes while the next is copied out; the bytes of all slices together are exactly those
+// encodeFileText gives for the whole text. A slice must not end between the two halves of a
+// surrogate pair. Two answers make the caller encode every slice again from the first: a slice
+// with a character Windows-1252 has no byte for (`fits` false, nothing encoded), and finish()
+// false (the Windows-1252 bytes would read back as UTF-8). Either turns the encoding to UTF-8.
+class FileTextEncoder
+{
+public:
+    FileTextEncoder(char16_t lineBreak, TextEncoding preferred);
+    QByteArray encode(QStringView slice, bool *fits);
+    // After the last slice: true when the bytes given are final.
+    bool finish();
+    TextEncoding encoding() const { return m_encoding; }
+
+private:
+    void checkUtf8Piece(QByteArrayView bytes);
+
+    char16_t m_lineBreak;
+    TextEncoding m_encoding;
+    bool m_high = false;  // a byte above 0x7F was given
+    Utf8Check m_utf8;     // of the bytes from the first high byte on
+    QByteArray m_pending; // the start of a sequence that the last slice's end cut short
+};
+
 // True when every character of the text has a Windows-1252 byte.
 bool fitsWindows1252(QStringView text);
 

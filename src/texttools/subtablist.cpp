@@ -163,6 +163,18 @@ void SubTabList::BuildSubTabList()
     editor->setTextCursor(QTextCursor(doc));
 }
 
+void SubTabList::showEntries(const QStringList &entries)
+{
+    if (entries.isEmpty() || !listWanted())
+        return;
+    m_list.clear();
+    m_list.addItems(entries);
+    m_list.setCurrentRow(-1);
+    m_lastEntry = -1;
+    m_commands.subTabChosen(-1, m_list.count());
+    m_editor.setTextCursor(QTextCursor(m_editor.document()));
+}
+
 QStringList SubTabList::entries() const
 {
     QStringList list;

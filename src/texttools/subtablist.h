@@ -26,6 +26,9 @@ public:
                TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status);
 
     void BuildSubTabList();
+    // The entries of a large note's list, worked out with its marks away from the window; the
+    // list is then as BuildSubTabList() would have left it. Nothing for no entries.
+    void showEntries(const QStringList &entries);
     // The view changed between text and table: the list follows when the two differ in showing it.
     void viewModeChanged();
     // Moves the caret and view to list entry k; the line index of that place, or -1.

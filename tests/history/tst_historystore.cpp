@@ -20,7 +20,7 @@ namespace {
 
 QByteArray sha(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 // A store in a temporary folder, with the notes it was told about, so that each save hands on

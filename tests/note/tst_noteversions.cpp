@@ -38,7 +38,7 @@ namespace {
 
 QByteArray sha(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 // The bytes of every version of the note at (c, t), newest first, as the store of the fixture's

@@ -18,6 +18,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,6 +65,8 @@ private slots:
     void modifiedNoteOffersThreeChoices();
     void cancelledChangeIsAskedAgainAtTheSave();
     void programsOwnSavesAreNoChange();
+    void changeIsToldByMoreThanTheTime_data();
+    void changeIsToldByMoreThanTheTime();
     void lockedNoteIsComparedAsStored();
     void vanishedFolderIsReportedOnce();
 };
@@ -224,6 +229,53 @@ void OutsideChangesTest::programsOwnSavesAreNoChange()
     writeOutside(fx.path(u"0-0.txt"_s), "theirs", false);
     QTRY_COMPARE(form.ui().memo1->noteText(), u"theirs"_s);
     QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void OutsideChangesTest::changeIsToldByMoreThanTheTime_data()
+{
+    QTest::addColumn<QByteArray>("outside");
+    QTest::addColumn<bool>("timeSetBack");
+    QTest::addColumn<bool>("asked");
+    // Same size and the modification time put back as it was: the change time still moved, so
+    // the file is read and the change found, before the save would write over it.
+    QTest::newRow("same size, time set back") << QByteArray("BASE") << true << true;
+    // A touch changes the times but not the bytes: nothing to ask.
+    QTest::newRow("touched") << QByteArray("base") << false << false;
+}
+
+void OutsideChangesTest::changeIsToldByMoreThanTheTime()
+{
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, timeSetBack);
+    QFETCH(bool, asked);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "base");
+    const QByteArray path = QFile::encodeName(fx.path(u"0-0.txt"_s));
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(path.constData(), &before), 0);
+    TForm1 &form = fx.start();
+    typeAtEnd(form, u"mine"_s);
+    QTest::qWait(30); // past a tick of the file system's clock
+    writeOutside(fx.path(u"0-0.txt"_s), outside, false);
+    const timespec times[2] = {{0, UTIME_OMIT}, timeSetBack ? before.st_mtim : timespec{0, UTIME_NOW}};
+    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    if (timeSetBack) {
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    fx.prompts.answerChoice(Cancel);
+    fx.prompts.answerChoice(Cancel);
+    QTest::qWait(400); // the watch has looked
+    form.actions().Save1->trigger();
+    QCOMPARE(!fx.prompts.askedOfKind(u"choice"_s).isEmpty(), asked);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), asked ? outside : QByteArray("basemine"));
+    QCOMPARE(form.note().modified, asked);
 }
 
 void OutsideChangesTest::lockedNoteIsComparedAsStored()

@@ -97,6 +97,8 @@ void SearchOrderTest::firstMatchInOrderIsSelected()
     QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
     // The read-ahead's workers are joined before the step returns.
     QCOMPARE(threadCount(), threadsBefore);
+    // A large note found is loaded in the background; the match is selected once it is complete.
+    QVERIFY(waitForNote(form));
 
     QCOMPARE(form.position().currentCategory, foundCategory);
     QCOMPARE(form.position().currentTab, foundTab);

@@ -132,6 +132,7 @@ void ShownLimitsTest::noteAtTheLimitIsShownAndSaved()
     const QByteArray note = manyLines(1 << 20);
     fx.writeFile(u"0-0.txt"_s, note);
     TForm1 &form = fx.start();
+    QVERIFY(waitForNote(form));
     QVERIFY(fx.prompts.asked().isEmpty());
     QVERIFY(!form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"y"_s);

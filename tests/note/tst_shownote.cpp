@@ -245,6 +245,7 @@ void ShowNoteTest::largeNoteRoundTripsExactly()
         big.append(line);
     fx.writeFile(u"0-0.txt"_s, big);
     TForm1 &form = fx.start();
+    QVERIFY(waitForNote(form));
     form.ui().memo1->moveCursor(QTextCursor::Start);
     typeText(form.ui().memo1, u"x"_s);
     form.actions().Save1->trigger();

@@ -197,6 +197,7 @@ void SubTabsTest::largeNoteBuildsEveryEntry()
                 "\r\nwrite to x" + QByteArray::number(s) + "@example.com today\r\n";
     fx.writeFile(u"0-0.txt"_s, text);
     TForm1 &form = fx.start();
+    QVERIFY(waitForNote(form));
     QCOMPARE(form.ui().ListBoxSubTabs->count(), 10002);
     QCOMPARE(form.ui().ListBoxSubTabs->item(10000)->text(), u"Title 9999 http://example.com/9999"_s);
     const QTextBlock last = form.ui().memo1->document()->findBlockByNumber(3 * 9999 + 2);

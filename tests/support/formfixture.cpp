@@ -1,11 +1,13 @@
 #include "formfixture.h"
 
 #include "note/noteeditor.h"
+#include "note/notelifecycle.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -158,4 +160,13 @@ void pressKey(Qt::Key key)
     target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyRelease(target, key);
+}
+
+bool waitForNote(TForm1 &form, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (form.lifecycle().loading() && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return !form.lifecycle().loading();
 }

@@ -63,6 +63,10 @@ private:
 // cannot send.
 void typeText(class QWidget *widget, const QString &text);
 
+// Waits until the shown note is complete: a large note's text arrives from the event loop after
+// it is shown. False when it is still loading after `timeoutMs`.
+bool waitForNote(TForm1 &form, int timeoutMs = 120000);
+
 // What the user does with the window.
 void clickTab(TForm1 &form, int index);            // a click on tab `index` of the tab row
 void typeAtEnd(TForm1 &form, const QString &text); // typing at the end of the note

@@ -1,0 +1,88 @@
+#include "hugenoterows.h"
+
+#include "benchform.h"
+#include "notebookgen.h"
+
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/tform1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace bench {
+
+QList<Row> hugeNoteRows(qsizetype bytes, int reps)
+{
+    const QString size = formatBytes(bytes);
+    progress(u"how the window answers while a %1 note is shown"_s.arg(size));
+    Row gap{u"Longest block of the event loop while the %1 note is shown"_s.arg(size),
+            {},
+            u"the 100 ms the window may be held"_s,
+            {},
+            1.0};
+    Row first{u"Click on the tab of the %1 note to its first screen painted"_s.arg(size),
+              {},
+              u"the 200 ms the first screen may take"_s,
+              {},
+              1.0};
+    QTemporaryDir dir;
+    QString error;
+    NotebookShape shape;
+    shape.categories = 1;
+    shape.tabs = 1;
+    if (!check(writeNotebook(dir.path(), shape, &error), u"writing a notebook: "_s + error))
+        return {gap, first};
+    const int tab = appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(bytes, 24), &error);
+    if (!check(tab > 0, u"adding the large note: "_s + error))
+        return {gap, first};
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    QCoreApplication::processEvents();
+    NoteEditor *editor = f.ui().memo1;
+
+    for (int i = 0; i < reps; ++i) {
+        f.navigation().showWithoutSaving(0, 0);
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, now - lastTick);
+            lastTick = now;
+        });
+        ticks.start();
+        clock.start();
+        clickTab(f, tab);
+        // The first screen is painted at the first pass of the event loop that finds it there.
+        while (editor->document()->isEmpty() && f.lifecycle().loading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        editor->viewport()->repaint();
+        first.measured.add(clock.nsecsElapsed());
+        while (f.lifecycle().loading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The complete document's first paint belongs to the show.
+        const qint64 done = clock.nsecsElapsed();
+        while (clock.nsecsElapsed() - done < 100'000'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ticks.stop();
+        longest = qMax(longest, clock.nsecsElapsed() - lastTick);
+        gap.measured.add(longest);
+        gap.floorMeasured.add(100'000'000);
+        first.floorMeasured.add(200'000'000);
+        check(f.position().currentTab == tab && !f.note().loading && f.note().savePermission &&
+                  editor->document()->blockCount() > 1000,
+              u"the large note is shown whole"_s);
+    }
+    return {gap, first};
+}
+
+} // namespace bench

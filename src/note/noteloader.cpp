@@ -1,0 +1,182 @@
+#include "note/noteloader.h"
+
+#include "note/notelimits.h"
+#include "store/filewrite.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+
+struct NoteLoader::Job
+{
+    QString path;
+    qsizetype lineLimit = 0;
+    Look look;
+    std::atomic<bool> cancelled = false;
+};
+
+namespace {
+// A document on its way to the window, freed wherever the last holder lets go of it.
+struct Owned
+{
+    QTextDocument *document = nullptr;
+    ~Owned() { delete document; }
+};
+constexpr qsizetype Slice = qsizetype(1) << 20;
+} // namespace
+
+NoteLoader::NoteLoader()
+{
+    m_thread.setObjectName(QStringLiteral("note loader"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+NoteLoader::~NoteLoader()
+{
+    cancel();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void NoteLoader::start(const QString &path, qsizetype lineLimit, const Look &look)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    job->lineLimit = lineLimit;
+    job->look = look;
+    m_job = job;
+    m_running = true;
+    QMetaObject::invokeMethod(
+        m_worker, [this, job] { run(job); }, Qt::QueuedConnection);
+}
+
+void NoteLoader::cancel()
+{
+    if (m_job)
+        m_job->cancelled = true;
+    m_job.reset();
+    m_running = false;
+}
+
+void NoteLoader::dispose(QTextDocument *document)
+{
+    if (!document)
+        return;
+    document->moveToThread(&m_thread);
+    document->deleteLater();
+}
+
+// On the loader's thread. What it posts to the window checks, there, that its load is still the
+// one wanted; a dropped load's document is freed on the way.
+void NoteLoader::run(const std::shared_ptr<Job> &job)
+{
+    auto post = [this, job](auto &&deliver) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, deliver = std::forward<decltype(deliver)>(deliver)]() mutable {
+                if (m_job == job && !job->cancelled)
+                    deliver();
+            },
+            Qt::QueuedConnection);
+    };
+    auto finish = [this, job](Loaded result, std::shared_ptr<Owned> owned) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, result = std::move(result), owned]() mutable {
+                QTextDocument *document = std::exchange(owned->document, nullptr);
+                if (m_job != job || job->cancelled) {
+                    dispose(document);
+                    return;
+                }
+                result.document = document;
+                m_job.reset();
+                m_running = false;
+                emit loaded(result);
+            },
+            Qt::QueuedConnection);
+    };
+    if (job->cancelled)
+        return;
+
+    Loaded result;
+    QByteArray bytes;
+    const notes::FileStamp before = notes::FileStamp::metadataOf(job->path);
+    if (!store::readFileBytes(job->path, &bytes, &result.error)) {
+        finish(std::move(result), std::make_shared<Owned>());
+        return;
+    }
+    if (job->cancelled)
+        return;
+    store::DecodedText decoded = store::decodeEditorText(bytes);
+    result.encoding = decoded.encoding;
+    const QString &text = decoded.text;
+    if (notes::linkTargetOf(text)) {
+        result.namesLink = true;
+        finish(std::move(result), std::make_shared<Owned>());
+        return;
+    }
+    // The first screen, cut after a whole line where one ends within it.
+    {
+        qsizetype end = qMin(text.size(), FirstScreen);
+        if (end < text.size())
+            if (const qsizetype lineEnd = QStringView(text).first(end).lastIndexOf(u'\n'); lineEnd > 0)
+                end = lineEnd;
+        post([this, first = text.first(end)] { emit firstScreen(first); });
+    }
+    result.stamp = notes::FileStamp::of(before, bytes);
+    bytes = QByteArray();
+    if (const qsizetype longest = notes::longestLine(text); longest > job->lineLimit) {
+        result.longestLine = longest;
+        finish(std::move(result), std::make_shared<Owned>());
+        return;
+    }
+
+    // The document as the editor would hold it, filled a slice at a time so that the window can
+    // show how far it got and a cancelled load stops soon. No widget shows it yet, so nothing is
+    // laid out but the lines' layouts made ready.
+    auto owned = std::make_shared<Owned>();
+    owned->document = new QTextDocument;
+    QTextDocument &doc = *owned->document;
+    doc.setDefaultFont(job->look.font);
+    doc.setDefaultTextOption(job->look.option);
+    doc.setDocumentMargin(job->look.margin);
+    doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+    doc.setUndoRedoEnabled(false);
+    QTextCursor cursor(&doc);
+    int shown = -1;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (job->cancelled)
+            return;
+        qsizetype length = qMin(Slice, text.size() - at);
+        // A surrogate pair stays whole.
+        if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
+            --length;
+        cursor.insertText(QStringView(text).sliced(at, length).toString());
+        at += length;
+        // The marks and the list take about a fifth of the work after the text.
+        if (const int percent = int(at * 80 / text.size()); percent != shown) {
+            shown = percent;
+            post([this, percent] { emit progress(percent); });
+        }
+    }
+    decoded = {};
+    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next())
+        block.layout();
+    if (job->cancelled)
+        return;
+    result.subTabEntries = subtabmarks::markAndList(doc, job->look.marks, &job->cancelled);
+    if (job->cancelled)
+        return;
+    doc.setUndoRedoEnabled(true);
+    doc.setModified(false);
+    doc.moveToThread(thread());
+    finish(std::move(result), owned);
+}

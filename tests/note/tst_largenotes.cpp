@@ -1,0 +1,382 @@
+// Large notes are loaded away from the window, through the real main window with the size from
+// which a note counts as large made small: the first screen comes at once, the note takes no
+// typing and is never written until it is complete, and whatever leaves it before then writes
+// nothing and shows nothing of it in another note.
+
+#include "note/actions.h"
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/tform1.h"
+#include "support/formfixture.h"
+#include "support/testfiles.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Notes above 64 KB are large.
+constexpr const char *Background = "65536";
+
+// About `bytes` of lines with SubTabs, web and mail addresses, CR LF breaks, and `extra` (bytes
+// of another encoding) on every hundredth line.
+QByteArray largeNote(qsizetype bytes, const QByteArray &extra = {})
+{
+    QByteArray text;
+    text.reserve(bytes + 200);
+    for (int i = 0; text.size() < bytes; ++i) {
+        if (i % 24 == 0)
+            text += "__________\r\nPart " + QByteArray::number(i / 24) + " of the note\r\n";
+        text += "line " + QByteArray::number(i) + " see http://example.com/" + QByteArray::number(i % 97) +
+                " or mail me" + QByteArray::number(i % 13) + "@example.org now";
+        if (i % 100 == 0)
+            text += extra;
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct FileState
+{
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    return {readFile(path), QFileInfo(path).lastModified()};
+}
+
+QStringList folderListing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The runs of the document with their marks, to compare two documents' formats.
+QStringList formatRuns(const QTextDocument &doc)
+{
+    QStringList runs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush) && !format.fontUnderline() &&
+                format.fontWeight() != QFont::Bold)
+                continue;
+            runs << u"%1+%2 %3 %4 %5"_s.arg(fragment.position())
+                        .arg(fragment.length())
+                        .arg(format.foreground().color().name())
+                        .arg(format.fontUnderline())
+                        .arg(format.fontWeight());
+        }
+    }
+    return runs;
+}
+
+const QString MarkSettings = u"[Pennard\\Text]\nColorSubTabs=1\nBoldWordsOnSubTabs=1\nUnderlURLs=1\nUnderlMails=1\n"_s;
+
+} // namespace
+
+class LargeNotesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void leavingWhileLoadingWritesNothing_data();
+    void leavingWhileLoadingWritesNothing();
+    void typingWaitsUntilTheNoteIsComplete();
+    void listAndMarksAreThoseOfTheUsualWay();
+    void savedAfterAnEditGivesTheExactBytes_data();
+    void savedAfterAnEditGivesTheExactBytes();
+    void positionIsRestoredOnceComplete();
+    void textCommandsWaitUntilTheNoteIsComplete();
+    void outsideChangeWhileLoadingLoadsAgain();
+};
+
+enum class Leave { OtherTab, Reload, Close };
+Q_DECLARE_METATYPE(Leave)
+
+void LargeNotesTest::leavingWhileLoadingWritesNothing_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::newRow("other tab") << Leave::OtherTab;
+    QTest::newRow("shown again") << Leave::Reload;
+    QTest::newRow("closing the window") << Leave::Close;
+}
+
+void LargeNotesTest::leavingWhileLoadingWritesNothing()
+{
+    QFETCH(Leave, leave);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    TForm1 &form = fx.start();
+    const QString folder = QFileInfo(fx.path(u"0-0.txt"_s)).absolutePath();
+    const FileState small = stateOf(fx.path(u"0-0.txt"_s));
+    const FileState big = stateOf(fx.path(u"0-1.txt"_s));
+    const QStringList listing = folderListing(folder);
+
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    QVERIFY(form.ui().memo1->isReadOnly());
+    QVERIFY2(panel(form, 5).contains(u"still loading"_s), qPrintable(panel(form, 5)));
+    switch (leave) {
+    case Leave::OtherTab:
+        clickTab(form, 0);
+        break;
+    case Leave::Reload:
+        form.navigation().reload();
+        QVERIFY(form.lifecycle().loading());
+        break;
+    case Leave::Close:
+        fx.close();
+        break;
+    }
+    if (leave != Leave::Close) {
+        // Whatever the dropped load still had on its way has arrived by now, or never will.
+        QTest::qWait(1500);
+        QVERIFY(waitForNote(form));
+        if (leave == Leave::OtherTab) {
+            QCOMPARE(form.position().currentTab, 0);
+            QCOMPARE(form.ui().memo1->noteText(), u"the small note"_s);
+            QVERIFY(!form.ui().memo1->isReadOnly());
+        } else {
+            QCOMPARE(form.position().currentTab, 1);
+        }
+        fx.close();
+    }
+    QCOMPARE(stateOf(fx.path(u"0-0.txt"_s)), small);
+    QCOMPARE(stateOf(fx.path(u"0-1.txt"_s)), big);
+    QStringList after = folderListing(folder);
+    // Closing writes the settings and the position file, which are not notes.
+    after.removeAll(u"CursPos.ini"_s);
+    QStringList before = listing;
+    before.removeAll(u"CursPos.ini"_s);
+    QCOMPARE(after, before);
+}
+
+void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    // The first screen comes before the rest: the start of the note, and only its start.
+    QTRY_VERIFY(!editor->noteText().isEmpty() || !form.lifecycle().loading());
+    if (form.lifecycle().loading()) {
+        const QString first = editor->noteText();
+        QVERIFY(first.size() < large.size());
+        QVERIFY(large.startsWith(first.toLatin1().replace("\n", "\r\n")));
+    }
+    typeText(editor, u"z"_s);
+    QVERIFY(!form.note().modified);
+    QVERIFY(!editor->noteText().contains(u'z'));
+    form.actions().Save1->trigger();
+
+    QVERIFY(waitForNote(form));
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(!panel(form, 5).contains(u"still loading"_s));
+    QCOMPARE(editor->document()->blockCount(), large.count("\r\n") + 1);
+    typeAtEnd(form, u"y"_s);
+    QVERIFY(form.note().modified);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), large + "y");
+    fx.close();
+}
+
+void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay()
+{
+    const QByteArray large = largeNote(1 << 20);
+    auto shown = [&](bool inBackground, QStringList *entries, QStringList *runs, QString *text) {
+        const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES",
+                                   inBackground ? QString::fromLatin1(Background) : u"1000000000"_s);
+        FormFixture fx;
+        fx.writeSettings(MarkSettings + u"[Pennard\\Sizes]\nSubtabsSelectedOption=2\n"_s);
+        fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+        fx.writeFile(u"0-0.txt"_s, "the small note");
+        fx.writeFile(u"0-1.txt"_s, large);
+        TForm1 &form = fx.start();
+        clickTab(form, 1);
+        QCOMPARE(form.lifecycle().loading(), inBackground);
+        QVERIFY(waitForNote(form));
+        const QListWidget *list = form.ui().ListBoxSubTabs;
+        for (int row = 0; row < list->count(); ++row)
+            *entries << list->item(row)->text();
+        *runs = formatRuns(*form.ui().memo1->document());
+        *text = form.ui().memo1->noteText();
+        QCOMPARE(form.ui().memo1->textCursor().position(), 0);
+        QVERIFY(!form.ui().memo1->document()->isUndoAvailable());
+        fx.close();
+        QCOMPARE(fx.readFile(u"0-1.txt"_s), large);
+    };
+    QStringList usualEntries, usualRuns, backgroundEntries, backgroundRuns;
+    QString usualText, backgroundText;
+    shown(false, &usualEntries, &usualRuns, &usualText);
+    shown(true, &backgroundEntries, &backgroundRuns, &backgroundText);
+    QVERIFY(usualEntries.size() > 100);
+    QVERIFY(usualRuns.size() > 1000);
+    QCOMPARE(backgroundEntries, usualEntries);
+    QCOMPARE(backgroundRuns, usualRuns);
+    QCOMPARE(backgroundText, usualText);
+}
+
+void LargeNotesTest::savedAfterAnEditGivesTheExactBytes_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("typedBytes");
+    QTest::newRow("plain ASCII") << QByteArray() << u"k"_s << QByteArray("k");
+    QTest::newRow("Windows-1252") << QByteArray(" caf\xe9 \x80") << u"\u00e9"_s << QByteArray("\xe9");
+    QTest::newRow("UTF-8") << QByteArray(" caf\xc3\xa9 \xe2\x82\xac") << u"\u20ac"_s << QByteArray("\xe2\x82\xac");
+    // A character Windows-1252 cannot hold turns the whole note into UTF-8.
+    QTest::newRow("Windows-1252 to UTF-8") << QByteArray(" caf\xe9") << u"\u2713"_s << QByteArray("\xe2\x9c\x93");
+}
+
+void LargeNotesTest::savedAfterAnEditGivesTheExactBytes()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, typedBytes);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(3 << 20, extra);
+    fx.writeFile(u"0-0.txt"_s, large);
+    TForm1 &form = fx.start();
+    QVERIFY(waitForNote(form));
+    // An edit in the middle of the note, on the line after the one at the middle byte.
+    const qsizetype middle = large.indexOf("\r\n", large.size() / 2) + 2;
+    const int line = int(large.first(middle).count("\r\n"));
+    QTextCursor cursor(form.ui().memo1->document()->findBlockByNumber(line));
+    form.ui().memo1->setTextCursor(cursor);
+    typeText(form.ui().memo1, typed);
+    QVERIFY(form.note().modified);
+    form.actions().Save1->trigger();
+    QVERIFY(!form.note().modified);
+
+    QByteArray expected = large;
+    expected.insert(middle, typedBytes);
+    if (qstrcmp(QTest::currentDataTag(), "Windows-1252 to UTF-8") == 0)
+        expected =
+            (QString::fromLatin1(large.first(middle)) + typed + QString::fromLatin1(large.sliced(middle))).toUtf8();
+    const QByteArray saved = fx.readFile(u"0-0.txt"_s);
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
+    fx.close();
+}
+
+void LargeNotesTest::positionIsRestoredOnceComplete()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=1\n"_s);
+    const QByteArray large = largeNote(2 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    {
+        TForm1 &form = fx.start();
+        clickTab(form, 1);
+        QVERIFY(waitForNote(form));
+        form.ui().memo1->setCrlfCursorPosition(large.size() - 10);
+        clickTab(form, 0);
+        fx.close();
+    }
+    TForm1 &form = fx.start();
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    QCOMPARE(form.ui().memo1->textCursor().position(), 0);
+    QVERIFY(waitForNote(form));
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), large.size() - 10);
+    fx.close();
+}
+
+void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    TForm1 &form = fx.start();
+    Actions &a = form.actions();
+    const QList<QAction *> commands{a.DateStamp1, a.PasteSpecial, a.CreateSubTab1, a.ShowInTableForm1};
+    for (QAction *command : commands)
+        QVERIFY(command->isEnabled());
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    for (QAction *command : commands) {
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+        command->trigger(); // a disabled action does not run, from a key or a menu alike
+    }
+    QVERIFY(!form.note().modified);
+    // The program's own hand (a file's text taken into the note) is refused with the reason.
+    form.lifecycle().replaceText(u"replaced"_s);
+    QVERIFY(!form.note().modified);
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(u"still loading"_s));
+
+    QVERIFY(waitForNote(form));
+    for (QAction *command : commands)
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+    QCOMPARE(form.ui().memo1->document()->blockCount(), large.count("\r\n") + 1);
+    a.DateStamp1->trigger();
+    QVERIFY(form.note().modified);
+    clickTab(form, 0);
+    const QByteArray saved = fx.readFile(u"0-1.txt"_s);
+    QVERIFY(saved.size() > large.size());
+    QVERIFY(saved.endsWith(large.sliced(1000)));
+    fx.close();
+}
+
+void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    TForm1 &form = fx.start();
+    fx.writeFile(u"0-0.txt"_s, large);
+    form.navigation().reload();
+    QVERIFY(form.lifecycle().loading());
+    // Another program writes the note while it loads: what shows in the end is its new text,
+    // never the old one, and nothing was written by the window.
+    const QByteArray theirs = "their text\r\n" + large;
+    {
+        QFile file(fx.path(u"0-0.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(theirs), theirs.size());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!form.lifecycle().loading() && form.ui().memo1->noteText().startsWith(u"their text\n"_s),
+                             60000);
+    QVERIFY(waitForNote(form));
+    QCOMPARE(form.ui().memo1->document()->blockCount(), theirs.count("\r\n") + 1);
+    QVERIFY(!form.note().modified);
+    QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
+}
+
+QUILLMARK_TEST(LargeNotesTest)
+#include "tst_largenotes.moc"
