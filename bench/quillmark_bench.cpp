@@ -531,6 +531,8 @@ Row subTabGrowth(const Run &run)
     TForm1 &f = bf.start();
     auto measure = [&](int tab, int subTabs, Samples &samples) {
         f.navigation().goToTab(tab);
+        // A note this large loads in the background; the list is built on the whole document.
+        waitForNote(f);
         settle();
         for (int i = 0; i < run.repsOf(15); ++i) {
             samples.add(timed([&] {
