@@ -23,10 +23,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, watched, [] {
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            QMetaObject::invokeMethod(
+                watched,
+                [] {
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         return false;
     }
 };

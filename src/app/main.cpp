@@ -26,10 +26,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, watched, [] {
-                std::fflush(stderr);
-                std::_Exit(0);
-            });
+            QMetaObject::invokeMethod(
+                watched,
+                [] {
+                    std::fflush(stderr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         return false;
     }
 };

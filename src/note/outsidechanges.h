@@ -44,7 +44,10 @@ private:
 
     // The file the shown note's text came from and goes back to; empty when there is none.
     QString shownFile() const;
-    void arm();
+    // `afresh`: every watch is taken anew, the folder's at once; otherwise a folder already
+    // watched keeps its watch and a new one is armed from the event loop.
+    void arm(bool afresh);
+    void armFolder();
     // Runs once a burst of signals has settled: editors write a file in several steps.
     void settled();
     NoteLifecycle::BeforeWrite ask(Asked when, const QString &path);
@@ -59,6 +62,7 @@ private:
     Prompts &m_prompts;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    QTimer m_folderArming;
     QString m_file;
     QString m_folder;
     bool m_fileSignalled = false;
