@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/compiledicons.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,9 @@
 static void registerIcons()
 {
     Q_INIT_RESOURCE(icons);
+#ifdef QUILLMARK_PNG_ICONS
+    Q_INIT_RESOURCE(iconpng);
+#endif
 }
 
 void loadIconResources()
@@ -25,8 +29,8 @@ void setUpApplication()
     // there are windows (the command-line modes run on a core application).
     loadIconResources();
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QApplication::setWindowIcon(QIcon::fromTheme(
-            QString::fromLatin1(DesktopId), QIcon(QStringLiteral(":/icons/io.github.quillmark.Quillmark.svg"))));
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(DesktopId), compiledIcon(QString::fromLatin1(DesktopId))));
     // No display name: Qt would append it to every window title that does not end with it, and
     // the titles are the program's own.
 

@@ -2,9 +2,9 @@
 
 #include "LoadVal/languagetexts.h"
 #include "app/application.h"
+#include "app/compiledicons.h"
 
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -144,10 +144,10 @@ QIcon iconFor(const char *name)
     if (!*name)
         return {};
     const QString themeName = QString::fromLatin1(name);
-    const QString own = u":/icons/actions/"_s + themeName + u".svg"_s;
-    if (!QFile::exists(own))
+    const QIcon own = compiledIcon(u"actions/"_s + themeName);
+    if (own.isNull())
         return QIcon::fromTheme(themeName);
-    return QIcon::fromTheme(themeName, QIcon(own));
+    return QIcon::fromTheme(themeName, own);
 }
 
 } // namespace
