@@ -140,11 +140,18 @@ void TForm1::readSettings()
     m_settings.replace(values);
 }
 
+TAboutBox &TForm1::aboutBox()
+{
+    // Nothing of it is on screen until asked for, so a start does not build it.
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(m_session.texts, this);
+    return *m_aboutBox;
+}
+
 void TForm1::buildParts()
 {
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
-    m_aboutBox = new TAboutBox(session.texts, this);
     m_editForm = new TEditForm(m_prompts, session.texts, this);
     m_moveDialog = new TFormCategories(m_prompts, session.texts, this);
 
@@ -228,7 +235,7 @@ void TForm1::wireParts()
         {a.Save1, [&note] { note.SaveClick(); }},
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
-        {a.about2, [this] { m_aboutBox->showOver(this); }},
+        {a.about2, [this] { aboutBox().showOver(this); }},
         {a.Options2, [this] { m_options->Options2Click(); }},
         {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
         {a.Increase2, [this] { m_view->IncreaseFontSize(); }},

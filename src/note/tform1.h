@@ -115,7 +115,7 @@ public:
     TrayIcon &trayIcon() { return *m_tray; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
-    TAboutBox &aboutBox() { return *m_aboutBox; }
+    TAboutBox &aboutBox(); // made when first shown
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
