@@ -2,7 +2,10 @@
 
 #include "store/inifile.h"
 
+#include <cstring>
 #include <limits>
+
+#include <string.h> // memmem
 
 namespace ini {
 
@@ -32,24 +35,62 @@ char lower(char c)
 }
 
 // Where the text the engine is given ends: after the last line that is neither blank nor a
-// comment, as IniFile cuts it before the engine sees the lines.
+// comment, as IniFile cuts it before the engine sees the lines. Read from the end, so that only
+// the last lines are looked at; a CR LF is taken as two breaks around an empty line, which is blank.
 qsizetype endOfLastEntry(const char *data, qsizetype size)
 {
-    qsizetype last = 0;
-    qsizetype p = 0;
-    while (p < size) {
-        const qsizetype lineStart = p;
-        while (p < size && !lineEnd(data[p]))
-            ++p;
-        qsizetype first = lineStart;
-        while (first < p && trimmedSpace(data[first]))
+    qsizetype end = size;
+    while (end > 0) {
+        qsizetype start = end;
+        while (start > 0 && !lineEnd(data[start - 1]))
+            --start;
+        qsizetype first = start;
+        while (first < end && trimmedSpace(data[first]))
             ++first;
-        if (first < p && data[first] != ';' && data[first] != '#')
-            last = p;
-        if (p < size)
-            p += data[p] == '\r' && p + 1 < size && data[p + 1] == '\n' ? 2 : 1;
+        if (first < end && data[first] != ';' && data[first] != '#')
+            return end;
+        end = start - 1;
     }
-    return last;
+    return 0;
+}
+
+// A file of ASCII without NUL, eight bytes at a time.
+bool plainAscii(const char *data, qsizetype size)
+{
+    constexpr quint64 High = 0x8080808080808080ULL;
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if ((word & High) || ((word - Ones) & ~word & High))
+            return false;
+    }
+    for (; i < size; ++i)
+        if (data[i] == 0 || (data[i] & 0x80))
+            return false;
+    return true;
+}
+
+bool equalsLower(QByteArrayView text, QByteArrayView lowerName)
+{
+    if (text.size() != lowerName.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (lower(text[i]) != lowerName[i])
+            return false;
+    return true;
+}
+
+// Keys of digits and "-" (the position file's own) have no case, so their bytes are searched.
+bool searchable(QByteArrayView lowerKey)
+{
+    if (lowerKey.isEmpty())
+        return false;
+    for (const char c : lowerKey)
+        if (!(c == '-' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -57,13 +98,17 @@ qsizetype endOfLastEntry(const char *data, qsizetype size)
 void ProfileIndex::clear()
 {
     m_bytes.clear();
+    m_size = 0;
+    m_headers.clear();
+    m_lookups = 0;
+    m_built = false;
+    m_lowered.clear();
     m_sections.clear();
     m_entries.clear();
     m_first.clear();
-    m_hashed = false;
 }
 
-int ProfileIndex::sectionId(QByteArrayView lowerName)
+int ProfileIndex::sectionId(QByteArrayView lowerName) const
 {
     for (qsizetype i = 0; i < m_sections.size(); ++i)
         if (m_sections.at(i) == lowerName)
@@ -74,21 +119,75 @@ int ProfileIndex::sectionId(QByteArrayView lowerName)
 
 QByteArrayView ProfileIndex::keyOf(const Entry &entry) const
 {
-    return QByteArrayView(m_bytes.constData() + entry.keyStart, entry.keyLength);
+    return QByteArrayView(m_lowered.constData() + entry.keyStart, entry.keyLength);
 }
 
 bool ProfileIndex::parse(const QByteArray &bytes)
 {
     clear();
-    if (bytes.size() > std::numeric_limits<int>::max() / 2)
+    if (bytes.size() > std::numeric_limits<int>::max() / 2 || !plainAscii(bytes.constData(), bytes.size()))
         return false;
-    for (const char c : bytes)
-        if (c == 0 || (c & 0x80))
-            return false;
     m_bytes = bytes;
-    m_bytes.detach();
-    char *data = m_bytes.data();
-    const qsizetype size = endOfLastEntry(data, m_bytes.size());
+    m_size = endOfLastEntry(m_bytes.constData(), m_bytes.size());
+    if (!readHeaders()) {
+        clear();
+        return false;
+    }
+    return true;
+}
+
+// The section headers, as the engine reads them: a "[" that starts a line (after blanks) and is
+// not part of the header before it. The name may start on a later line; a header without its
+// "]" refuses the file, since what the engine then reads depends on the lines after it.
+bool ProfileIndex::readHeaders()
+{
+    const char *data = m_bytes.constData();
+    const qsizetype size = m_size;
+    m_headers.append({QByteArray(), 0, size});
+    qsizetype from = 0;
+    while (from < size) {
+        const void *hit = std::memchr(data + from, '[', size_t(size - from));
+        if (!hit)
+            break;
+        const qsizetype open = static_cast<const char *>(hit) - data;
+        from = open + 1;
+        qsizetype before = open;
+        while (before > 0 && (data[before - 1] == ' ' || data[before - 1] == '\t'))
+            --before;
+        if (before > 0 && !lineEnd(data[before - 1]))
+            continue; // inside a line: a key, a value or a comment
+        qsizetype p = open + 1;
+        while (p < size && engineSpace(data[p]))
+            ++p;
+        const qsizetype nameStart = p;
+        while (p < size && data[p] != ']' && !lineEnd(data[p]))
+            ++p;
+        if (p >= size || data[p] != ']')
+            return false;
+        qsizetype nameEnd = p;
+        while (nameEnd > nameStart && engineSpace(data[nameEnd - 1]))
+            --nameEnd;
+        QByteArray name(data + nameStart, nameEnd - nameStart);
+        for (char &c : name)
+            c = lower(c);
+        while (p < size && !lineEnd(data[p]))
+            ++p;
+        m_headers.last().bodyEnd = open;
+        m_headers.append({name, p, size});
+        from = p;
+    }
+    return true;
+}
+
+void ProfileIndex::buildEntries() const
+{
+    if (m_built)
+        return;
+    m_built = true;
+    m_lowered = m_bytes;
+    m_lowered.detach();
+    char *data = m_lowered.data();
+    const qsizetype size = m_size;
 
     // The engine's reading of the lines, step for step: entries before any section belong to
     // the section without a name.
@@ -105,19 +204,13 @@ bool ProfileIndex::parse(const QByteArray &bytes)
                 ++p;
             continue;
         }
-        if (c == '[') {
+        if (c == '[') { // readHeaders() has made sure it ends with "]"
             ++p;
             while (p < size && engineSpace(data[p]))
                 ++p;
             const qsizetype nameStart = p;
             while (p < size && data[p] != ']' && !lineEnd(data[p]))
                 ++p;
-            // The engine keeps a pointer into a line it did not end; what it then reads depends on
-            // the lines after it. IniFile reads such a file.
-            if (p >= size || data[p] != ']') {
-                clear();
-                return false;
-            }
             qsizetype nameEnd = p;
             while (nameEnd > nameStart && engineSpace(data[nameEnd - 1]))
                 --nameEnd;
@@ -141,57 +234,136 @@ bool ProfileIndex::parse(const QByteArray &bytes)
         qsizetype keyEnd = p;
         while (keyEnd > keyStart && engineSpace(data[keyEnd - 1]))
             --keyEnd;
-        ++p;
-        while (p < size && (data[p] == ' ' || data[p] == '\t'))
-            ++p;
-        const qsizetype valueStart = p;
+        const Span value = valueAfterEquals(p);
+        p = value.start + value.length;
         while (p < size && !lineEnd(data[p]))
             ++p;
-        qsizetype valueEnd = p;
-        while (valueEnd > valueStart && engineSpace(data[valueEnd - 1]))
-            --valueEnd;
         for (qsizetype i = keyStart; i < keyEnd; ++i)
             data[i] = lower(data[i]);
-        m_entries.append({section, int(keyStart), int(keyEnd - keyStart), int(valueStart), int(valueEnd - valueStart)});
+        m_entries.append({section, int(keyStart), int(keyEnd - keyStart), int(value.start), int(value.length)});
     }
-    return true;
+    m_first.reserve(m_entries.size());
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        m_first.insert(tableKey(m_entries.at(i).section, keyOf(m_entries.at(i))), i);
 }
 
-qsizetype ProfileIndex::find(QStringView section, QStringView key) const
+qsizetype ProfileIndex::size() const
+{
+    buildEntries();
+    return m_entries.size();
+}
+
+// The value of the entry whose "=" is at `equals`: blanks after it skipped, engine blanks at its
+// end dropped.
+ProfileIndex::Span ProfileIndex::valueAfterEquals(qsizetype equals) const
+{
+    const char *data = m_bytes.constData();
+    qsizetype p = equals + 1;
+    while (p < m_size && (data[p] == ' ' || data[p] == '\t'))
+        ++p;
+    const qsizetype valueStart = p;
+    while (p < m_size && !lineEnd(data[p]))
+        ++p;
+    qsizetype valueEnd = p;
+    while (valueEnd > valueStart && engineSpace(data[valueEnd - 1]))
+        --valueEnd;
+    return {valueStart, valueEnd - valueStart};
+}
+
+// The first entry of the key among the lines of one section, read as buildEntries() reads them.
+// A body holds no header, so every line is a comment, an entry or no entry.
+ProfileIndex::Span ProfileIndex::lookUpInBody(const Section &section, QByteArrayView lowerKey) const
+{
+    const char *data = m_bytes.constData();
+    const qsizetype end = section.bodyEnd;
+    if (searchable(lowerKey)) {
+        qsizetype from = section.bodyStart;
+        while (from < end) {
+            const void *hit = memmem(data + from, size_t(end - from), lowerKey.data(), size_t(lowerKey.size()));
+            if (!hit)
+                return {};
+            const qsizetype at = static_cast<const char *>(hit) - data;
+            from = at + 1;
+            qsizetype before = at;
+            while (before > 0 && (data[before - 1] == ' ' || data[before - 1] == '\t'))
+                --before;
+            if (before > 0 && !lineEnd(data[before - 1]))
+                continue;
+            qsizetype p = at + lowerKey.size();
+            while (p < end && (data[p] == ' ' || data[p] == '\t'))
+                ++p;
+            if (p < end && data[p] == '=')
+                return valueAfterEquals(p);
+        }
+        return {};
+    }
+    qsizetype p = section.bodyStart;
+    while (p < end) {
+        while (p < end && engineSpace(data[p]))
+            ++p;
+        if (p >= end)
+            break;
+        if (data[p] == ';' || data[p] == '#') {
+            while (p < end && !lineEnd(data[p]))
+                ++p;
+            continue;
+        }
+        const qsizetype keyStart = p;
+        while (p < end && data[p] != '=' && !lineEnd(data[p]))
+            ++p;
+        if (p >= end || data[p] != '=')
+            continue;
+        qsizetype keyEnd = p;
+        while (keyEnd > keyStart && engineSpace(data[keyEnd - 1]))
+            --keyEnd;
+        if (keyEnd > keyStart && equalsLower(QByteArrayView(data + keyStart, keyEnd - keyStart), lowerKey))
+            return valueAfterEquals(p);
+        while (p < end && !lineEnd(data[p]))
+            ++p;
+    }
+    return {};
+}
+
+ProfileIndex::Span ProfileIndex::lookUpInBytes(QByteArrayView lowerSection, QByteArrayView lowerKey) const
+{
+    // Sections of one name are one section: the first of its entries counts.
+    for (const Section &section : m_headers) {
+        if (section.lowerName != lowerSection)
+            continue;
+        const Span value = lookUpInBody(section, lowerKey);
+        if (value.start >= 0)
+            return value;
+    }
+    return {};
+}
+
+ProfileIndex::Span ProfileIndex::find(QStringView section, QStringView key) const
 {
     QByteArray lowerSection(section.size(), Qt::Uninitialized);
     QByteArray lowerKey(key.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < section.size(); ++i) {
         const char16_t c = section[i].unicode();
         if (c == 0 || c >= 0x80)
-            return -1; // the file holds ASCII only
+            return {}; // the file holds ASCII only
         lowerSection[i] = lower(char(c));
     }
     for (qsizetype i = 0; i < key.size(); ++i) {
         const char16_t c = key[i].unicode();
         if (c == 0 || c >= 0x80)
-            return -1;
+            return {};
         lowerKey[i] = lower(char(c));
     }
+    if (!m_built && ++m_lookups <= m_lookupsBeforeIndex)
+        return lookUpInBytes(lowerSection, lowerKey);
+    buildEntries();
     const qsizetype id = m_sections.indexOf(lowerSection);
     if (id < 0)
-        return -1;
-    // The few reads of a start-up walk the entries; a command that reads many builds the table
-    // once.
-    if (!m_hashed && ++m_walks > WalksBeforeTable) {
-        m_first.reserve(m_entries.size());
-        for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
-            m_first.insert(tableKey(m_entries.at(i).section, keyOf(m_entries.at(i))), i);
-        m_hashed = true;
-    }
-    if (m_hashed)
-        return m_first.value(tableKey(int(id), lowerKey), -1);
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry &entry = m_entries.at(i);
-        if (entry.section == id && keyOf(entry) == lowerKey)
-            return i;
-    }
-    return -1;
+        return {};
+    const qsizetype i = m_first.value(tableKey(int(id), lowerKey), -1);
+    if (i < 0)
+        return {};
+    const Entry &entry = m_entries.at(i);
+    return {entry.valueStart, entry.valueLength};
 }
 
 QByteArray ProfileIndex::tableKey(int section, QByteArrayView lowerKey)
@@ -204,11 +376,10 @@ QByteArray ProfileIndex::tableKey(int section, QByteArrayView lowerKey)
 
 int ProfileIndex::intValue(QStringView section, QStringView key, int defaultValue) const
 {
-    const qsizetype i = find(section, key);
-    if (i < 0)
+    const Span value = find(section, key);
+    if (value.start < 0)
         return defaultValue;
-    const Entry &entry = m_entries.at(i);
-    return profileInt(profileValueForm(QString::fromLatin1(m_bytes.constData() + entry.valueStart, entry.valueLength)),
+    return profileInt(profileValueForm(QString::fromLatin1(m_bytes.constData() + value.start, value.length)),
                       defaultValue);
 }
 

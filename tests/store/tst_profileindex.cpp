@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,21 @@ QString firstDifference(const QByteArray &bytes, const ini::ProfileIndex &index)
                     QString::number(index.intValue(section, key, -77)),
                     index.contains(section, key) ? u"present"_s : u"absent"_s);
         }
+    }
+    return {};
+}
+
+// Both ways of reading: lookups in the file's bytes only, and the full index at once.
+QString firstDifferenceEitherWay(const QByteArray &bytes)
+{
+    for (const int lookups : {std::numeric_limits<int>::max(), 0}) {
+        ini::ProfileIndex index;
+        index.setLookupsBeforeIndex(lookups);
+        if (!index.parse(bytes))
+            return u"the index refused the bytes"_s;
+        const QString difference = firstDifference(bytes, index);
+        if (!difference.isEmpty())
+            return (lookups ? u"bytes: "_s : u"index: "_s) + difference;
     }
     return {};
 }
@@ -97,6 +114,13 @@ void ProfileIndexTest::readsWhatTheIniModuleReads_data()
         << QByteArray("[Tabs]\r\n0-0=5\r\n0-0=6\r\nK=1\r\nk=2\r\n") << true;
     QTest::newRow("duplicate sections merge")
         << QByteArray("[Tabs]\r\n0-0=5\r\n[Other]\r\nx=1\r\n[tabs]\r\n0-0=7\r\n0-1=8\r\n[TABS]\r\n0-2=9\r\n") << true;
+    // The key's bytes stand in other keys, in values and in comments before its own line.
+    QTest::newRow("a key's bytes inside other lines")
+        << QByteArray(
+               "[Tabs]\r\n10-0=1\r\n0-00=2\r\nx=0-0=3\r\n;0-0=4\r\n0-0 x=5\r\n\f0-0=6\r\n \t0-0 \t=7\r\n0-0=8\r\n")
+        << true;
+    QTest::newRow("a header's name on the next line, starting with [")
+        << QByteArray("[\r\n[Tabs]\r\n0-0=5\r\n[Tabs]\r\n0-0=6\r\n") << true;
     QTest::newRow("names without regard to case")
         << QByteArray("[CATEGORY]\r\ncategory=4\r\n[categories]\r\n1=3\r\n") << true;
     QTest::newRow("bad numbers")
@@ -129,7 +153,7 @@ void ProfileIndexTest::readsWhatTheIniModuleReads()
     ini::ProfileIndex index;
     QCOMPARE(index.parse(bytes), indexed);
     if (indexed) {
-        const QString difference = firstDifference(bytes, index);
+        const QString difference = firstDifferenceEitherWay(bytes);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     } else {
         QCOMPARE(index.size(), 0);
@@ -144,7 +168,8 @@ void ProfileIndexTest::randomFilesReadTheSame()
                                      "3='4'",    "Category=2", "CATEGORY = 9", "x=abc",      "K=12k",    "=5",
                                      "noequals", ";c",         "  # c",        "",           "  ",       "\t",
                                      "\v",       "\v;x=1",     "\f0-0=8",      "a b = 6",    "0-0=",     "0-1=-3",
-                                     "[Tab s]",  "]",          "k=v=w"};
+                                     "[Tab s]",  "]",          "k=v=w",        "10-0=4",     "0-00=3",   "x=0-1=2",
+                                     "0-0 0=1"};
     const QList<QByteArray> breaks = {"\r\n", "\n", "\r"};
     QRandomGenerator random(20261222);
     int indexed = 0;
@@ -160,7 +185,7 @@ void ProfileIndexTest::randomFilesReadTheSame()
         if (!index.parse(bytes))
             continue;
         ++indexed;
-        const QString difference = firstDifference(bytes, index);
+        const QString difference = firstDifferenceEitherWay(bytes);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QString::fromLatin1(bytes.toPercentEncoding()) + u": "_s + difference));
     }
