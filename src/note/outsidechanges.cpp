@@ -84,11 +84,18 @@ void OutsideChanges::arm(bool afresh)
         m_folderArming.stop();
         if (afresh)
             armFolder();
-        else if (!m_folder.isEmpty())
+        else if (!m_folder.isEmpty() && !m_folderHeld)
             m_folderArming.start();
     }
     if (!m_file.isEmpty() && QFileInfo::exists(m_file))
         m_watcher.addPath(m_file);
+}
+
+void OutsideChanges::holdFolderWatch(bool held)
+{
+    m_folderHeld = held;
+    if (!held)
+        armFolder();
 }
 
 void OutsideChanges::armFolder()

@@ -30,6 +30,9 @@ public:
 
     // Watches the file of the note now shown (the note was shown, or its tab moved).
     void watchShownNote();
+    // While held (at start, until the first note is painted) no folder watch is armed; the
+    // release arms the shown note's folder.
+    void holdFolderWatch(bool held);
     // The note lifecycle's check before it writes a modified note over its file.
     NoteLifecycle::BeforeWrite beforeWrite();
 
@@ -65,6 +68,7 @@ private:
     QTimer m_folderArming;
     QString m_file;
     QString m_folder;
+    bool m_folderHeld = false;
     bool m_fileSignalled = false;
     // A question is open: the signals of its answer's own writes wait until it is answered.
     bool m_asking = false;

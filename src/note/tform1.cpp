@@ -15,6 +15,7 @@
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
 #include "dialogs/prompts.h"
+#include "note/afterfirstpaint.h"
 #include "note/categoryediting.h"
 #include "note/commandstates.h"
 #include "note/cursorpositions.h"
@@ -210,6 +211,16 @@ void TForm1::buildParts()
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
     m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
+    // What the first sight of the note need not wait for.
+    m_notebookLock->holdServer(true);
+    m_outsideChanges->holdFolderWatch(true);
+    m_afterFirstPaint = new AfterFirstPaint(
+        *ui.memo1, *ui.memo1->viewport(),
+        [this] {
+            m_outsideChanges->holdFolderWatch(false);
+            m_notebookLock->holdServer(false);
+        },
+        this);
 }
 
 void TForm1::wireParts()

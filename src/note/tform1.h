@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AfterFirstPaint;
 class CategoryEditing;
 class CommandStates;
 class CursorPositions;
@@ -119,6 +120,7 @@ public:
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
+    AfterFirstPaint &afterFirstPaint() { return *m_afterFirstPaint; }
     Recovery &recovery() { return *m_recovery; }
 
     // Ends the program in order: saves the note, the positions and the settings.
@@ -192,5 +194,6 @@ private:
     std::unique_ptr<ViewCommands> m_view;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
+    AfterFirstPaint *m_afterFirstPaint = nullptr;
     std::unique_ptr<Recovery> m_recovery;
 };
