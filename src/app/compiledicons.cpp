@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -86,8 +87,13 @@ private:
     QPixmap source(int side)
     {
         const auto k = std::size_t(std::find(Sizes.begin(), Sizes.end(), side) - Sizes.begin());
-        if (m_decoded[k].isNull())
-            m_decoded[k] = QPixmap(m_base + QString::number(side) + u".png"_s, "PNG");
+        if (m_decoded[k].isNull()) {
+            // Straight to the PNG reader: a reader that may guess the format asks every image
+            // plugin first, which loads them all (and Qt SVG with the SVG one).
+            QImageReader reader(m_base + QString::number(side) + u".png"_s, "png");
+            reader.setAutoDetectImageFormat(false);
+            m_decoded[k] = QPixmap::fromImage(reader.read());
+        }
         return m_decoded[k];
     }
 
