@@ -37,6 +37,7 @@ public:
     NoteLifecycle::BeforeWrite beforeWrite();
 
     QString watchedFile() const { return m_file; }
+    bool watchesFolder() const { return !m_watcher.directories().isEmpty(); }
 
 signals:
     // The user gave the note's edits up for the file's text.
