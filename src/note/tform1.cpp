@@ -453,7 +453,8 @@ QString TForm1::findProgramFile(const QString &name) const
 
 void TForm1::buildWidgets()
 {
-    buildMainMenu(menuBar(), m_actions, &m_ui.topMenus, &m_ui.fileMenu);
+    buildMainMenu(menuBar(), m_actions, &m_ui.topMenus, &m_ui.fileMenu,
+                  [this](QMenu *menu) { retranslateMenus(*menu, m_session.texts); });
 
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);
