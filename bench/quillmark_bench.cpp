@@ -25,6 +25,7 @@
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
 #include "special/imagefiles/pictureview.h"
+#include "startuprows.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 #include "table/tablegrid.h"
@@ -853,7 +854,7 @@ int main(int argc, char **argv)
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
         "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
-        "versions, libgit2, huge."_s,
+        "versions, libgit2, huge, process."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -876,6 +877,10 @@ int main(int argc, char **argv)
     QString memory;
     if (wants(u"startup"_s))
         rows << startUp(run);
+    if (wants(u"process"_s))
+        rows << processStartRows(run.quick ? QList<std::pair<int, int>>{{1, 3}, {3, 4}}
+                                           : QList<std::pair<int, int>>{{1, 3}, {100, 100}, {100, 1000}},
+                                 512, run.repsOf(15));
     if (wants(u"show"_s))
         rows << showAndSave(run);
     if (wants(u"switch"_s))

@@ -1,13 +1,19 @@
 #include "app/application.h"
+#include "app/compiledicons.h"
+#include "app/iconstyle.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QStyle>
 
 #include <csignal>
 
 static void registerIcons()
 {
     Q_INIT_RESOURCE(icons);
+#ifdef QUILLMARK_PNG_ICONS
+    Q_INIT_RESOURCE(iconpng);
+#endif
 }
 
 void loadIconResources()
@@ -24,9 +30,12 @@ void setUpApplication()
     // The installed icon of the desktop's theme, or the same drawing compiled in; only where
     // there are windows (the command-line modes run on a core application).
     loadIconResources();
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QApplication::setWindowIcon(QIcon::fromTheme(
-            QString::fromLatin1(DesktopId), QIcon(QStringLiteral(":/icons/io.github.quillmark.Quillmark.svg"))));
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(DesktopId), compiledIcon(QString::fromLatin1(DesktopId))));
+        // The style chosen for the desktop (or by -style), with our own extension buttons.
+        QApplication::setStyle(new IconStyle(QApplication::style()->name()));
+    }
     // No display name: Qt would append it to every window title that does not end with it, and
     // the titles are the program's own.
 

@@ -1,14 +1,43 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/qtprompts.h"
+#include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// For the start-up benchmark only: ends the process as soon as the first note has been painted,
+// without the orderly end, so that only the way to the first note is timed.
+class EndAfterFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(
+                watched,
+                [] {
+                    std::fflush(stderr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,14 +72,18 @@ int main(int argc, char **argv)
     // before it shows a window of its own.
     if (!form.ClaimWorkingFolder())
         return 0;
+    if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_PAINT"))
+        form.ui().memo1->viewport()->installEventFilter(new EndAfterFirstPaint(&form));
     form.show();
     if (!form.OpenWorkingFolder())
         return 0;
     // For the smoke tests only: name the note shown, then close the window after that many ms.
-    if (const int ms = qEnvironmentVariableIntValue("QUILLMARK_QUIT_AFTER_MS"); ms > 0) {
+    const int ms = qEnvironmentVariableIntValue("QUILLMARK_QUIT_AFTER_MS");
+    if (ms > 0 || qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_PAINT")) {
         const TabRow &tabs = *form.ui().tabRow;
         std::fprintf(stderr, "shown: %s\n", qUtf8Printable(tabs.tabText(tabs.currentIndex())));
-        QTimer::singleShot(ms, &form, &TForm1::close);
     }
+    if (ms > 0)
+        QTimer::singleShot(ms, &form, &TForm1::close);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -153,10 +154,26 @@ void NotebookLock::release()
     }
     m_lock.reset();
     m_canonical.clear();
+    m_heldServerFolder.clear();
+}
+
+void NotebookLock::holdServer(bool held)
+{
+    m_serverHeld = held;
+    if (held || m_heldServerFolder.isEmpty())
+        return;
+    const QString folder = m_heldServerFolder;
+    m_heldServerFolder.clear();
+    if (m_lock)
+        listen(folder);
 }
 
 void NotebookLock::listen(const QString &folder)
 {
+    if (m_serverHeld) {
+        m_heldServerFolder = folder;
+        return;
+    }
     const QString path = serverPath(folder);
     // The lock is ours: a socket left there belongs to a program that ended without removing it.
     QLocalServer::removeServer(path);
@@ -196,10 +213,17 @@ bool NotebookLock::askToRaise(const QString &serverPath)
     if (serverPath.isEmpty())
         return false;
     const QDeadlineTimer deadline(AnswerTimeoutMs);
+    const QDeadlineTimer serverStart(ServerStartMs);
     QLocalSocket socket;
-    socket.connectToServer(serverPath);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
+    for (;;) {
+        socket.connectToServer(serverPath);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        // No socket yet: the holder has not painted its first note.
+        if (serverStart.hasExpired() || deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
     socket.write(RaiseRequest.data(), RaiseRequest.size());
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return false;

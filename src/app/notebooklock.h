@@ -44,6 +44,9 @@ public:
     Result take(const QString &folder);
     // Gives up the lock held, if any.
     void release();
+    // While held (at start, until the first note is painted) a lock taken listens for other
+    // starts only when released; a second start meanwhile waits for the socket.
+    void holdServer(bool held);
 
     bool holds() const { return m_lock != nullptr; }
     // The process that holds the lock the last take could not have.
@@ -51,6 +54,9 @@ public:
 
     // How long a second start waits for the first window's answer.
     static constexpr int AnswerTimeoutMs = 3000;
+    // How long it waits for a holder's socket to appear: a window listens only once it has
+    // painted its first note.
+    static constexpr int ServerStartMs = 1000;
 
 signals:
     // Another start on this notebook asked for the window.
@@ -64,5 +70,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     QString m_canonical;
+    bool m_serverHeld = false;
+    QString m_heldServerFolder;
     qint64 m_holder = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "LoadVal/languagetexts.h"
 #include "app/application.h"
+#include "app/compiledicons.h"
 
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -148,10 +148,10 @@ QIcon iconFor(const char *name)
     if (!*name)
         return {};
     const QString themeName = QString::fromLatin1(name);
-    const QString own = u":/icons/actions/"_s + themeName + u".svg"_s;
-    if (!QFile::exists(own))
+    const QIcon own = compiledIcon(u"actions/"_s + themeName);
+    if (own.isNull())
         return QIcon::fromTheme(themeName);
-    return QIcon::fromTheme(themeName, QIcon(own));
+    return QIcon::fromTheme(themeName, own);
 }
 
 } // namespace
@@ -258,82 +258,100 @@ QList<QAction *> Actions::notBuiltYet() const
     return list;
 }
 
-void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QMenu **fileMenu)
+void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMenus, QMenu **fileMenu,
+                   const std::function<void(QMenu *)> &filled)
 {
     const lang::LanguageTexts english;
-    auto top = [&](Menu caption, const char *name) {
+    const Actions *const actionsPtr = &actions;
+    // A menu is filled when it is first opened, so that a start places none of the actions; the
+    // window carries them all, so their keys work before.
+    auto top = [&](Menu caption, const char *name, void (*fill)(QMenu *, const Actions &)) {
         QMenu *menu = bar->addMenu(english.text(caption));
         menu->setObjectName(QString::fromLatin1(name));
         topMenus->append(menu);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill, actionsPtr, filled] {
+            if (!menu->isEmpty())
+                return;
+            fill(menu, *actionsPtr);
+            if (filled)
+                filled(menu);
+        });
         return menu;
     };
 
-    QMenu *file = top(Menu::File, "File1");
-    file->addActions({a.LoadTabFromFile1, a.OpenasLink1, a.Save1, a.SaveTabtoFile1});
-    file->addSeparator();
-    file->addActions({a.Print1, a.PrintTabs1, a.PrintPreview1, a.PrintTabsPreview1, a.PrinterSetup1});
-    file->addSeparator();
-    file->addAction(a.Changeworkingfolder1);
-    file->addActions(a.folders);
-    file->addSeparator();
-    file->addAction(a.Exit2);
-    *fileMenu = file;
+    *fileMenu = top(Menu::File, "File1", [](QMenu *file, const Actions &a) {
+        file->addActions({a.LoadTabFromFile1, a.OpenasLink1, a.Save1, a.SaveTabtoFile1});
+        file->addSeparator();
+        file->addActions({a.Print1, a.PrintTabs1, a.PrintPreview1, a.PrintTabsPreview1, a.PrinterSetup1});
+        file->addSeparator();
+        file->addAction(a.Changeworkingfolder1);
+        file->addActions(a.folders);
+        file->addSeparator();
+        file->addAction(a.Exit2);
+    });
 
-    QMenu *edit = top(Menu::EditMenu, "Edit3");
-    edit->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
+    top(Menu::EditMenu, "Edit3", [](QMenu *edit, const Actions &a) {
+        edit->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
+    });
 
-    QMenu *search = top(Menu::SearchMenu, "Search1");
-    search->addActions({a.Search2, a.SearchthisCategory1, a.Searchthisnote1, a.SearchNext1});
+    top(Menu::SearchMenu, "Search1", [](QMenu *search, const Actions &a) {
+        search->addActions({a.Search2, a.SearchthisCategory1, a.Searchthisnote1, a.SearchNext1});
+    });
 
-    QMenu *view = top(Menu::ViewMenu, "Options1");
-    view->addAction(a.Fonts2);
-    QMenu *size = view->addMenu(english.text(Menu::FontSize));
-    size->setObjectName(u"Fontsize2"_s);
-    size->addActions({a.Increase2, a.Decrease2});
-    view->addActions({a.NotepadFonts1, a.MSfonts1});
-    view->addSeparator();
-    view->addActions({a.StayonTop2, a.LockTabsPosition1, a.LockText1});
-    view->addSeparator();
-    QMenu *language = view->addMenu(english.text(Menu::LanguageMenu));
-    language->setObjectName(u"Language1"_s);
-    language->addActions({a.BuildinEnglish1, a.Loadfromfile1});
-    view->addAction(a.Options2);
-    view->addAction(a.Refresh1);
+    top(Menu::ViewMenu, "Options1", [](QMenu *view, const Actions &a) {
+        const lang::LanguageTexts english;
+        view->addAction(a.Fonts2);
+        QMenu *size = view->addMenu(english.text(Menu::FontSize));
+        size->setObjectName(u"Fontsize2"_s);
+        size->addActions({a.Increase2, a.Decrease2});
+        view->addActions({a.NotepadFonts1, a.MSfonts1});
+        view->addSeparator();
+        view->addActions({a.StayonTop2, a.LockTabsPosition1, a.LockText1});
+        view->addSeparator();
+        QMenu *language = view->addMenu(english.text(Menu::LanguageMenu));
+        language->setObjectName(u"Language1"_s);
+        language->addActions({a.BuildinEnglish1, a.Loadfromfile1});
+        view->addAction(a.Options2);
+        view->addAction(a.Refresh1);
+    });
 
-    QMenu *tabs = top(Menu::TabsMenu, "Tabs1");
-    tabs->addActions(
-        {a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1, a.MoveToCategorie1});
-    tabs->addSeparator();
-    tabs->addActions({a.NoteHistory1, a.RestoreFromTrash1});
-    tabs->addSeparator();
-    tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
-    tabs->addSeparator();
-    tabs->addAction(a.CreateSubTab1);
-    tabs->addSeparator();
-    tabs->addActions({a.LockNote1, a.UnlockNote1});
+    top(Menu::TabsMenu, "Tabs1", [](QMenu *tabs, const Actions &a) {
+        tabs->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1,
+                          a.MoveToCategorie1});
+        tabs->addSeparator();
+        tabs->addActions({a.NoteHistory1, a.RestoreFromTrash1});
+        tabs->addSeparator();
+        tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
+        tabs->addSeparator();
+        tabs->addAction(a.CreateSubTab1);
+        tabs->addSeparator();
+        tabs->addActions({a.LockNote1, a.UnlockNote1});
+    });
 
-    QMenu *categories = top(Menu::CategoriesMenu, "Categories1");
-    categories->addAction(a.Edit1);
-    categories->addAction(a.RestoreFromTrash1);
-    categories->addSeparator();
-    categories->addActions({a.NextCategory1, a.DownCategory1});
+    top(Menu::CategoriesMenu, "Categories1", [](QMenu *categories, const Actions &a) {
+        categories->addAction(a.Edit1);
+        categories->addAction(a.RestoreFromTrash1);
+        categories->addSeparator();
+        categories->addActions({a.NextCategory1, a.DownCategory1});
+    });
 
-    QMenu *table = top(Menu::TableMenu, "Table1");
-    table->addActions({a.AddaTable1, a.ShowInTableForm1, a.HelponTables1});
-    table->addSeparator();
-    table->addActions(a.tableCommands());
+    top(Menu::TableMenu, "Table1", [](QMenu *table, const Actions &a) {
+        table->addActions({a.AddaTable1, a.ShowInTableForm1, a.HelponTables1});
+        table->addSeparator();
+        table->addActions(a.tableCommands());
+    });
 
-    QMenu *goodies = top(Menu::GoodiesMenu, "Goodies1");
-    goodies->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1, a.TimeAndDateStamp1});
-    goodies->addSeparator();
-    goodies->addActions({a.AddaTableasMonthCalendar1, a.AddaMonthlyCalendarindex2nd1});
-    goodies->addSeparator();
-    goodies->addActions({a.MakethenoteHTMLpage1, a.testHTMLpages1});
-    goodies->addSeparator();
-    goodies->addAction(a.ClipBook1);
+    top(Menu::GoodiesMenu, "Goodies1", [](QMenu *goodies, const Actions &a) {
+        goodies->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1, a.TimeAndDateStamp1});
+        goodies->addSeparator();
+        goodies->addActions({a.AddaTableasMonthCalendar1, a.AddaMonthlyCalendarindex2nd1});
+        goodies->addSeparator();
+        goodies->addActions({a.MakethenoteHTMLpage1, a.testHTMLpages1});
+        goodies->addSeparator();
+        goodies->addAction(a.ClipBook1);
+    });
 
-    QMenu *help = top(Menu::HelpMenu, "Help2");
-    help->addActions({a.Help3, a.about2});
+    top(Menu::HelpMenu, "Help2", [](QMenu *help, const Actions &a) { help->addActions({a.Help3, a.about2}); });
 }
 
 QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)

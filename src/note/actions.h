@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -158,6 +160,8 @@ struct Actions
 // The titles of the menus under the window (main menu, submenus, the tab row's menu).
 void retranslateMenus(const QWidget &root, const lang::LanguageTexts &texts);
 
-// Menus place actions; they hold no logic.
-void buildMainMenu(QMenuBar *bar, const Actions &a, QList<QMenu *> *topMenus, QMenu **fileMenu);
+// Menus place actions; they hold no logic. The top menus are filled when first opened
+// (`aboutToShow`); `filled` is then called with the menu, for the titles of its submenus.
+void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMenus, QMenu **fileMenu,
+                   const std::function<void(QMenu *)> &filled = {});
 QMenu *buildTabRowMenu(QWidget *parent, const Actions &a);

@@ -33,6 +33,9 @@ OutsideChanges::OutsideChanges(NotebookSession &session, NoteLifecycle &note, Na
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleTime);
     connect(&m_settle, &QTimer::timeout, this, &OutsideChanges::settled);
+    m_folderArming.setSingleShot(true);
+    m_folderArming.setInterval(0);
+    connect(&m_folderArming, &QTimer::timeout, this, &OutsideChanges::armFolder);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
         m_fileSignalled = true;
         m_settle.start();
@@ -56,25 +59,49 @@ void OutsideChanges::watchShownNote()
     m_folderReported = false;
     m_fileSignalled = false;
     m_declined = {};
-    arm();
+    arm(false);
 }
 
-void OutsideChanges::arm()
+void OutsideChanges::arm(bool afresh)
 {
-    // Always afresh: after a rename over the file the old watch still names the path but follows
-    // the file that was replaced.
-    const QStringList old = m_watcher.files() + m_watcher.directories();
-    if (!old.isEmpty())
-        m_watcher.removePaths(old);
+    // The file's watch always afresh: after a rename over the file the old watch still names the
+    // path but follows the file that was replaced.
+    const QStringList oldFiles = m_watcher.files();
+    if (!oldFiles.isEmpty())
+        m_watcher.removePaths(oldFiles);
     m_file = shownFile();
-    m_folder = m_file.isEmpty() ? QString() : QFileInfo(m_file).absolutePath();
-    if (m_file.isEmpty())
-        return;
-    // The folder too: a file renamed over the note, or written anew, shows there first.
-    if (QFileInfo(m_folder).isDir())
-        m_watcher.addPath(m_folder);
-    if (QFileInfo::exists(m_file))
+    const QString folder = m_file.isEmpty() ? QString() : QFileInfo(m_file).absolutePath();
+    // The folder too: a file renamed over the note, or written anew, shows there first. A rename
+    // inside the folder does not replace it, so its watch stays while the notes shown are in it;
+    // watching a folder of many thousand files costs milliseconds, so a new watch is armed from
+    // the event loop, after the note has been painted.
+    const bool keepFolder = !afresh && folder == m_folder && m_watcher.directories().contains(folder);
+    if (!keepFolder) {
+        const QStringList oldFolders = m_watcher.directories();
+        if (!oldFolders.isEmpty())
+            m_watcher.removePaths(oldFolders);
+        m_folder = folder;
+        m_folderArming.stop();
+        if (afresh)
+            armFolder();
+        else if (!m_folder.isEmpty() && !m_folderHeld)
+            m_folderArming.start();
+    }
+    if (!m_file.isEmpty() && QFileInfo::exists(m_file))
         m_watcher.addPath(m_file);
+}
+
+void OutsideChanges::holdFolderWatch(bool held)
+{
+    m_folderHeld = held;
+    if (!held)
+        armFolder();
+}
+
+void OutsideChanges::armFolder()
+{
+    if (!m_folder.isEmpty() && !m_watcher.directories().contains(m_folder) && QFileInfo(m_folder).isDir())
+        m_watcher.addPath(m_folder);
 }
 
 void OutsideChanges::settled()
@@ -86,7 +113,7 @@ void OutsideChanges::settled()
     const bool fileSignalled = std::exchange(m_fileSignalled, false);
     const bool wasWatched = m_watcher.files().contains(m_file);
     const QString before = m_file;
-    arm();
+    arm(true);
     if (m_file.isEmpty())
         return;
     if (!QFileInfo(m_folder).isDir()) {

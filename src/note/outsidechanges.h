@@ -30,10 +30,14 @@ public:
 
     // Watches the file of the note now shown (the note was shown, or its tab moved).
     void watchShownNote();
+    // While held (at start, until the first note is painted) no folder watch is armed; the
+    // release arms the shown note's folder.
+    void holdFolderWatch(bool held);
     // The note lifecycle's check before it writes a modified note over its file.
     NoteLifecycle::BeforeWrite beforeWrite();
 
     QString watchedFile() const { return m_file; }
+    bool watchesFolder() const { return !m_watcher.directories().isEmpty(); }
 
 signals:
     // The user gave the note's edits up for the file's text.
@@ -44,7 +48,10 @@ private:
 
     // The file the shown note's text came from and goes back to; empty when there is none.
     QString shownFile() const;
-    void arm();
+    // `afresh`: every watch is taken anew, the folder's at once; otherwise a folder already
+    // watched keeps its watch and a new one is armed from the event loop.
+    void arm(bool afresh);
+    void armFolder();
     // Runs once a burst of signals has settled: editors write a file in several steps.
     void settled();
     NoteLifecycle::BeforeWrite ask(Asked when, const QString &path);
@@ -59,8 +66,10 @@ private:
     Prompts &m_prompts;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    QTimer m_folderArming;
     QString m_file;
     QString m_folder;
+    bool m_folderHeld = false;
     bool m_fileSignalled = false;
     // A question is open: the signals of its answer's own writes wait until it is answered.
     bool m_asking = false;

@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +47,7 @@ void TabRow::setTabs(const QStringList &names)
     for (const QString &name : names) {
         Tab tab;
         tab.text = name;
-        measure(tab);
+        estimate(tab);
         m_tabs.append(tab);
     }
     m_current = m_tabs.isEmpty() ? -1 : 0;
@@ -112,7 +114,6 @@ void TabRow::setFixedTabWidth(int px)
     if (px == m_fixedWidth)
         return;
     m_fixedWidth = px;
-    measureAll();
     relayout();
 }
 
@@ -172,6 +173,7 @@ int TabRow::heightForWidth(int width) const
 
 void TabRow::paintEvent(QPaintEvent *event)
 {
+    measureShown();
     QStylePainter painter(this);
     const int rows = rowsInLayout();
 
@@ -292,23 +294,66 @@ void TabRow::changeEvent(QEvent *event)
     }
 }
 
-void TabRow::measure(Tab &tab) const
+int TabRow::styledWidth(int textWidth) const
 {
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
-    option.text = tab.text;
-    const QFontMetrics metrics = fontMetrics();
-    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
-    const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize contents(metrics.horizontalAdvance(tab.text) + hspace, metrics.height() + vspace);
-    tab.natural = style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).width();
+    const QSize contents(textWidth + m_hspace, fontMetrics().height() + m_vspace);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).width();
+}
 
-    QString shown = tab.text;
-    if (m_fixedWidth > 0 && tab.natural > m_fixedWidth)
-        shown = metrics.elidedText(tab.text, Qt::ElideRight, std::max(m_fixedWidth - m_overhead, 0));
-    // Names are shown as typed: an "&" is no mnemonic here.
-    tab.shown = shown.replace(u'&', u"&&"_s);
+void TabRow::measure(Tab &tab) const
+{
+    tab.natural = styledWidth(fontMetrics().horizontalAdvance(tab.text));
+    tab.exact = true;
+}
+
+void TabRow::estimate(Tab &tab)
+{
+    // Shaping a name costs microseconds; a row of a thousand names would take milliseconds
+    // before the first paint.
+    qreal width = 0;
+    const QFontMetricsF metrics(font());
+    for (const QChar c : std::as_const(tab.text)) {
+        if (c.unicode() >= m_advances.size()) {
+            measure(tab);
+            return;
+        }
+        qreal &advance = m_advances[c.unicode()];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(c);
+        width += advance;
+    }
+    tab.natural = styledWidth(int(std::ceil(width)));
+    tab.exact = false;
+}
+
+void TabRow::measureShown()
+{
+    // A few passes at most: a width that changed moves the tabs after it into or out of view.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int left = m_multiRow ? 0 : m_scroll;
+        const int right = m_multiRow ? std::numeric_limits<int>::max() : m_scroll + visibleWidth();
+        auto it = std::partition_point(m_tabs.begin(), m_tabs.end(),
+                                       [&](const Tab &tab) { return !m_multiRow && tab.rect.right() < left; });
+        bool changed = false;
+        for (; it != m_tabs.end() && (m_multiRow || it->rect.left() < right); ++it) {
+            if (it->exact)
+                continue;
+            const int before = it->natural;
+            measure(*it);
+            changed = changed || it->natural != before;
+        }
+        if (!changed)
+            return;
+        layoutTabs();
+        updateScrollButtons();
+        makeCurrentVisible();
+        if (m_multiRow)
+            updateGeometry();
+        update();
+    }
 }
 
 void TabRow::measureAll()
@@ -323,8 +368,11 @@ void TabRow::measureAll()
         style()->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(hspace, metrics.height() + vspace), this);
     m_overhead = empty.width();
     m_rowHeight = empty.height();
+    m_hspace = hspace;
+    m_vspace = vspace;
+    m_advances.fill(-1);
     for (Tab &tab : m_tabs)
-        measure(tab);
+        estimate(tab);
 }
 
 void TabRow::layoutTabs()
@@ -474,13 +522,14 @@ void TabRow::initTabOption(QStyleOptionTab &option, int index) const
     option.rect = tabRect(index);
     option.shape = QTabBar::RoundedNorth;
     option.row = tab.row;
-    option.text = tab.shown;
-    // Only a name wider than a whole row is cut here; fixed widths were elided when measured.
-    if (option.rect.width() < tabWidth(tab)) {
-        const QString elided =
-            fontMetrics().elidedText(tab.text, Qt::ElideRight, std::max(option.rect.width() - m_overhead, 0));
-        option.text = QString(elided).replace(u'&', u"&&"_s);
-    }
+    // A name is cut to a fixed width, or to a whole row when it is wider.
+    const int room = option.rect.width() < tabWidth(tab)              ? option.rect.width()
+                     : m_fixedWidth > 0 && tab.natural > m_fixedWidth ? m_fixedWidth
+                                                                      : -1;
+    option.text =
+        room < 0 ? tab.text : fontMetrics().elidedText(tab.text, Qt::ElideRight, std::max(room - m_overhead, 0));
+    // Names are shown as typed: an "&" is no mnemonic here.
+    option.text.replace(u'&', u"&&"_s);
 
     const bool first = index == 0 || m_tabs.at(index - 1).row != tab.row;
     const bool last = index == count() - 1 || m_tabs.at(index + 1).row != tab.row;

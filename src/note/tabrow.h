@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+
 class QStyleOptionTab;
 class QToolButton;
 
@@ -72,14 +74,22 @@ private:
     struct Tab
     {
         QString text;
-        QString shown;   // the text as drawn: elided to the fixed width, "&" kept literal
         int natural = 0; // the width the tab needs for its whole name
-        QRect rect;      // unscrolled
+        // Whether `natural` was measured on the shaped text, or estimated from the advances of
+        // its characters; a tab is measured once it is shown.
+        bool exact = false;
+        QRect rect; // unscrolled
         int row = 0;
     };
 
+    // The width from the summed advances of the characters, which shaping changes by a pixel
+    // or so; a name of characters outside the table is measured at once.
+    void estimate(Tab &tab);
     void measure(Tab &tab) const;
     void measureAll();
+    // The tabs in view measured exactly, and laid out again when a width changed.
+    void measureShown();
+    int styledWidth(int textWidth) const;
     void layoutTabs();
     void relayout();
     int rowsInLayout() const;
@@ -95,6 +105,11 @@ private:
     void initTabOption(QStyleOptionTab &option, int index) const;
 
     QList<Tab> m_tabs;
+    // The advances of the first 256 characters in the row's font, filled as they are needed
+    // (negative: not yet).
+    std::array<qreal, 256> m_advances{};
+    int m_hspace = 0;
+    int m_vspace = 0;
     int m_current = -1;
     int m_fixedWidth = 0;
     bool m_multiRow = false;

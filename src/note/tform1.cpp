@@ -17,6 +17,7 @@
 #include "dialogs/prompts.h"
 #include "history/noteversions.h"
 #include "history/trashcommands.h"
+#include "note/afterfirstpaint.h"
 #include "note/categoryediting.h"
 #include "note/commandstates.h"
 #include "note/cursorpositions.h"
@@ -143,11 +144,18 @@ void TForm1::readSettings()
     m_settings.replace(values);
 }
 
+TAboutBox &TForm1::aboutBox()
+{
+    // Nothing of it is on screen until asked for, so a start does not build it.
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(m_session.texts, this);
+    return *m_aboutBox;
+}
+
 void TForm1::buildParts()
 {
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
-    m_aboutBox = new TAboutBox(session.texts, this);
     m_editForm = new TEditForm(m_prompts, session.texts, this);
     m_moveDialog = new TFormCategories(m_prompts, session.texts, this);
 
@@ -211,6 +219,16 @@ void TForm1::buildParts()
     m_noteLocking =
         std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
                                       m_prompts, NoteLocking::Commands{m_actions.LockNote1, m_actions.UnlockNote1});
+    // What the first sight of the note need not wait for.
+    m_notebookLock->holdServer(true);
+    m_outsideChanges->holdFolderWatch(true);
+    m_afterFirstPaint = new AfterFirstPaint(
+        *ui.memo1, *ui.memo1->viewport(),
+        [this] {
+            m_outsideChanges->holdFolderWatch(false);
+            m_notebookLock->holdServer(false);
+        },
+        this);
 }
 
 void TForm1::wireParts()
@@ -236,7 +254,7 @@ void TForm1::wireParts()
         {a.Save1, [this] { m_versions->SaveClick(); }},
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
-        {a.about2, [this] { m_aboutBox->showOver(this); }},
+        {a.about2, [this] { aboutBox().showOver(this); }},
         {a.Options2, [this] { m_options->Options2Click(); }},
         {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
         {a.Increase2, [this] { m_view->IncreaseFontSize(); }},
@@ -460,7 +478,8 @@ QString TForm1::findProgramFile(const QString &name) const
 
 void TForm1::buildWidgets()
 {
-    buildMainMenu(menuBar(), m_actions, &m_ui.topMenus, &m_ui.fileMenu);
+    buildMainMenu(menuBar(), m_actions, &m_ui.topMenus, &m_ui.fileMenu,
+                  [this](QMenu *menu) { retranslateMenus(*menu, m_session.texts); });
 
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);

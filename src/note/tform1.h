@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AfterFirstPaint;
 class CategoryEditing;
 class CommandStates;
 class CursorPositions;
@@ -119,10 +120,11 @@ public:
     TrayIcon &trayIcon() { return *m_tray; }
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
-    TAboutBox &aboutBox() { return *m_aboutBox; }
+    TAboutBox &aboutBox(); // made when first shown
     TFormOptions &optionsDialog() { return *m_options; }
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
+    AfterFirstPaint &afterFirstPaint() { return *m_afterFirstPaint; }
     Recovery &recovery() { return *m_recovery; }
     NoteVersions &noteVersions() { return *m_versions; }
     TrashCommands &trash() { return *m_trash; }
@@ -198,6 +200,7 @@ private:
     std::unique_ptr<ViewCommands> m_view;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
+    AfterFirstPaint *m_afterFirstPaint = nullptr;
     std::unique_ptr<Recovery> m_recovery;
     std::unique_ptr<NoteLocking> m_noteLocking;
     std::unique_ptr<NoteVersions> m_versions;

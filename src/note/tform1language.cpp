@@ -52,7 +52,8 @@ void TForm1::retranslateParts()
     m_ui.Panel1->retranslate(texts);
     m_status->retranslate();
     m_moveDialog->retranslate(texts);
-    m_aboutBox->retranslate(texts);
+    if (m_aboutBox)
+        m_aboutBox->retranslate(texts);
     m_search->dialog().retranslate(texts);
     m_clipBook->window()->retranslate(texts);
     m_options->retranslate(texts);

@@ -160,6 +160,12 @@ bool IniFile::load(QString *error)
     QByteArray bytes;
     if (!store::readFileBytes(m_path, &bytes, error))
         return false;
+    return loadBytes(bytes, error);
+}
+
+bool IniFile::loadBytes(const QByteArray &bytes, QString *error)
+{
+    m_ini->clear();
     store::DecodedText decoded = store::decodeText(bytes);
     m_encoding = decoded.encoding;
     // The engine reads C strings: a NUL would end the file there. It is dropped from its line,
@@ -272,6 +278,11 @@ void IniFile::setValue(QStringView section, QStringView key, const QString &valu
 void IniFile::setInt(QStringView section, QStringView key, int value)
 {
     setValue(section, key, QString::number(value));
+}
+
+QString profileValueForm(QString stored)
+{
+    return readForm(std::move(stored));
 }
 
 int profileInt(QStringView text, int defaultValue)

@@ -31,6 +31,8 @@ public:
     // Reads the file. A missing file is an empty profile; false with a message naming the file
     // only when it exists and cannot be read.
     bool load(QString *error = nullptr);
+    // Reads the file from bytes already read from its path.
+    bool loadBytes(const QByteArray &bytes, QString *error = nullptr);
     bool save(QString *error = nullptr) const;
 
     bool contains(QStringView section, QStringView key) const;
@@ -54,5 +56,8 @@ private:
 
 // The number reader of the profile functions on its own, for callers that hold the text.
 int profileInt(QStringView text, int defaultValue);
+// A value as the profile reader returns it from the text stored after the "=": outer blanks
+// dropped, one pair of enclosing quotes removed, cut after 1023 characters.
+QString profileValueForm(QString stored);
 
 } // namespace ini

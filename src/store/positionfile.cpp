@@ -3,6 +3,7 @@
 #include "store/filewrite.h"
 #include "store/inifile.h"
 #include "store/notebookfiles.h"
+#include "store/profileindex.h"
 
 #include <QFileInfo>
 
@@ -28,6 +29,7 @@ PositionFile::PositionFile(const QString &folder, bool enabled)
     : m_folder(withTrailingSlash(folder))
     , m_enabled(enabled)
     , m_file(std::make_unique<ini::IniFile>(m_folder + PositionFileName))
+    , m_index(std::make_unique<ini::ProfileIndex>())
 {}
 
 PositionFile::~PositionFile() = default;
@@ -49,8 +51,40 @@ void PositionFile::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
-    // An unreadable file reads as empty; remember it so that save() does not replace its values.
-    m_loadFailed = m_enabled && !m_file->load();
+    m_loadFailed = false;
+    m_bytes.clear();
+    m_index->clear();
+    m_indexed = false;
+    if (!m_enabled)
+        return;
+    // A file of the form this program writes is read by the fast index; the INI engine, which
+    // keeps every line of the file for writing it back, reads the same bytes at the first change.
+    QByteArray bytes;
+    if (QFileInfo::exists(path())) {
+        // An unreadable file reads as empty; remember it so that save() does not replace its values.
+        if (!store::readFileBytes(path(), &bytes, nullptr)) {
+            m_file->loadBytes({});
+            m_loadFailed = true;
+            return;
+        }
+    }
+    if (m_index->parse(bytes)) {
+        m_bytes = bytes;
+        m_indexed = true;
+        return;
+    }
+    m_loadFailed = !m_file->loadBytes(bytes);
+}
+
+void PositionFile::ensureEngine()
+{
+    ensureLoaded();
+    if (!m_indexed)
+        return;
+    m_loadFailed = !m_file->loadBytes(m_bytes);
+    m_bytes.clear();
+    m_index->clear();
+    m_indexed = false;
 }
 
 bool PositionFile::save(QString *error)
@@ -74,7 +108,7 @@ int PositionFile::read(const QString &section, const QString &key) const
     if (!m_enabled)
         return 0;
     ensureLoaded();
-    return m_file->intValue(section, key, 0);
+    return m_indexed ? m_index->intValue(section, key, 0) : m_file->intValue(section, key, 0);
 }
 
 void PositionFile::write(const QString &section, const QString &key, int value, bool keepZero)
@@ -82,9 +116,10 @@ void PositionFile::write(const QString &section, const QString &key, int value, 
     if (!m_enabled)
         return;
     ensureLoaded();
-    const bool present = m_file->contains(section, key);
-    if (present ? m_file->intValue(section, key, 0) == value : (value == 0 && !keepZero))
+    const bool present = m_indexed ? m_index->contains(section, key) : m_file->contains(section, key);
+    if (present ? read(section, key) == value : (value == 0 && !keepZero))
         return;
+    ensureEngine();
     m_file->setInt(section, key, value);
     m_changed = true;
 }

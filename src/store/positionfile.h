@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 namespace ini {
 class IniFile;
-}
+class ProfileIndex;
+} // namespace ini
 
 namespace store {
 
@@ -52,6 +54,8 @@ public:
 
 private:
     void ensureLoaded() const;
+    // The INI engine holds the file from the first change on.
+    void ensureEngine();
     int read(const QString &section, const QString &key) const;
     // `keepZero`: a key that is missing and set to 0 is still written (a plain set of a value
     // creates its key, as the user asked for it); the renumbering moves leave such keys out.
@@ -63,6 +67,10 @@ private:
     mutable bool m_loaded = false;
     mutable bool m_loadFailed = false;
     std::unique_ptr<ini::IniFile> m_file;
+    // Until the first change the values are read from the index of the file's bytes.
+    std::unique_ptr<ini::ProfileIndex> m_index;
+    mutable QByteArray m_bytes;
+    mutable bool m_indexed = false;
 };
 
 } // namespace store

@@ -2,7 +2,9 @@
 // another process holds the notebook it is to open.
 
 #include "app/notebooklock.h"
+#include "note/afterfirstpaint.h"
 #include "note/noteeditor.h"
+#include "note/outsidechanges.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
@@ -58,6 +60,7 @@ private slots:
     void aHolderThatDoesNotAnswerLeavesTheChoice_data();
     void aHolderThatDoesNotAnswerLeavesTheChoice();
     void aNotebookHeldElsewhereIsNotOpenedWhileRunning();
+    void theSocketAndTheFolderWatchFollowTheFirstPaint();
 };
 
 void NotebookLockTest::locksLiveInAPrivateFolder_data()
@@ -256,4 +259,28 @@ void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
 }
 
 #include "tst_notebooklock.moc"
+void NotebookLockTest::theSocketAndTheFolderWatchFollowTheFirstPaint()
+{
+    QTemporaryDir run;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "first\r\n");
+    fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
+    TForm1 &form = fx.start();
+    // The notebook is locked before it opens; the socket and the folder's watch wait until the
+    // note has been painted.
+    QVERIFY(!QLockFile(NotebookLock::lockFilePath(fx.startFolder())).tryLock(0));
+    QVERIFY(!QFileInfo::exists(NotebookLock::serverPath(fx.startFolder())));
+    QVERIFY(!form.outsideChanges().watchesFolder());
+    QVERIFY(!form.afterFirstPaint().done());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.afterFirstPaint().done());
+    QVERIFY(QFileInfo::exists(NotebookLock::serverPath(fx.startFolder())));
+    QVERIFY(form.outsideChanges().watchesFolder());
+    // A second start is still refused: it hands over to this window.
+    NotebookLock second;
+    QCOMPARE(second.take(fx.startFolder()), NotebookLock::Result::InUse);
+}
+
 QUILLMARK_TEST(NotebookLockTest)

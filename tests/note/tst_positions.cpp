@@ -1,9 +1,12 @@
 // The position file through the real main window: cursor, last tab, last category.
 
+#include "note/cursorpositions.h"
+#include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 #include "store/inifile.h"
+#include "store/positionfile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 
@@ -48,6 +51,7 @@ private slots:
     void categoriesReopenAtTheirLastTab();
     void nextStartOpensTheLastCategoryAndTab();
     void switchedOffNeverCreatesTheFile();
+    void aHundredThousandPositionsReadAndSaveWhole();
 };
 
 void PositionsTest::cursorIsRecordedAndRestored()
@@ -152,6 +156,70 @@ void PositionsTest::switchedOffNeverCreatesTheFile()
     QCOMPARE(form.position().currentTab, 0); // every category opens at its first tab
     fx.close();
     QVERIFY(!fx.exists(u"CursPos.ini"_s));
+}
+
+void PositionsTest::aHundredThousandPositionsReadAndSaveWhole()
+{
+    // A start reads three values of the file; every other value must still read right, and a
+    // save must keep them all, the ones never read and a section of another program included.
+    constexpr int Categories = 100;
+    constexpr int Tabs = 1000;
+    auto cursorOf = [](int c, int t) { return (c * 7 + t * 13) % 400 + 1; };
+    FormFixture fx;
+    QByteArray categories;
+    for (int c = 0; c < Categories; ++c)
+        categories += "c" + QByteArray::number(c) + "\r\n";
+    fx.writeFile(u"categori"_s, categories);
+    QByteArray tabs;
+    for (int t = 0; t < Tabs; ++t)
+        tabs += "t" + QByteArray::number(t) + "\r\n";
+    QByteArray positions = "[Categories]\r\n";
+    for (int c = 0; c < Categories; ++c) {
+        fx.writeFile(u"tab%1.tbs"_s.arg(c), tabs);
+        positions += QByteArray::number(c) + '=' + QByteArray::number((c * 31) % Tabs) + "\r\n";
+    }
+    positions += "[Tabs]\r\n";
+    for (int c = 0; c < Categories; ++c)
+        for (int t = 0; t < Tabs; ++t)
+            positions +=
+                QByteArray::number(c) + '-' + QByteArray::number(t) + '=' + QByteArray::number(cursorOf(c, t)) + "\r\n";
+    positions += "[Category]\r\nCategory=57\r\n[Other]\r\nkept=yes\r\n";
+    fx.writeFile(u"CursPos.ini"_s, positions);
+    const int firstTab = (57 * 31) % Tabs;
+    fx.writeFile(u"57-%1.txt"_s.arg(firstTab), numberedLines(60));
+    fx.writeFile(u"12-5.txt"_s, numberedLines(60));
+
+    TForm1 &form = fx.start();
+    QCOMPARE(form.position().currentCategory, 57);
+    QCOMPARE(form.position().currentTab, firstTab);
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), cursorOf(57, firstTab));
+    // Another note, shown through the window, and every value as the window holds it.
+    QVERIFY(form.navigation().goTo(12, 5));
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), cursorOf(12, 5));
+    for (int c = 0; c < Categories; ++c) {
+        QCOMPARE(form.cursorPositions().lastTab(c), (c * 31) % Tabs);
+        for (int t = 0; t < Tabs; ++t)
+            if (form.cursorPositions().file().cursor(c, t) != cursorOf(c, t))
+                QFAIL(qPrintable(
+                    u"cursor %1-%2 reads %3"_s.arg(c).arg(t).arg(form.cursorPositions().file().cursor(c, t))));
+    }
+
+    // A change saves the file: the one value changed, all others as they were.
+    form.ui().memo1->setCrlfCursorPosition(77);
+    QVERIFY(form.navigation().goTo(57, firstTab));
+    QCOMPARE(form.ui().memo1->crlfCursorPosition(), cursorOf(57, firstTab));
+    ini::IniFile saved(fx.path(u"CursPos.ini"_s));
+    QVERIFY(saved.load());
+    for (int c = 0; c < Categories; ++c)
+        for (int t = 0; t < Tabs; ++t) {
+            const int expected = c == 12 && t == 5 ? 77 : cursorOf(c, t);
+            if (saved.intValue(u"Tabs"_s, u"%1-%2"_s.arg(c).arg(t), -1) != expected)
+                QFAIL(qPrintable(u"saved cursor %1-%2 is %3"_s.arg(c).arg(t).arg(
+                    saved.intValue(u"Tabs"_s, u"%1-%2"_s.arg(c).arg(t), -1))));
+        }
+    QCOMPARE(saved.intValue(u"Categories"_s, u"57"_s, -1), firstTab);
+    QCOMPARE(saved.intValue(u"Category"_s, u"Category"_s, -1), 57);
+    QCOMPARE(saved.value(u"Other"_s, u"kept"_s, {}), u"yes"_s);
 }
 
 QUILLMARK_TEST(PositionsTest)

@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
 #include <QTreeWidget>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +37,7 @@ private slots:
     void helpOpensTheHelpFileWithTheDesktop();
     void exitEndsThroughTheOrderlyEnd();
     void aboutBoxShowsTheVersionAndClosesOnAClick();
+    void menusAreFilledWhenFirstOpened();
 };
 
 void StartupTest::firstStartInEmptyFolder()
@@ -154,9 +157,10 @@ void StartupTest::menusCarryTheirCaptionsAndShortcuts()
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
-    // Every command sits in one of the nine top menus.
+    // Every command sits in one of the nine top menus, once they are opened.
     bool placed = false;
     for (QMenu *menu : form.ui().topMenus) {
+        emit menu->aboutToShow();
         QList<QMenu *> menus = menu->findChildren<QMenu *>();
         menus << menu;
         for (QMenu *m : std::as_const(menus))
@@ -231,4 +235,55 @@ void StartupTest::aboutBoxShowsTheVersionAndClosesOnAClick()
 }
 
 QUILLMARK_TEST(StartupTest)
+void StartupTest::menusAreFilledWhenFirstOpened()
+{
+    // What each menu held when the menus were filled at start: the same actions, in the same
+    // order, once it is opened ("-" a separator, ">" a submenu with what it holds).
+    const QStringList expected = {
+        u"File1: LoadTabFromFile1 OpenasLink1 Save1 SaveTabtoFile1 - Print1 PrintTabs1 PrintPreview1 "
+        u"PrintTabsPreview1 PrinterSetup1 - Changeworkingfolder1 folder1 folder2 folder3 folder4 folder5 folder6 "
+        u"folder7 folder8 folder9 - Exit2"_s,
+        u"Edit3: Undo1 cut1 Copy1 Paste1 SelectAll1"_s,
+        u"Search1: Search2 SearchthisCategory1 Searchthisnote1 SearchNext1"_s,
+        u"Options1: Fonts2 >Fontsize2(Increase2 Decrease2) NotepadFonts1 MSfonts1 - StayonTop2 LockTabsPosition1 "
+        u"LockText1 - >Language1(BuildinEnglish1 Loadfromfile1) Options2 Refresh1"_s,
+        u"Tabs1: MoveLeft2 MoveRight2 AddNewTab2 RenameTab2 DeleteTab2 DuplicateNote1 MoveToCategorie1 - "
+        "NoteHistory1 RestoreFromTrash1 - NextTab1 PrevTab1 TabsSizeInThisCategory1 - CreateSubTab1 - LockNote1 "
+        "UnlockNote1"_s,
+        u"Categories1: Edit1 RestoreFromTrash1 - NextCategory1 DownCategory1"_s,
+        u"Table1: AddaTable1 ShowInTableForm1 HelponTables1 - AddBlankColumn1 AddBlankRow1 InsertBlankColumn1 "
+        u"InsertBlankRow1 CutColumn2 CopyColumn2 PasteColumn2 CutRow2 CopyRow2 PasteRow2"_s,
+        u"Goodies1: DateStamp1 DateStampcompact1 TimeStamp1 TimeAndDateStamp1 - AddaTableasMonthCalendar1 "
+        u"AddaMonthlyCalendarindex2nd1 - MakethenoteHTMLpage1 testHTMLpages1 - ClipBook1"_s,
+        u"Help2: Help3 about2"_s,
+    };
+    std::function<QString(QMenu *)> contents = [&](QMenu *menu) {
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? u"-"_s
+                      : a->menu()      ? u">"_s + a->menu()->objectName() + u"("_s + contents(a->menu()) + u")"_s
+                                       : a->objectName());
+        return items.join(u' ');
+    };
+
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "first note");
+    TForm1 &form = fx.start();
+    // Before any menu was opened the commands' keys work: Ctrl+S saves.
+    QVERIFY(form.ui().topMenus.first()->isEmpty());
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    typeAtEnd(form, u" typed"_s);
+    QTest::keyClick(form.ui().memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first note typed"));
+
+    QStringList shown;
+    for (QMenu *menu : form.ui().topMenus) {
+        emit menu->aboutToShow();
+        emit menu->aboutToShow(); // a second opening adds nothing
+        shown << menu->objectName() + u": "_s + contents(menu);
+    }
+    QCOMPARE(shown, expected);
+}
+
 #include "tst_startup.moc"

@@ -90,6 +90,7 @@ private slots:
     void tabsBelowCurrentAreDrawn();
     void partialPaintMatchesFullPaint_data();
     void partialPaintMatchesFullPaint();
+    void shownTabsHaveTheirMeasuredWidths();
 };
 
 void TabRowTest::clickSelects_data()
@@ -592,6 +593,32 @@ void TabRowTest::partialPaintMatchesFullPaint()
             QCOMPARE(part.copy(tab), full.copy(tab));
         }
     }
+}
+
+void TabRowTest::shownTabsHaveTheirMeasuredWidths()
+{
+    // A long row lays its tabs out from the advances of their characters; the tabs in view are
+    // measured on the shaped text before they are drawn. Names with pairs that fonts kern.
+    QStringList names = numberedNames(600, u"AV Ta WAVY "_s);
+    names[3] = u"日本語のノート"_s;
+    TabRow reference; // every tab measured as it is added
+    reference.resize(100000, 40);
+    for (const QString &name : std::as_const(names))
+        reference.addTab(name);
+    auto row = shownRow(names, 700);
+    // Outside the table of advances: measured at once.
+    QCOMPARE(row->tabRect(3).width(), reference.tabRect(3).width());
+
+    rendered(*row);
+    int shown = 0;
+    for (int i = 0; i < row->count() && row->tabRect(i).left() < 700; ++i, ++shown)
+        QCOMPARE(row->tabRect(i).width(), reference.tabRect(i).width());
+    QVERIFY(shown > 3);
+    // The tabs at the far end get their widths once scrolled into view.
+    row->setCurrentIndex(599);
+    rendered(*row);
+    QCOMPARE(row->tabRect(599).width(), reference.tabRect(599).width());
+    QCOMPARE(row->tabRect(598).width(), reference.tabRect(598).width());
 }
 
 QUILLMARK_TEST(TabRowTest)

@@ -1,6 +1,7 @@
 // The tool bars' pictures: the desktop's icon theme where it has the command's name, our own
 // drawings where it has not, and the program's icon on the window.
 
+#include "app/compiledicons.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QTest>
@@ -55,6 +57,8 @@ private slots:
     void theDesktopThemeIsUsedWhereItHasTheName();
     void ownDrawingsAreValidSvg();
     void theWindowCarriesTheProgramIcon();
+    void compiledPicturesMatchTheDrawings();
+    void disabledPicturesAreGreyed();
 };
 
 void ToolBarIconsTest::everyToolButtonHasItsOwnPictureWithoutATheme()
@@ -126,6 +130,66 @@ void ToolBarIconsTest::theWindowCarriesTheProgramIcon()
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!form.windowIcon().pixmap(48, 48).isNull());
     QCOMPARE(QApplication::desktopFileName(), u"io.github.quillmark.Quillmark"_s);
+}
+
+namespace {
+// The pixels of a picture that are mostly opaque.
+int inkOf(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            inked += qAlpha(argb.pixel(x, y)) > 128;
+    return inked;
+}
+} // namespace
+
+void ToolBarIconsTest::compiledPicturesMatchTheDrawings()
+{
+    // The pictures painted at start are made from the drawings at build time: each size the
+    // window asks for is there and carries the drawing's shape, not another one or a blank.
+    QDirIterator files(u":/icons/actions"_s, {u"*.svg"_s}, QDir::Files);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString stem = u"actions/"_s + QFileInfo(file).completeBaseName();
+        const QIcon icon = compiledIcon(stem);
+        QVERIFY2(!icon.isNull(), qPrintable(stem));
+        for (int side : {16, 24, 32, 48}) {
+            const QImage picture = icon.pixmap(side, side).toImage();
+            QCOMPARE(picture.size(), QSize(side, side));
+            QImageReader reader(file);
+            reader.setScaledSize({side, side});
+            const int drawn = inkOf(reader.read());
+            const int compiled = inkOf(picture);
+            QVERIFY2(drawn > 0 && std::abs(compiled - drawn) <= drawn / 5 + 2,
+                     qPrintable(
+                         u"%1 at %2: %3 pixels inked, the drawing %4"_s.arg(stem).arg(side).arg(compiled).arg(drawn)));
+        }
+        ++count;
+    }
+    QVERIFY(count >= 29);
+    QVERIFY(compiledIcon(u"actions/no-such-drawing"_s).isNull());
+    QVERIFY(!compiledIcon(u"io.github.quillmark.Quillmark"_s).pixmap(48, 48).isNull());
+}
+
+void ToolBarIconsTest::disabledPicturesAreGreyed()
+{
+    // A disabled tool button shows its picture greyed, as with any icon made of pixmaps.
+    const QIcon icon = compiledIcon(u"actions/edit-cut"_s);
+    const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(disabled.size(), normal.size());
+    QVERIFY(disabled != normal);
+    bool grey = true;
+    for (int y = 0; y < disabled.height(); ++y)
+        for (int x = 0; x < disabled.width(); ++x) {
+            const QRgb p = disabled.pixel(x, y);
+            if (qAlpha(p) > 128 && (std::abs(qRed(p) - qGreen(p)) > 8 || std::abs(qGreen(p) - qBlue(p)) > 8))
+                grey = false;
+        }
+    QVERIFY(grey);
 }
 
 QUILLMARK_TEST(ToolBarIconsTest)

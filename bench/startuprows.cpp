@@ -1,0 +1,103 @@
+#include "startuprows.h"
+
+#include "benchform.h"
+#include "notebookgen.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace bench {
+
+namespace {
+
+// A process of its own folders: settings, state and runtime folder are fresh, the settings name
+// the notebook, and the program ends itself after its first paint.
+class Launcher
+{
+public:
+    explicit Launcher(const QString &notebook)
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        m_env.insert(u"QT_LOGGING_RULES"_s, u"qt.qpa.*=false"_s);
+        m_env.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
+        m_env.insert(u"XDG_STATE_HOME"_s, m_state.path());
+        m_env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+        m_env.insert(u"QUILLMARK_QUIT_AFTER_PAINT"_s, u"1"_s);
+        settings::Settings s = benchSettings();
+        if (!notebook.isEmpty())
+            s.WorkingDir = QDir(notebook).absolutePath() + u'/';
+        QString error;
+        check(settings::writeSettingsFile(m_config.filePath(u"Orvane.ini"_s), s, &error),
+              u"writing the settings file: "_s + error);
+    }
+
+    // One run of `program`; its standard error, or a null array when it failed.
+    QByteArray run(const QString &program)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.setWorkingDirectory(m_start.path());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, {});
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return {};
+        QByteArray err = process.readAllStandardError();
+        return err.isNull() ? QByteArray("") : err;
+    }
+
+private:
+    QTemporaryDir m_config, m_state, m_runtime, m_start;
+    QProcessEnvironment m_env;
+};
+
+} // namespace
+
+QList<Row> processStartRows(const QList<std::pair<int, int>> &shapes, qsizetype noteBytes, int reps)
+{
+    QList<Row> rows;
+    const QString program = QStringLiteral(QUILLMARK_EXECUTABLE);
+    const QString bare = QStringLiteral(BARE_EDITOR_EXECUTABLE);
+    for (const auto &[categories, tabs] : shapes) {
+        const int notes = categories * tabs;
+        progress(u"the program started on %1 notes against a bare Qt window"_s.arg(formatCount(notes)));
+        Row row{u"Process start-up to the first note painted, %1 notes (%2 × %3)"_s.arg(formatCount(notes))
+                    .arg(categories)
+                    .arg(tabs),
+                {},
+                u"bare Qt window with an empty QPlainTextEdit"_s,
+                {},
+                1.3};
+        QTemporaryDir dir;
+        NotebookShape shape;
+        shape.categories = categories;
+        shape.tabs = tabs;
+        shape.noteBytes = noteBytes;
+        shape.positions = true;
+        QString error;
+        if (!check(writeNotebook(dir.path(), shape, &error), u"writing a notebook: "_s + error)) {
+            rows << row;
+            continue;
+        }
+        Launcher quillmark(dir.path());
+        Launcher floor({});
+        // The first start of each pays for the page cache.
+        quillmark.run(program);
+        floor.run(bare);
+        for (int i = 0; i < reps; ++i) {
+            QByteArray err;
+            row.measured.add(timed([&] { err = quillmark.run(program); }));
+            check(!err.isNull() && err.contains("shown: Note 1"), u"the program shows its first note and ends"_s);
+            QByteArray floorErr;
+            row.floorMeasured.add(timed([&] { floorErr = floor.run(bare); }));
+            check(!floorErr.isNull(), u"the bare program paints and ends"_s);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace bench

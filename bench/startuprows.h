@@ -1,0 +1,14 @@
+#pragma once
+
+#include "harness.h"
+
+#include <QList>
+
+namespace bench {
+
+// The program started as a whole process on notebooks of each size in `notes` (3, 10,000 and
+// 100,000 in the full run), ending once its first note is painted, against a bare Qt program that
+// opens an empty QPlainTextEdit window of the same size: the toolkit's floor.
+QList<Row> processStartRows(const QList<std::pair<int, int>> &shapes, qsizetype noteBytes, int reps);
+
+} // namespace bench
