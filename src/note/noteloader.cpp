@@ -189,8 +189,6 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
             post([this, percent] { emit progress(percent); });
         }
     }
-    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next())
-        block.layout();
     beside.join();
     if (tooLong) {
         refused();
@@ -203,6 +201,10 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     result.subTabEntries = std::move(found.entries);
     if (job->cancelled)
         return;
+    // After the marks, whose change would clear the layouts of every line between the first
+    // and the last of them.
+    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next())
+        block.layout();
     doc.setUndoRedoEnabled(true);
     doc.setModified(false);
     doc.moveToThread(thread());
