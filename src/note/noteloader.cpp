@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <thread>
 #include <utility>
 
 struct NoteLoader::Job
@@ -130,13 +131,30 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
                 end = lineEnd;
         post([this, first = text.first(end)] { emit firstScreen(first); });
     }
-    result.stamp = notes::FileStamp::of(before, bytes);
-    bytes = QByteArray();
-    if (const qsizetype longest = notes::longestLine(text); longest > job->lineLimit) {
+    // Beside the building of the document, another thread takes the stamp of the bytes, looks
+    // for a line over the limit and finds the marks and the SubTab list's entries in the text
+    // (as the document will hold it); the marks are put on the document once it is complete.
+    std::atomic<bool> tooLong = false;
+    qsizetype longest = 0;
+    subtabmarks::Scan found;
+    std::jthread beside([&] {
+        result.stamp = notes::FileStamp::of(before, bytes);
+        bytes = QByteArray();
+        longest = notes::longestLine(text);
+        if (longest > job->lineLimit) {
+            tooLong = true;
+            return;
+        }
+        if (subtabmarks::hasOtherBreaks(text))
+            found = subtabmarks::scan(subtabmarks::withPlainBreaks(text), u'\n', job->look.marks, &job->cancelled);
+        else
+            found = subtabmarks::scan(text, u'\n', job->look.marks, &job->cancelled);
+    });
+    auto refused = [&] {
+        beside.join();
         result.longestLine = longest;
         finish(std::move(result), std::make_shared<Owned>());
-        return;
-    }
+    };
 
     // The document as the editor would hold it, filled a slice at a time so that the window can
     // show how far it got and a cancelled load stops soon. No widget shows it yet, so nothing is
@@ -155,26 +173,38 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     while (at < text.size()) {
         if (job->cancelled)
             return;
+        if (tooLong) {
+            refused();
+            return;
+        }
         qsizetype length = qMin(Slice, text.size() - at);
         // A surrogate pair stays whole.
         if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
             --length;
         cursor.insertText(QStringView(text).sliced(at, length).toString());
         at += length;
-        // The marks and the list take about a fifth of the work after the text.
-        if (const int percent = int(at * 80 / text.size()); percent != shown) {
+        // Marking takes about a tenth of the work after the text.
+        if (const int percent = int(at * 90 / text.size()); percent != shown) {
             shown = percent;
             post([this, percent] { emit progress(percent); });
         }
     }
+    beside.join();
+    if (tooLong) {
+        refused();
+        return;
+    }
     decoded = {};
+    if (job->cancelled)
+        return;
+    subtabmarks::apply(doc, job->look.marks, found.marks);
+    result.subTabEntries = std::move(found.entries);
+    if (job->cancelled)
+        return;
+    // After the marks, whose change would clear the layouts of every line between the first
+    // and the last of them.
     for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next())
         block.layout();
-    if (job->cancelled)
-        return;
-    result.subTabEntries = subtabmarks::markAndList(doc, job->look.marks, &job->cancelled);
-    if (job->cancelled)
-        return;
     doc.setUndoRedoEnabled(true);
     doc.setModified(false);
     doc.moveToThread(thread());

@@ -32,62 +32,111 @@ Plan planFor(const settings::Settings &s, const QPalette &editorPalette)
     return plan;
 }
 
-QStringList markAndList(QTextDocument &doc, const Plan &plan, const std::atomic<bool> *cancel)
+namespace {
+constexpr char16_t FrameStart = 0xfdd0; // QTextBeginningOfFrame
+constexpr char16_t FrameEnd = 0xfdd1;   // QTextEndOfFrame
+
+bool isOtherBreak(char16_t c)
+{
+    return c == QChar::ParagraphSeparator || c == FrameStart || c == FrameEnd;
+}
+} // namespace
+
+bool hasOtherBreaks(QStringView text)
+{
+    // All three lie at or above U+2029: most characters are passed over by one comparison.
+    for (const QChar c : text)
+        if (c.unicode() >= QChar::ParagraphSeparator && isOtherBreak(c.unicode()))
+            return true;
+    return false;
+}
+
+QString withPlainBreaks(QStringView text)
+{
+    QString plain = text.toString();
+    for (QChar &c : plain)
+        if (isOtherBreak(c.unicode()))
+            c = u'\n';
+    return plain;
+}
+
+Scan scan(QStringView all, QChar lineBreak, const Plan &plan, const std::atomic<bool> *cancel)
 {
     if (!plan.listWanted)
         return {};
     auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-    const QString raw = doc.toRawText();
-    const QStringView all(raw);
-    const QList<subtabs::SubTab> found = subtabs::find(all, QChar::ParagraphSeparator);
-
-    const bool marking = plan.titles || plan.urls || plan.mails;
-    const bool undo = doc.isUndoRedoEnabled();
-    QTextCursor cursor(&doc);
-    if (marking) {
-        doc.setUndoRedoEnabled(false);
-        cursor.beginEditBlock();
-    }
-    auto mark = [&cursor](qsizetype start, int length, const QTextCharFormat &format, bool replace) {
-        cursor.setPosition(int(start));
-        cursor.setPosition(int(start) + length, QTextCursor::KeepAnchor);
-        if (replace)
-            cursor.setCharFormat(format);
-        else
-            cursor.mergeCharFormat(format);
-    };
+    Scan result;
+    const QList<subtabs::SubTab> found = subtabs::find(all, lineBreak);
     if (plan.titles) {
         for (const subtabs::SubTab &subTab : found) {
             const int length = subtabs::titleMarkLength(all.sliced(subTab.titleStart, subTab.titleLength), plan.n);
             if (length > 0)
-                mark(subTab.titleStart, length, plan.title, false);
+                result.marks.append({subTab.titleStart, length, Mark::Kind::Title});
         }
     }
-    if ((plan.urls || plan.mails) && !cancelled()) {
-        // Setting a link's style replaces the span's whole style, a title's mark included. A
-        // break at the very end adds no line.
+    if (plan.urls || plan.mails) {
+        // A break at the very end adds no line.
         qsizetype start = 0;
-        while (start < all.size()) {
-            qsizetype end = all.indexOf(QChar::ParagraphSeparator, start);
+        for (int line = 0; start < all.size(); ++line) {
+            if (line % 4096 == 0 && cancelled())
+                return {};
+            qsizetype end = all.indexOf(lineBreak, start);
             if (end < 0)
                 end = all.size();
             const QStringView text = all.sliced(start, end - start);
             if (plan.urls)
                 if (const auto url = links::urlSpan(text))
-                    mark(start + url->start, url->length, plan.url, true);
+                    result.marks.append({start + url->start, url->length, Mark::Kind::Url});
             if (plan.mails)
                 if (const auto mail = links::mailSpan(text))
-                    mark(start + mail->start, mail->length, plan.mail, true);
+                    result.marks.append({start + mail->start, mail->length, Mark::Kind::Mail});
             start = end + 1;
         }
     }
-    if (marking) {
-        cursor.endEditBlock();
-        doc.setUndoRedoEnabled(undo);
-    }
     if (cancelled())
         return {};
-    return subtabs::entries(all, found, plan.mode, plan.n);
+    result.entries = subtabs::entries(all, found, plan.mode, plan.n);
+    return result;
+}
+
+void apply(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks)
+{
+    if (marks.isEmpty())
+        return;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (const Mark &mark : marks) {
+        cursor.setPosition(int(mark.start));
+        cursor.setPosition(int(mark.start) + mark.length, QTextCursor::KeepAnchor);
+        // Setting a link's style replaces the span's whole style, a title's mark included.
+        switch (mark.kind) {
+        case Mark::Kind::Title:
+            cursor.mergeCharFormat(plan.title);
+            break;
+        case Mark::Kind::Url:
+            cursor.setCharFormat(plan.url);
+            break;
+        case Mark::Kind::Mail:
+            cursor.setCharFormat(plan.mail);
+            break;
+        }
+    }
+    cursor.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
+}
+
+QStringList markAndList(QTextDocument &doc, const Plan &plan, const std::atomic<bool> *cancel)
+{
+    if (!plan.listWanted)
+        return {};
+    const QString raw = doc.toRawText();
+    Scan found = scan(raw, QChar::ParagraphSeparator, plan, cancel);
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return {};
+    apply(doc, plan, found.marks);
+    return found.entries;
 }
 
 } // namespace subtabmarks

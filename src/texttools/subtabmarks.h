@@ -33,9 +33,42 @@ struct Plan
 // What a rebuild of the list would do for a note in text view with these settings.
 Plan planFor(const settings::Settings &s, const QPalette &editorPalette);
 
-// Marks the titles and links of the document's text and gives the entries of the SubTab list
-// ("[TOP]" ... "[BOTTOM]"), or nothing when the list is not wanted. The marks stay out of the
-// undo history. Stops early, with nothing, when `cancel` is set.
+// A span of the text to be marked as a title, a web address or a mail address.
+struct Mark
+{
+    enum class Kind : quint8 { Title, Url, Mail };
+    qsizetype start = 0;
+    int length = 0;
+    Kind kind = Kind::Title;
+    bool operator==(const Mark &) const = default;
+};
+
+// What a plan gives for a text: its marks, in the order they are to be applied, and the entries
+// of the SubTab list ("[TOP]" ... "[BOTTOM]"), both empty when the list is not wanted.
+struct Scan
+{
+    QList<Mark> marks;
+    QStringList entries;
+};
+
+// Finds the marks and entries of a text whose lines end at `lineBreak`. Touches no document, so
+// it can run on any thread, beside the building of the document it is for. Stops early, with
+// nothing, when `cancel` is set.
+Scan scan(QStringView text, QChar lineBreak, const Plan &plan, const std::atomic<bool> *cancel = nullptr);
+
+// Whether an editor's text has a character other than "\n" that a document takes as the end of
+// a line (a paragraph separator or a frame mark), so that it must be scanned as the document
+// holds it.
+bool hasOtherBreaks(QStringView text);
+// The text with every character a document takes as the end of a line made a "\n".
+QString withPlainBreaks(QStringView text);
+
+// Puts the marks of a scan on the document they were found for. They stay out of the undo
+// history.
+void apply(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks);
+
+// Marks the titles and links of the document's text and gives the entries of the SubTab list,
+// or nothing when the list is not wanted. Stops early, with nothing, when `cancel` is set.
 QStringList markAndList(QTextDocument &doc, const Plan &plan, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace subtabmarks

@@ -96,12 +96,15 @@ private slots:
     void leavingWhileLoadingWritesNothing_data();
     void leavingWhileLoadingWritesNothing();
     void typingWaitsUntilTheNoteIsComplete();
+    void listAndMarksAreThoseOfTheUsualWay_data();
     void listAndMarksAreThoseOfTheUsualWay();
     void savedAfterAnEditGivesTheExactBytes_data();
     void savedAfterAnEditGivesTheExactBytes();
     void positionIsRestoredOnceComplete();
     void textCommandsWaitUntilTheNoteIsComplete();
     void outsideChangeWhileLoadingLoadsAgain();
+    void overlongLineRefusesTheNote_data();
+    void overlongLineRefusesTheNote();
 };
 
 enum class Leave { OtherTab, Reload, Close };
@@ -204,9 +207,21 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
     fx.close();
 }
 
+void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::newRow("line breaks only") << QByteArray();
+    // A paragraph separator and the two frame marks end a line in the document too; the marks
+    // and the list, found in the text beside the document's building, must fall where they do.
+    QTest::newRow("other characters that end a line")
+        << QByteArray("\xE2\x80\xA9see http://example.net/x\xEF\xB7\x90 a@b.example\xEF\xB7\x91__________\xE2\x80\xA9"
+                      "Title after a separator");
+}
+
 void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay()
 {
-    const QByteArray large = largeNote(1 << 20);
+    QFETCH(const QByteArray, extra);
+    const QByteArray large = largeNote(1 << 20, extra);
     auto shown = [&](bool inBackground, QStringList *entries, QStringList *runs, QString *text) {
         const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES",
                                    inBackground ? QString::fromLatin1(Background) : u"1000000000"_s);
@@ -376,6 +391,44 @@ void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
+}
+
+void LargeNotesTest::overlongLineRefusesTheNote_data()
+{
+    QTest::addColumn<double>("where");
+    // The line is found beside the building of the document, which then stops, or after it.
+    QTest::newRow("near the start") << 0.01;
+    QTest::newRow("at the end") << 1.0;
+}
+
+// A large note with a line over the limit is refused as a small one is: told once, nothing
+// shown, read-only, and never written.
+void LargeNotesTest::overlongLineRefusesTheNote()
+{
+    QFETCH(double, where);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    const ScopedEnv limits("QUILLMARK_SHOW_LIMITS", u"16777216,5000,1000000"_s);
+    QByteArray large = largeNote(2 << 20);
+    const QByteArray line = "\r\n" + QByteArray(7000, 'w') + "\r\n";
+    large.insert(large.indexOf("\r\n", qsizetype(where * double(large.size() - 2))), line);
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+    TForm1 &form = fx.start();
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    QVERIFY(waitForNote(form));
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().text.contains(QLocale().toString(7000)), qPrintable(errors.first().text));
+    QVERIFY(form.ui().memo1->noteText().isEmpty());
+    QVERIFY(form.ui().memo1->isReadOnly());
+    QVERIFY(form.ui().ListBoxSubTabs->count() <= 2);
+    clickTab(form, 0);
+    QCOMPARE(form.ui().memo1->noteText(), u"the small note"_s);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), large);
 }
 
 QUILLMARK_TEST(LargeNotesTest)
