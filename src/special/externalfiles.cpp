@@ -11,9 +11,11 @@
 #include "note/notestate.h"
 #include "note/tabediting.h"
 #include "special/cryptFile/lockednotes.h"
+#include "special/cryptFile/notecipher.h"
 #include "special/imagefiles/imagenotes.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "store/textcodec.h"
 #include "table/tablecommands.h"
 #include "texttools/subtablist.h"
 
@@ -155,6 +157,25 @@ void ExternalFiles::openAsText(const QString &path)
     }
     if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))
         return;
+    // A long text is not put into the editor in one go, which would hold the window: the copy is
+    // written as the new tab's note at once and shown the way a large note is, in the
+    // background. A text marked as encoded takes the usual way, as its decoding needs it whole.
+    const qsizetype firstEnd = text.text.indexOf(u'\n');
+    if (text.text.size() > limits.backgroundBytes &&
+        cipher::encodedMarkerIndex(text.text.left(firstEnd < 0 ? 4096 : qMin(firstEnd, qsizetype(4096)))) < 0) {
+        const NotebookPosition &pos = m_session.position();
+        const QString file = store::withTrailingSlash(m_session.folders.working) +
+                             store::NoteFileName(pos.currentCategory, pos.currentTab);
+        store::TextEncoding used = text.encoding;
+        const QByteArray bytes = store::encodeFileText(text.text, u'\n', text.encoding, &used);
+        QString writeError;
+        if (store::writeFileAtomically(file, bytes, &writeError)) {
+            m_navigation.showWithoutSaving(pos.currentCategory, pos.currentTab);
+            return;
+        }
+        // Not written: the text goes into the editor as below, so that nothing of it is lost.
+        m_prompts.error(writeError);
+    }
     // The copy keeps the file's encoding and is written to the tab's note at the next save.
     m_note.replaceText(text.text, text.encoding);
     // The list shows the copy's SubTabs, as it will when the tab is next shown.

@@ -105,6 +105,7 @@ private slots:
     void outsideChangeWhileLoadingLoadsAgain();
     void overlongLineRefusesTheNote_data();
     void overlongLineRefusesTheNote();
+    void openedLargeFileIsLoadedInTheBackground();
 };
 
 enum class Leave { OtherTab, Reload, Close };
@@ -432,4 +433,35 @@ void LargeNotesTest::overlongLineRefusesTheNote()
 }
 
 QUILLMARK_TEST(LargeNotesTest)
+void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
+{
+    // File -> Open of a long text file: the copy is written as the new tab's note at once (in the
+    // file's encoding, with CR LF breaks) and shown the way a large note is, not put into the
+    // editor in one go.
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    QByteArray outside = largeNote(1 << 20, "caf\xE9");
+    const QByteArray stored = outside;
+    outside.replace("\r\n", "\n");
+    fx.writeFile(u"tab0.tbs"_s, "small\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"outside/long.txt"_s, outside);
+    TForm1 &form = fx.start();
+    fx.prompts.answerFile(fx.path(u"outside/long.txt"_s));
+    form.actions().LoadTabFromFile1->trigger();
+    QCOMPARE(form.tabList().entries, (QStringList{u"small"_s, u"long.txt"_s}));
+    QCOMPARE(form.position().currentTab, 1);
+    QVERIFY(form.lifecycle().loading());
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), stored);
+    QVERIFY(waitForNote(form));
+    QVERIFY(!form.note().modified);
+    QCOMPARE(form.ui().memo1->noteText(), QString::fromLatin1(outside));
+    typeAtEnd(form, u"y"_s);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), stored + "y");
+    QCOMPARE(fx.readFile(u"outside/long.txt"_s), outside);
+    QVERIFY(fx.prompts.failures().isEmpty());
+    fx.close();
+}
+
 #include "tst_largenotes.moc"
