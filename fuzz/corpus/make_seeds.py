@@ -120,3 +120,15 @@ put("dib", "pal4.dib", dib(3, -2, 4, b"\x00\x00\x00\x00\xff\xff\xff\x00", b"\x01
 put("dib", "core.dib", struct.pack("<IHHHH", 12, 1, 1, 1, 1) + b"\x00\x00\x00\xff\xff\xff" + b"\x80\x00\x00\x00")
 put("metafile", "bitblt.wmf", metafile([record(0x0940, *struct.unpack("<9h", struct.pack("<I7h", 0x00CC0020, 0, 0, 2, 2, 0, 0, 0)))]
                                         + [struct.pack("<IH", 3 + (22 + 56) // 2, 0x0F43) + struct.pack("<I9h", 0x00CC0020, 0, 2, 2, 0, 0, 2, 2, 0, 0)[:22] + dib(2, 2, 24, b"", b"\x00" * 16)]))
+
+# Files of the strong locked form: a choice of byte to change (two bytes), a mask, a key word
+# ended by NUL, then the file. A header at the least cost with zeros for salt, key check, nonce
+# and sum; one stating an absurd cost; a plain note; nothing.
+def strong_header(ops, mem):
+    return b"#locked2\r\n" + bytes([1]) + struct.pack("<QQ", ops, mem) + bytes(16 + 16 + 24 + 16)
+
+
+put("strongcipher", "header.bin", b"\x10\x00\x03k\x00" + strong_header(1, 8192) + b"x" * 20)
+put("strongcipher", "absurd.bin", b"\x01\x00\x01k\x00" + strong_header(99, 1 << 40))
+put("strongcipher", "plain.bin", b"\x05\x00\x01secret\x00a note\r\nwith two lines\r\n")
+put("strongcipher", "empty.bin", b"\x00\x00\x01\x00")
