@@ -1,5 +1,7 @@
 #include "history/historyworker_p.h"
 
+#include "store/filewrite.h"
+
 namespace history {
 
 HistoryStore::Worker::~Worker()
@@ -116,8 +118,8 @@ void HistoryStore::Worker::readMap()
     }
 }
 
-// Written through a new file renamed over the old one. Not synced: a map lost in a crash
-// only starts fresh lines of versions, as a note whose line does not end in its file does.
+// Written through the one atomic write, so that a map that was reported written is whole on the
+// disk; one that was not leaves the old map as it was.
 bool HistoryStore::Worker::saveMap()
 {
     QByteArray text = MapMagic + '\n';
@@ -126,17 +128,9 @@ bool HistoryStore::Worker::saveMap()
     for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
         text += "note " + QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second) + ' ' +
                 QByteArray::number(it->id) + ' ' + (it->hash.isEmpty() ? QByteArray("-") : it->hash) + '\n';
-    const QString path = m_folder + MapFileName;
-    QFile file(path + u".new"_s);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
-        file.remove();
-        return fail(u"%1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        file.remove();
-        return fail(u"%1 cannot be replaced"_s.arg(QDir::toNativeSeparators(path)));
-    }
+    QString error;
+    if (!store::writeFileAtomically(m_folder + MapFileName, text, &error))
+        return fail(error);
     return true;
 }
 
