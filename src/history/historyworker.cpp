@@ -1,5 +1,6 @@
 #include "history/historyworker_p.h"
 
+#include "note/notefile.h"
 #include "store/filewrite.h"
 
 namespace history {
@@ -499,8 +500,7 @@ void HistoryStore::Worker::putInTrash(TrashEntry entry)
         // The note keeps its line of versions when the line ends in what the file held (the
         // hash of the window's file stamps).
         const auto line = m_lines.constFind({entry.categoryNumber, note.tab});
-        const QByteArray hash =
-            note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Blake2b_256).toHex() : QByteArray();
+        const QByteArray hash = note.hasFile ? notes::FileStamp::hashOf(note.bytes).toHex() : QByteArray();
         const int id = entry.keepsLines && line != m_lines.cend() && line->hash == hash ? line->id : -1;
         text += "note " + QByteArray::number(note.tab) + ' ' + QByteArray::number(id) + ' ' +
                 (note.hasFile ? "1 " : "0 ") + QUrl::toPercentEncoding(note.tabName) + '\n';

@@ -4,13 +4,13 @@
 #include "dialogs/prompts.h"
 #include "history/noteversions.h"
 #include "note/navigation.h"
+#include "note/notefile.h"
 #include "note/notestate.h"
 #include "note/tabediting.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 
 #include <QBoxLayout>
-#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QLocale>
@@ -23,7 +23,7 @@ namespace {
 // The hash the window's file stamps take (notes::FileStamp), which the store's lines end in.
 QByteArray hashOf(const history::TrashNote &note)
 {
-    return note.hasFile ? QCryptographicHash::hash(note.bytes, QCryptographicHash::Blake2b_256) : QByteArray();
+    return note.hasFile ? notes::FileStamp::hashOf(note.bytes) : QByteArray();
 }
 
 } // namespace

@@ -71,12 +71,17 @@ FileStamp FileStamp::metadataOf(const QString &path)
     return stamp;
 }
 
+QByteArray FileStamp::hashOf(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
 FileStamp FileStamp::of(const FileStamp &before, QByteArrayView bytes)
 {
     FileStamp stamp = before;
     stamp.exists = true;
     stamp.size = bytes.size();
-    stamp.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    stamp.hash = hashOf(bytes);
     return stamp;
 }
 

@@ -60,6 +60,8 @@ struct FileStamp
     // hashes a 20 MB note in 23 ms where SHA-256 takes 150 ms.
     QByteArray hash;
 
+    // The hash of stamps, also the one the note versions keep for what a note's file held.
+    static QByteArray hashOf(QByteArrayView bytes);
     // What the system says of the file now, without reading it: no hash.
     static FileStamp metadataOf(const QString &path);
     // The stamp of `bytes`, read from or written to the file whose metadata is `before`, taken

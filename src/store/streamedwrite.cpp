@@ -154,6 +154,7 @@ struct StreamedTextWrite::Work
 
     void hashPieces()
     {
+        // The hash of the window's file stamps (notes::FileStamp::hashOf), taken a piece at a time.
         QCryptographicHash blake(QCryptographicHash::Blake2b_256);
         Piece piece;
         while (toHasher.take(&piece)) {

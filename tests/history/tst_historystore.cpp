@@ -1,4 +1,5 @@
 #include "history/historystore.h"
+#include "note/notefile.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
 
@@ -18,9 +19,10 @@ using history::Moment;
 
 namespace {
 
-QByteArray sha(const QByteArray &bytes)
+// The hash the window's file stamps take, which the store's lines end in.
+QByteArray stampHash(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return notes::FileStamp::hashOf(bytes);
 }
 
 // A store in a temporary folder, with the notes it was told about, so that each save hands on
@@ -37,15 +39,15 @@ public:
 
     void save(int c, int t, const QByteArray &bytes, Moment moment = Moment::Left, bool replace = false)
     {
-        const QByteArray before = files.contains({c, t}) ? sha(files[{c, t}]) : QByteArray();
-        store.record(c, t, bytes, before, sha(bytes), moment, replace);
+        const QByteArray before = files.contains({c, t}) ? stampHash(files[{c, t}]) : QByteArray();
+        store.record(c, t, bytes, before, stampHash(bytes), moment, replace);
         files[{c, t}] = bytes;
     }
     // The texts of the note's versions, newest first.
     QList<QByteArray> texts(int c, int t)
     {
         QList<QByteArray> result;
-        for (const history::Version &v : store.versions(c, t, sha(files.value({c, t}))))
+        for (const history::Version &v : store.versions(c, t, stampHash(files.value({c, t}))))
             result << store.versionBytes(v.id).value_or("<unreadable>");
         return result;
     }
@@ -111,7 +113,7 @@ void HistoryStoreTest::versionsComeBackNewestFirst()
     s.save(0, 0, QByteArray("third\0with a NUL\r\n", 18));
     QCOMPARE(s.texts(0, 0),
              (QList<QByteArray>{QByteArray("third\0with a NUL\r\n", 18), "second, longer\r\n", "first\r\n"}));
-    const QList<history::Version> versions = s.store.versions(0, 0, sha(s.files[{0, 0}]));
+    const QList<history::Version> versions = s.store.versions(0, 0, stampHash(s.files[{0, 0}]));
     QCOMPARE(versions.size(), 3);
     QCOMPARE(versions[1].size, qint64(16));
     QVERIFY(versions[0].time.secsTo(QDateTime::currentDateTimeUtc()) < 60);
@@ -174,16 +176,16 @@ void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
     // A new run: the note's line is thinned at its first record.
     HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
     again.setClock([&now] { return now; });
-    again.record(0, 0, "today", sha(s.files[{0, 0}]), sha("today"), Moment::Left, false);
+    again.record(0, 0, "today", stampHash(s.files[{0, 0}]), stampHash("today"), Moment::Left, false);
     s.files[{0, 0}] = "today";
     QList<QByteArray> texts;
-    for (const history::Version &v : again.versions(0, 0, sha("today")))
+    for (const history::Version &v : again.versions(0, 0, stampHash("today")))
         texts << again.versionBytes(v.id).value_or("<unreadable>");
     QCOMPARE(texts, (QList<QByteArray>{"today", "ten days ago, noon"}));
     // What nothing reaches is gone from the disk; the other note and the trash stay whole.
     const QStringList objectsAfter = objectFiles(s);
     QVERIFY(objectsAfter.size() < objectsBefore.size() + 4);
-    const QList<history::Version> other = again.versions(1, 0, sha("another note"));
+    const QList<history::Version> other = again.versions(1, 0, stampHash("another note"));
     QCOMPARE(other.size(), 1);
     QCOMPARE(again.versionBytes(other[0].id), std::optional<QByteArray>("another note"));
     const QList<history::TrashEntry> trash = again.trash();
@@ -297,8 +299,8 @@ void HistoryStoreTest::trashKeepsNotesAndLines()
 
     // Restored as category 0: the notes' versions stand at their new places.
     s.store.categoryRemoved(2);
-    s.store.restored(full->id,
-                     {{0, 0, full->notes[0].noteId, sha("alpha")}, {0, 1, full->notes[1].noteId, sha("beta\r\n")}});
+    s.store.restored(full->id, {{0, 0, full->notes[0].noteId, stampHash("alpha")},
+                                {0, 1, full->notes[1].noteId, stampHash("beta\r\n")}});
     s.files = {{{0, 0}, "alpha"}, {{0, 1}, "beta\r\n"}};
     QCOMPARE(s.texts(0, 1), QList<QByteArray>{"beta\r\n"});
     QCOMPARE(s.store.trash().size(), 0);
@@ -319,8 +321,8 @@ void HistoryStoreTest::unwritableStoreReportsOnce()
         std::lock_guard lock(mutex);
         reports << reason;
     });
-    store.record(0, 0, "one", {}, sha("one"), Moment::Left, false);
-    store.record(0, 0, "two", sha("one"), sha("two"), Moment::Left, false);
+    store.record(0, 0, "one", {}, stampHash("one"), Moment::Left, false);
+    store.record(0, 0, "two", stampHash("one"), stampHash("two"), Moment::Left, false);
     store.waitIdle();
     QVERIFY(store.failed());
     QCOMPARE(reports.size(), 1);

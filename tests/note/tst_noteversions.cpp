@@ -10,6 +10,7 @@
 #include "history/versionsdialog.h"
 #include "note/navigation.h"
 #include "note/noteeditor.h"
+#include "note/notefile.h"
 #include "note/tform1.h"
 #include "special/cryptFile/notecipher.h"
 #include "special/cryptFile/notelocking.h"
@@ -36,9 +37,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray sha(const QByteArray &bytes)
+// The hash the window's file stamps take, which the store's lines end in.
+QByteArray stampHash(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return notes::FileStamp::hashOf(bytes);
 }
 
 // The bytes of every version of the note at (c, t), newest first, as the store of the fixture's
@@ -47,7 +49,7 @@ QList<QByteArray> versionsOf(const FormFixture &fx, history::HistoryStore &store
 {
     QList<QByteArray> result;
     const QByteArray file = fx.readFile(u"%1-%2.txt"_s.arg(c).arg(t));
-    for (const history::Version &v : store.versions(c, t, sha(file)))
+    for (const history::Version &v : store.versions(c, t, stampHash(file)))
         result << store.versionBytes(v.id).value_or("<unreadable>");
     return result;
 }
