@@ -6,15 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,7 +70,138 @@ QString hashOf(const QString &canonical)
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(32));
 }
 
+// The address of a socket file; false when the path does not fit.
+bool socketAddress(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+void removeSocketFile(const QString &path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 } // namespace
+
+// The socket a window listens on for other starts on its notebook: a Unix stream socket in the
+// private lock folder, each connection answered once its one line has arrived. Plain system calls
+// under the event loop's notifiers, so that a start loads no network library for it.
+class RaiseListener
+{
+public:
+    explicit RaiseListener(std::function<void()> raise)
+        : m_raise(std::move(raise))
+    {}
+    RaiseListener(const RaiseListener &) = delete;
+    RaiseListener &operator=(const RaiseListener &) = delete;
+    ~RaiseListener() { close(); }
+
+    bool listen(const QString &path, QString *error)
+    {
+        sockaddr_un address;
+        if (!socketAddress(path, &address)) {
+            *error = u"the socket's path is too long"_s;
+            return false;
+        }
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            *error = systemError();
+            close();
+            return false;
+        }
+        m_path = path;
+        // The folder is this user's alone already; the socket says so too.
+        if (::chmod(address.sun_path, 0600) != 0 || ::listen(m_fd, 8) != 0) {
+            *error = systemError();
+            close();
+            return false;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { accept(); });
+        return true;
+    }
+
+    void close()
+    {
+        m_notifier.reset();
+        for (Client &client : m_clients)
+            drop(client);
+        m_clients.clear();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_path.isEmpty())
+            removeSocketFile(m_path);
+        m_path.clear();
+    }
+
+private:
+    struct Client
+    {
+        int fd = -1;
+        QByteArray line;
+        QSocketNotifier *notifier = nullptr;
+    };
+
+    void accept()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                return; // EAGAIN: nothing more waiting, or a connection already gone
+            auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+            m_clients.push_back(Client{fd, {}, notifier});
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, fd] { read(fd); });
+        }
+    }
+
+    void read(int fd)
+    {
+        auto client = std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client &c) { return c.fd == fd; });
+        if (client == m_clients.end())
+            return;
+        char buffer[LongestRequest];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got > 0)
+            client->line.append(buffer, got);
+        const qsizetype end = client->line.indexOf('\n');
+        if (got > 0 && end < 0 && client->line.size() <= LongestRequest)
+            return; // the rest of the line is still on its way
+        if (end >= 0 && client->line.first(end + 1) == RaiseRequest) {
+            trace("raise requested");
+            m_raise();
+            ::send(fd, RaiseAnswer.data(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
+        }
+        drop(*client);
+        m_clients.erase(client);
+    }
+
+    static void drop(Client &client)
+    {
+        client.notifier->setEnabled(false);
+        client.notifier->deleteLater();
+        ::close(client.fd);
+    }
+
+    std::function<void()> m_raise;
+    int m_fd = -1;
+    QString m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<Client> m_clients;
+};
 
 NotebookLock::NotebookLock(QObject *parent)
     : QObject(parent)
@@ -148,10 +286,7 @@ NotebookLock::Result NotebookLock::takeAtStart(const QString &folder)
 
 void NotebookLock::release()
 {
-    if (m_server) {
-        m_server->close();
-        m_server.reset();
-    }
+    m_server.reset();
     m_lock.reset();
     m_canonical.clear();
     m_heldServerFolder.clear();
@@ -176,60 +311,69 @@ void NotebookLock::listen(const QString &folder)
     }
     const QString path = serverPath(folder);
     // The lock is ours: a socket left there belongs to a program that ended without removing it.
-    QLocalServer::removeServer(path);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            if (socket->bytesAvailable() > 0)
-                answer(socket);
-        }
-    });
-    if (!m_server->listen(path))
-        qWarning("A second start on this notebook cannot reach this window: %s", qPrintable(m_server->errorString()));
+    removeSocketFile(path);
+    m_server = std::make_unique<RaiseListener>([this] { emit raiseRequested(); });
+    QString error;
+    if (!m_server->listen(path, &error)) {
+        qWarning("A second start on this notebook cannot reach this window: %s", qPrintable(error));
+        m_server.reset();
+    }
 }
 
-void NotebookLock::answer(QLocalSocket *socket)
+namespace {
+
+// A connection to the socket at `address`, or -1 while nobody listens there.
+int connectTo(const sockaddr_un &address)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > LongestRequest)
-            socket->abort();
-        return;
-    }
-    const QByteArray request = socket->readLine(LongestRequest);
-    if (request == RaiseRequest) {
-        trace("raise requested");
-        emit raiseRequested();
-        socket->write(RaiseAnswer.data(), RaiseAnswer.size());
-        socket->flush();
-    }
-    socket->disconnectFromServer();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
 }
+
+// Waits until `fd` can be read or the deadline passes.
+bool readable(int fd, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd one{fd, POLLIN, 0};
+        const int ready = ::poll(&one, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
 
 bool NotebookLock::askToRaise(const QString &serverPath)
 {
-    if (serverPath.isEmpty())
+    sockaddr_un address;
+    if (serverPath.isEmpty() || !socketAddress(serverPath, &address))
         return false;
     const QDeadlineTimer deadline(AnswerTimeoutMs);
     const QDeadlineTimer serverStart(ServerStartMs);
-    QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(serverPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
+    int fd = -1;
+    while ((fd = connectTo(address)) < 0) {
         // No socket yet: the holder has not painted its first note.
         if (serverStart.hasExpired() || deadline.hasExpired())
             return false;
         QThread::msleep(20);
     }
-    socket.write(RaiseRequest.data(), RaiseRequest.size());
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+    QByteArray answer;
+    bool sent = ::send(fd, RaiseRequest.data(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) == RaiseRequest.size();
+    while (sent && !answer.contains('\n') && answer.size() <= LongestRequest && readable(fd, deadline)) {
+        char buffer[LongestRequest];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        answer.append(buffer, got);
     }
-    return socket.readLine(LongestRequest) == RaiseAnswer;
+    ::close(fd);
+    return answer == RaiseAnswer;
 }

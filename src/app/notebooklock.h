@@ -5,9 +5,8 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class RaiseListener;
 
 // One window per notebook. A window holds the lock of the notebook it shows, a lock file named by
 // a hash of the notebook's canonical folder, and listens on a local socket of the same name; both
@@ -64,11 +63,10 @@ signals:
 
 private:
     void listen(const QString &folder);
-    void answer(QLocalSocket *socket);
     static bool askToRaise(const QString &serverPath);
 
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<RaiseListener> m_server;
     QString m_canonical;
     bool m_serverHeld = false;
     QString m_heldServerFolder;

@@ -18,8 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QSignalSpy>
+
+#include <cstring>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +53,53 @@ QString withSlash(const QString &path)
     return path.endsWith(u'/') ? path : path + u'/';
 }
 
+// A client of a window's socket, as another start or a stranger would be.
+class RawClient
+{
+public:
+    explicit RawClient(const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+    bool send(QByteArrayView bytes)
+    {
+        return ::send(m_fd, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // What the window sent until it closed the connection; nullopt while it is still open.
+    std::optional<QByteArray> closedWith()
+    {
+        for (;;) {
+            char buffer[256];
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                m_received.append(buffer, got);
+                continue;
+            }
+            if (got == 0 || errno != EAGAIN)
+                return m_received;
+            return std::nullopt;
+        }
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_received;
+};
+
 } // namespace
 
 class NotebookLockTest : public QObject
@@ -61,6 +114,8 @@ private slots:
     void aHolderThatDoesNotAnswerLeavesTheChoice();
     void aNotebookHeldElsewhereIsNotOpenedWhileRunning();
     void theSocketAndTheFolderWatchFollowTheFirstPaint();
+    void theSocketAnswersOnlyItsOneRequest_data();
+    void theSocketAnswersOnlyItsOneRequest();
 };
 
 void NotebookLockTest::locksLiveInAPrivateFolder_data()
@@ -256,6 +311,62 @@ void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
     fx.close();
     QLockFile otherLock(NotebookLock::lockFilePath(other));
     QVERIFY(otherLock.tryLock(0));
+}
+
+void NotebookLockTest::theSocketAnswersOnlyItsOneRequest_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("raised");
+    QTest::newRow("the request") << QByteArray("raise\n") << QByteArray("ok\n") << 1;
+    QTest::newRow("in two pieces") << QByteArray("rai|se\n") << QByteArray("ok\n") << 1;
+    QTest::newRow("another line") << QByteArray("open /etc\n") << QByteArray() << 0;
+    QTest::newRow("the first line counts") << QByteArray("raise\nopen /etc\n") << QByteArray("ok\n") << 1;
+    QTest::newRow("no end of line") << QByteArray("raise") << QByteArray() << 0;
+    QTest::newRow("a long line") << QByteArray(200, 'r') << QByteArray() << 0;
+}
+
+void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, raised);
+    QTemporaryDir run;
+    QTemporaryDir notebook;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
+    NotebookLock lock;
+    QSignalSpy raises(&lock, &NotebookLock::raiseRequested);
+    QCOMPARE(lock.takeAtStart(notebook.path()), NotebookLock::Result::Taken);
+    const QString socket = NotebookLock::serverPath(notebook.path());
+    QCOMPARE(modeOf(socket) & 0777, 0600);
+
+    // A connection that says nothing holds up nobody else.
+    RawClient silent(socket);
+    QVERIFY(silent.connected());
+    RawClient client(socket);
+    QVERIFY(client.connected());
+    const QList<QByteArray> pieces = request.split('|');
+    for (const QByteArray &piece : pieces) {
+        QVERIFY(client.send(piece));
+        QTest::qWait(20);
+    }
+    std::optional<QByteArray> got;
+    if (request.endsWith('\n') || request.size() > 64)
+        QTRY_VERIFY((got = client.closedWith()).has_value());
+    else {
+        QTest::qWait(100);
+        got = client.closedWith();
+        QVERIFY2(!got, "a line not yet ended keeps its connection");
+        got = QByteArray();
+    }
+    QCOMPARE(*got, answer);
+    QCOMPARE(raises.size(), raised);
+    QVERIFY(!silent.closedWith());
+
+    // Once the lock is given up nobody listens, and the socket is gone.
+    lock.release();
+    QVERIFY(!QFileInfo::exists(socket));
+    QVERIFY(!RawClient(socket).connected());
 }
 
 #include "tst_notebooklock.moc"
