@@ -38,6 +38,11 @@ public:
     // One run of `program`; its standard error, or a null array when it failed.
     QByteArray run(const QString &program)
     {
+        // Each start finds its notebook unlocked, as after a window closed: the runs end at
+        // once, without the orderly end that gives the lock up.
+        QDir locks(m_runtime.filePath(u"quillmark"_s));
+        for (const QString &name : locks.entryList({u"*.lock"_s}, QDir::Files))
+            locks.remove(name);
         QProcess process;
         process.setProcessEnvironment(m_env);
         process.setWorkingDirectory(m_start.path());

@@ -35,12 +35,22 @@ NoteLoader::NoteLoader()
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+}
+
+void NoteLoader::ensureThread()
+{
+    // Started on first use: most runs never show a note large enough to need it.
+    if (!m_thread.isRunning())
+        m_thread.start();
 }
 
 NoteLoader::~NoteLoader()
 {
     cancel();
+    if (!m_thread.isRunning()) {
+        delete m_worker;
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -54,6 +64,7 @@ void NoteLoader::start(const QString &path, qsizetype lineLimit, const Look &loo
     job->look = look;
     m_job = job;
     m_running = true;
+    ensureThread();
     QMetaObject::invokeMethod(
         m_worker, [this, job] { run(job); }, Qt::QueuedConnection);
 }
@@ -70,6 +81,7 @@ void NoteLoader::dispose(QTextDocument *document)
 {
     if (!document)
         return;
+    ensureThread();
     document->moveToThread(&m_thread);
     document->deleteLater();
 }

@@ -66,6 +66,8 @@ private:
     struct Job;
     void run(const std::shared_ptr<Job> &job);
 
+    void ensureThread();
+
     QThread m_thread;
     QObject *m_worker = nullptr; // lives on m_thread
     std::shared_ptr<Job> m_job;  // the load that may still reach the window
