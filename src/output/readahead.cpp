@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,8 @@ void ReadAhead::read(Note *note, QByteArray &buffer) const
 
 void ReadAhead::work()
 {
+    // Named, so that a look at the process's threads tells the search's readers apart.
+    pthread_setname_np(pthread_self(), "search reader");
     const quint64 window = m_ring.size();
     std::vector<Note> batch;
     QByteArray buffer;

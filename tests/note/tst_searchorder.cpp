@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,9 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int threadCount()
+// The search's read-ahead workers alive in this process.
+int readerThreads()
 {
-    return int(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int count = 0;
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + u"/comm"_s));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "search reader")
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -90,13 +99,12 @@ void SearchOrderTest::firstMatchInOrderIsSelected()
     QAction *start = command == u"all"_s        ? form.actions().Search2
                      : command == u"category"_s ? form.actions().SearchthisCategory1
                                                 : form.actions().Searchthisnote1;
-    const int threadsBefore = threadCount();
     start->trigger();
     FindDialog &dialog = form.searches().dialog();
     dialog.TextEdit->setText(searchorder::Word);
     QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
     // The read-ahead's workers are joined before the step returns.
-    QCOMPARE(threadCount(), threadsBefore);
+    QCOMPARE(readerThreads(), 0);
     // A large note found is loaded in the background; the match is selected once it is complete.
     QVERIFY(waitForNote(form));
 
