@@ -11,9 +11,6 @@
 static void registerIcons()
 {
     Q_INIT_RESOURCE(icons);
-#ifdef QUILLMARK_PNG_ICONS
-    Q_INIT_RESOURCE(iconpng);
-#endif
 }
 
 void loadIconResources()

@@ -1,31 +1,48 @@
 #include "app/compiledicons.h"
 
 #include "app/application.h"
+#include "app/compiledpixels.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array Sizes{16, 32, 48};
+constexpr std::array Sizes{16, 24, 32, 48};
 
-// The PNG sizes of one drawing, each decoded on first use. Disabled and selected pixmaps are
-// made by the style, as for any icon built from pixmaps.
+#ifdef QUILLMARK_PIXEL_ICONS
+// The compiled-in pixels of `name` at `side`, or null.
+const std::uint32_t *pixelsOf(const QByteArray &name, int side)
+{
+    const std::span<const CompiledPicture> all = compiledPictures();
+    const auto at = std::lower_bound(all.begin(), all.end(), std::pair(name.constData(), side),
+                                     [](const CompiledPicture &p, const std::pair<const char *, int> &key) {
+                                         const int order = std::strcmp(p.name, key.first);
+                                         return order != 0 ? order < 0 : p.side < key.second;
+                                     });
+    return at != all.end() && at->side == side && name == at->name ? at->pixels : nullptr;
+}
+#endif
+
+// The sizes of one drawing, compiled in as pixels, each made a pixmap on first use. Disabled and
+// selected pixmaps are made by the style, as for any icon built from pixmaps.
 class CompiledIconEngine : public QIconEngine
 {
 public:
-    explicit CompiledIconEngine(QString base)
-        : m_base(std::move(base))
+    explicit CompiledIconEngine(QByteArray name)
+        : m_name(std::move(name))
     {}
 
     QIconEngine *clone() const override { return new CompiledIconEngine(*this); }
@@ -87,18 +104,18 @@ private:
     QPixmap source(int side)
     {
         const auto k = std::size_t(std::find(Sizes.begin(), Sizes.end(), side) - Sizes.begin());
-        if (m_decoded[k].isNull()) {
-            // Straight to the PNG reader: a reader that may guess the format asks every image
-            // plugin first, which loads them all (and Qt SVG with the SVG one).
-            QImageReader reader(m_base + QString::number(side) + u".png"_s, "png");
-            reader.setAutoDetectImageFormat(false);
-            m_decoded[k] = QPixmap::fromImage(reader.read());
+#ifdef QUILLMARK_PIXEL_ICONS
+        if (m_made[k].isNull()) {
+            if (const std::uint32_t *pixels = pixelsOf(m_name, side))
+                m_made[k] = QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(pixels), side, side, side * 4,
+                                                      QImage::Format_ARGB32_Premultiplied));
         }
-        return m_decoded[k];
+#endif
+        return m_made[k];
     }
 
-    QString m_base;
-    std::array<QPixmap, Sizes.size()> m_decoded;
+    QByteArray m_name;
+    std::array<QPixmap, Sizes.size()> m_made;
 };
 
 } // namespace
@@ -106,10 +123,10 @@ private:
 QIcon compiledIcon(const QString &stem)
 {
     loadIconResources();
-#ifdef QUILLMARK_PNG_ICONS
-    const QString base = u":/icons/png/"_s + stem.section(u'/', -1) + u'-';
-    if (QFile::exists(base + u"16.png"_s))
-        return QIcon(new CompiledIconEngine(base));
+#ifdef QUILLMARK_PIXEL_ICONS
+    const QByteArray name = stem.section(u'/', -1).toUtf8();
+    if (pixelsOf(name, Sizes.front()))
+        return QIcon(new CompiledIconEngine(name));
 #endif
     const QString svg = u":/icons/"_s + stem + u".svg"_s;
     return QFile::exists(svg) ? QIcon(svg) : QIcon();
