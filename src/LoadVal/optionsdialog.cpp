@@ -61,8 +61,6 @@ TFormOptions::TFormOptions(SettingsModel &settings, Prompts &prompts, Navigation
     setObjectName(u"FormOptions"_s);
     setModal(true);
     setSizeGripEnabled(true);
-    // The per-tab palette starts from the program's own colours in every run.
-    custompalette::startRun();
     buildPages();
     retranslate(lang::LanguageTexts());
     setControlsFromSettings(true);

@@ -100,13 +100,13 @@ QLabel *pictureLabel(QWidget *parent, const QString &name, const QPixmap &pictur
 } // namespace
 
 TipsBar::TipsBar(const Widgets &widgets, SettingsModel &settings, const lang::LanguageTexts &texts, Prompts &prompts,
-                 QCheckBox &tipsBarBox, QString tipsFile, QObject *parent)
+                 std::function<QCheckBox &()> tipsBarBox, QString tipsFile, QObject *parent)
     : QObject(parent)
     , m_ui(widgets)
     , m_settings(settings)
     , m_texts(&texts)
     , m_prompts(prompts)
-    , m_tipsBarBox(tipsBarBox)
+    , m_tipsBarBox(std::move(tipsBarBox))
     , m_tipsFile(std::move(tipsFile))
 {
     Image2NextButton = nextButtonPicture(true);
@@ -229,7 +229,7 @@ bool TipsBar::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == Image1 && type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
         // Through the dialog's box, which hides the bar and keeps the setting and the box alike.
-        m_tipsBarBox.setChecked(false);
+        m_tipsBarBox().setChecked(false);
         return true;
     }
     if (pressed && mouse->button() == Qt::RightButton && (watched == Image1 || watched == m_ui.LabelTips)) {

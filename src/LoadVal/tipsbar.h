@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Prompts;
 class QCheckBox;
 class QFrame;
@@ -39,7 +41,7 @@ public:
     };
 
     TipsBar(const Widgets &widgets, SettingsModel &settings, const lang::LanguageTexts &texts, Prompts &prompts,
-            QCheckBox &tipsBarBox, QString tipsFile, QObject *parent = nullptr);
+            std::function<QCheckBox &()> tipsBarBox, QString tipsFile, QObject *parent = nullptr);
 
     // At start, after the language: reads the tips and shows the next one.
     void LoadTips();
@@ -74,7 +76,7 @@ private:
     SettingsModel &m_settings;
     const lang::LanguageTexts *m_texts;
     Prompts &m_prompts;
-    QCheckBox &m_tipsBarBox;
+    std::function<QCheckBox &()> m_tipsBarBox; // the dialog's box, the dialog built when first asked
     QString m_tipsFile;
     QStringList m_tips;
     bool m_builtIn = true;

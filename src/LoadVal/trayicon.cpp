@@ -25,12 +25,10 @@ QIcon programIcon(const QWidget &window)
 }
 } // namespace
 
-TrayIcon::TrayIcon(QWidget &window, const SettingsModel &settings, Prompts &prompts, QAction &restore, QAction &exit,
-                   QCheckBox &option)
+TrayIcon::TrayIcon(QWidget &window, const SettingsModel &settings, Prompts &prompts, QAction &restore, QAction &exit)
     : m_window(window)
     , m_settings(settings)
     , m_prompts(prompts)
-    , m_option(option)
 {
     m_menu = new QMenu(&window);
     m_menu->setObjectName(u"PopupMenu2Tray"_s);
@@ -42,7 +40,6 @@ TrayIcon::TrayIcon(QWidget &window, const SettingsModel &settings, Prompts &prom
     m_icon.setContextMenu(m_menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
     window.installEventFilter(this);
-    option.installEventFilter(this);
     // Switched off while the window is in the tray, the window comes back.
     connect(&settings, &SettingsModel::changed, this, [this] {
         if (inTray() && !m_settings.values().MinTray)
@@ -61,7 +58,7 @@ bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
         // Hidden once the window manager is done minimising it; a window minimised at start
         // goes to the tray once it has been shown.
         QTimer::singleShot(0, this, &TrayIcon::moveToTray);
-    } else if (watched == &m_option && event->type() == QEvent::Show) {
+    } else if (watched == m_option && event->type() == QEvent::Show) {
         describeOption(); // a notification area may have come or gone since
     }
     return QObject::eventFilter(watched, event);
@@ -97,9 +94,18 @@ void TrayIcon::retranslate(const lang::LanguageTexts &texts)
     describeOption();
 }
 
+void TrayIcon::watchOption(QCheckBox &option)
+{
+    m_option = &option;
+    option.installEventFilter(this);
+    describeOption();
+}
+
 void TrayIcon::describeOption()
 {
+    if (!m_option)
+        return;
     const bool available = m_prompts.systemTrayAvailable();
-    m_option.setEnabled(available);
-    m_option.setToolTip(available ? QString() : m_noTrayTip);
+    m_option->setEnabled(available);
+    m_option->setToolTip(available ? QString() : m_noTrayTip);
 }

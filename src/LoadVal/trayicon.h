@@ -20,13 +20,15 @@ class LanguageTexts;
 // and the icon goes. Where the desktop has no notification area, minimising works as usual and
 // the Options dialog's check box is disabled with a tool tip that says why. Uses the window, the
 // settings, the prompts (whether there is a notification area), the two commands of its menu and
-// the Options check box; owns the icon and its menu.
+// the Options check box once the dialog is built; owns the icon and its menu.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
-    TrayIcon(QWidget &window, const SettingsModel &settings, Prompts &prompts, QAction &restore, QAction &exit,
-             QCheckBox &option);
+    TrayIcon(QWidget &window, const SettingsModel &settings, Prompts &prompts, QAction &restore, QAction &exit);
+
+    // The Options dialog's box, once the dialog is built.
+    void watchOption(QCheckBox &option);
 
     // The window out of its minimised state, shown and in front; the icon goes.
     void RestoreFromTray();
@@ -49,7 +51,7 @@ private:
     QWidget &m_window;
     const SettingsModel &m_settings;
     Prompts &m_prompts;
-    QCheckBox &m_option;
+    QCheckBox *m_option = nullptr;
     QSystemTrayIcon m_icon;
     QMenu *m_menu = nullptr; // PopupMenu2Tray
     QString m_noTrayTip;

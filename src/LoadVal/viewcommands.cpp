@@ -56,14 +56,15 @@ QPixmap builtInTexture(const QColor &base)
 }
 
 ViewCommands::ViewCommands(Widgets widgets, Actions &actions, SettingsModel &settings, SettingsBinding &binding,
-                           Navigation &navigation, Prompts &prompts, TFormOptions &options, QString texturePath)
+                           Navigation &navigation, Prompts &prompts, std::function<TFormOptions &()> options,
+                           QString texturePath)
     : m_ui(widgets)
     , m_actions(actions)
     , m_settings(settings)
     , m_binding(binding)
     , m_navigation(navigation)
     , m_prompts(prompts)
-    , m_options(options)
+    , m_options(std::move(options))
     , m_texturePath(std::move(texturePath))
 {
     for (QWidget *strip : {m_ui.toolStrip, m_ui.verticalStrip})
@@ -155,7 +156,7 @@ void ViewCommands::Refresh1Click()
 
 void ViewCommands::Showmenu1Click()
 {
-    m_options.ShowMenu2->setChecked(m_actions.Showmenu1->isChecked());
+    m_options().ShowMenu2->setChecked(m_actions.Showmenu1->isChecked());
     // The dialog's handler may have been refused; the mark shows what holds.
     const QSignalBlocker blocker(m_actions.Showmenu1);
     m_actions.Showmenu1->setChecked(m_settings.values().ShowMenu);
@@ -165,7 +166,7 @@ void ViewCommands::ToggleMinView()
 {
     // On, only the tabs and the note stay; off, all seven parts come back, whatever they were.
     const bool shown = !m_actions.Leaveonlythiswindow1->isChecked();
-    TFormOptions &o = m_options;
+    TFormOptions &o = m_options();
     for (QCheckBox *box : {o.TipsBar1, o.ShowToolbar2, o.ShowMenu2, o.ShowTheGoodiesToolBar1, o.StatusBar2,
                            o.ShowSubtabsNote1, o.ShowSubtabsImgTables1})
         box->setChecked(shown);

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 struct Actions;
 class Navigation;
 class Prompts;
@@ -41,7 +43,8 @@ public:
     // `texturePath` is the texture picture of the program folders ("toolbar.bmp"); when it is
     // missing or unreadable the built-in picture is used.
     ViewCommands(Widgets widgets, Actions &actions, SettingsModel &settings, SettingsBinding &binding,
-                 Navigation &navigation, Prompts &prompts, TFormOptions &options, QString texturePath);
+                 Navigation &navigation, Prompts &prompts, std::function<TFormOptions &()> options,
+                 QString texturePath);
 
     void ChooseEditorFont();
     void IncreaseFontSize();
@@ -72,7 +75,7 @@ private:
     SettingsBinding &m_binding;
     Navigation &m_navigation;
     Prompts &m_prompts;
-    TFormOptions &m_options;
+    std::function<TFormOptions &()> m_options; // built when first asked
     QString m_texturePath;
     QPixmap m_texture;
 };

@@ -1,5 +1,6 @@
 #include "note/tform1.h"
 
+#include "LoadVal/custompalette.h"
 #include "LoadVal/languagecommands.h"
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
@@ -144,6 +145,19 @@ void TForm1::readSettings()
     m_settings.replace(values);
 }
 
+TFormOptions &TForm1::optionsDialog()
+{
+    // Built when first opened or when a command works through its boxes: a start does not
+    // build its five pages.
+    if (!m_options) {
+        m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
+        m_options->retranslate(m_session.texts);
+        connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
+        m_tray->watchOption(*m_options->MinimizeonTray1);
+    }
+    return *m_options;
+}
+
 TAboutBox &TForm1::aboutBox()
 {
     // Nothing of it is on screen until asked for, so a start does not build it.
@@ -154,6 +168,8 @@ TAboutBox &TForm1::aboutBox()
 
 void TForm1::buildParts()
 {
+    // The per-tab palette starts from the program's own colours in every run.
+    custompalette::startRun();
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
     m_editForm = new TEditForm(m_prompts, session.texts, this);
@@ -201,18 +217,17 @@ void TForm1::buildParts()
     m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
     m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
-    m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
     m_notebookLock = std::make_unique<NotebookLock>();
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
                                                         m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
-    m_tips =
-        std::make_unique<TipsBar>(TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts,
-                                  m_prompts, *m_options->TipsBar1, findProgramFile(tips::TipsFileName));
-    m_view = std::make_unique<ViewCommands>(ViewCommands::Widgets{this, ui.memo1, ui.CoolBar1, ui.CoolBarVertical},
-                                            m_actions, m_settings, *m_settingsBinding, *m_navigation, m_prompts,
-                                            *m_options, findProgramFile(u"toolbar.bmp"_s));
-    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3,
-                                        *m_options->MinimizeonTray1);
+    m_tips = std::make_unique<TipsBar>(
+        TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts, m_prompts,
+        [this]() -> QCheckBox & { return *optionsDialog().TipsBar1; }, findProgramFile(tips::TipsFileName));
+    m_view = std::make_unique<ViewCommands>(
+        ViewCommands::Widgets{this, ui.memo1, ui.CoolBar1, ui.CoolBarVertical}, m_actions, m_settings,
+        *m_settingsBinding, *m_navigation, m_prompts, [this]() -> TFormOptions & { return optionsDialog(); },
+        findProgramFile(u"toolbar.bmp"_s));
+    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3);
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
     m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
@@ -255,7 +270,7 @@ void TForm1::wireParts()
         {a.Exit2, [this] { Exit1Click(); }},
         {a.Help3, [this] { Help1Click(); }},
         {a.about2, [this] { aboutBox().showOver(this); }},
-        {a.Options2, [this] { m_options->Options2Click(); }},
+        {a.Options2, [this] { optionsDialog().Options2Click(); }},
         {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
         {a.Increase2, [this] { m_view->IncreaseFontSize(); }},
         {a.Decrease2, [this] { m_view->DecreaseFontSize(); }},
@@ -451,7 +466,6 @@ void TForm1::wireParts()
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &TForm1::applyLanguage);
-    connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
     // Last, so that the note is fully shown when an old locked form is offered the strong one.
     connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
     connect(m_noteLocking.get(), &NoteLocking::noteLocked, m_versions.get(), &NoteVersions::noteLocked);

@@ -121,7 +121,7 @@ public:
     TEditForm &editForm() { return *m_editForm; }
     TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
     TAboutBox &aboutBox(); // made when first shown
-    TFormOptions &optionsDialog() { return *m_options; }
+    TFormOptions &optionsDialog();
     TipsBar &tipsBar() { return *m_tips; }
     OutsideChanges &outsideChanges() { return *m_outsideChanges; }
     AfterFirstPaint &afterFirstPaint() { return *m_afterFirstPaint; }

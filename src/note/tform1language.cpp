@@ -56,7 +56,8 @@ void TForm1::retranslateParts()
         m_aboutBox->retranslate(texts);
     m_search->dialog().retranslate(texts);
     m_clipBook->window()->retranslate(texts);
-    m_options->retranslate(texts);
+    if (m_options)
+        m_options->retranslate(texts);
     m_tips->retranslate(texts);
     m_tray->retranslate(texts);
 }

@@ -154,6 +154,8 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
     TForm1 &form = fx.start();
+    // The dialogs built on first use come up in the language too.
+    form.optionsDialog();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
     const QSet<QString> same{u"OK"_s, u"ClipBook"_s};

@@ -395,7 +395,9 @@ void TipsBarTest::lampDoubleClickClosesTheBar()
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
     TForm1 &form = fx.start();
-    QVERIFY(form.optionsDialog().TipsBar1->isChecked());
+    QVERIFY(form.held().TipsBar);
+    // The Options dialog is built when first needed: here by the lamp, which works through its box.
+    QVERIFY(!form.findChild<TFormOptions *>());
     QTest::mouseDClick(bar(form).Image1, Qt::LeftButton);
     QVERIFY(!form.optionsDialog().TipsBar1->isChecked());
     QVERIFY(!form.held().TipsBar);
