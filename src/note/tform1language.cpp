@@ -54,7 +54,7 @@ void TForm1::retranslateParts()
     m_moveDialog->retranslate(texts);
     if (m_aboutBox)
         m_aboutBox->retranslate(texts);
-    m_search->dialog().retranslate(texts);
+    m_search->retranslate(texts);
     m_clipBook->window()->retranslate(texts);
     if (m_options)
         m_options->retranslate(texts);

@@ -19,9 +19,22 @@ SearchCommands::SearchCommands(const NotebookSession &session, NoteEditor &edito
     , m_navigation(navigation)
     , m_lifecycle(lifecycle)
     , m_prompts(prompts)
-    , m_dialog(new FindDialog(session.texts, dialogParent))
+    , m_dialogParent(dialogParent)
+{}
+
+FindDialog &SearchCommands::dialog()
 {
-    connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
+    if (!m_dialog) {
+        m_dialog = new FindDialog(m_session.texts, m_dialogParent);
+        connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
+    }
+    return *m_dialog;
+}
+
+void SearchCommands::retranslate(const lang::LanguageTexts &texts)
+{
+    if (m_dialog)
+        m_dialog->retranslate(texts);
 }
 
 void SearchCommands::startSearch(search::Mode mode)
@@ -30,11 +43,12 @@ void SearchCommands::startSearch(search::Mode mode)
     const NotebookPosition &pos = m_session.position();
     // One before the caret, so that a match beginning at the caret is found.
     m_start = {pos.currentCategory, pos.currentTab, m_editor.textCursor().selectionStart() - 1};
-    m_dialog->show();
-    m_dialog->raise();
-    m_dialog->activateWindow();
-    m_dialog->TextEdit->setFocus();
-    m_dialog->TextEdit->selectAll();
+    FindDialog &shown = dialog();
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
+    shown.TextEdit->setFocus();
+    shown.TextEdit->selectAll();
 }
 
 void SearchCommands::searchstringClick()
@@ -56,7 +70,7 @@ void SearchCommands::SearchNext1Click()
     // From the selection's start: a selected match is passed over. A regular expression goes on
     // after the selected match, or its tail ("2" of "12") would be the next match.
     const QTextCursor cursor = m_editor.textCursor();
-    const bool afterMatch = m_dialog->regularExpression() && cursor.hasSelection();
+    const bool afterMatch = dialog().regularExpression() && cursor.hasSelection();
     m_start = {pos.currentCategory, pos.currentTab, afterMatch ? cursor.selectionEnd() - 1 : cursor.selectionStart()};
     searchStep();
 }
@@ -68,7 +82,7 @@ void SearchCommands::FindDialog1Find()
 
 void SearchCommands::searchStep()
 {
-    const search::Options options = m_dialog->options();
+    const search::Options options = dialog().options();
     if (options.text.isEmpty())
         return; // nothing to look for yet
     const search::Matcher matcher(options);

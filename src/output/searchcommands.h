@@ -5,6 +5,9 @@
 #include <QObject>
 
 class FindDialog;
+namespace lang {
+class LanguageTexts;
+}
 class Navigation;
 class NoteLifecycle;
 class NoteEditor;
@@ -28,7 +31,10 @@ public:
     void SearchNext1Click();
     void FindDialog1Find();
 
-    FindDialog &dialog() const { return *m_dialog; }
+    // The find dialog, built when first asked for.
+    FindDialog &dialog();
+    // Its texts in `texts`, once it is built (a dialog built later takes the session's texts).
+    void retranslate(const lang::LanguageTexts &texts);
     search::Mode mode() const { return m_mode; }
 
 private:
@@ -40,6 +46,7 @@ private:
     Navigation &m_navigation;
     NoteLifecycle &m_lifecycle;
     Prompts &m_prompts;
+    QWidget *m_dialogParent;
     FindDialog *m_dialog = nullptr;
     search::Mode m_mode = search::Mode::AllCategories;
     search::Start m_start;

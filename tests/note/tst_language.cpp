@@ -2,6 +2,7 @@
 
 #include "LoadVal/languagetexts.h"
 #include "note/tform1.h"
+#include "output/searchcommands.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -156,6 +157,7 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     TForm1 &form = fx.start();
     // The dialogs built on first use come up in the language too.
     form.optionsDialog();
+    form.searches().dialog();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
     const QSet<QString> same{u"OK"_s, u"ClipBook"_s};
