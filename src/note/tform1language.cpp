@@ -55,7 +55,7 @@ void TForm1::retranslateParts()
     if (m_aboutBox)
         m_aboutBox->retranslate(texts);
     m_search->retranslate(texts);
-    m_clipBook->window()->retranslate(texts);
+    m_clipBook->retranslate(texts);
     if (m_options)
         m_options->retranslate(texts);
     m_tips->retranslate(texts);

@@ -6,6 +6,7 @@
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "texttools/clipbk/clipbook.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -158,6 +159,7 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     // The dialogs built on first use come up in the language too.
     form.optionsDialog();
     form.searches().dialog();
+    form.clipBook().window();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
     const QSet<QString> same{u"OK"_s, u"ClipBook"_s};

@@ -41,7 +41,7 @@ struct Fixture
 {
     ScriptedForegroundWindows windows;
     QWidget mainWindow;
-    ClipBook clipBook{windows, &mainWindow};
+    mutable ClipBook clipBook{windows, &mainWindow}; // its window is built on first use
 
     Fixture()
     {

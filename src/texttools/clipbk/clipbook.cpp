@@ -269,9 +269,24 @@ ClipBook::ClipBook(ForegroundWindows &windows, QWidget *mainWindow, QObject *par
     : QObject(parent)
     , m_windows(windows)
     , m_mainWindow(mainWindow)
-    , m_form(new TFormClipBook(windows))
+{}
+
+TFormClipBook *ClipBook::window()
 {
-    connect(m_form, &TFormClipBook::closeRequested, this, &ClipBook::close);
+    if (!m_form) {
+        m_form = new TFormClipBook(m_windows);
+        if (m_texts)
+            m_form->retranslate(*m_texts);
+        connect(m_form, &TFormClipBook::closeRequested, this, &ClipBook::close);
+    }
+    return m_form;
+}
+
+void ClipBook::retranslate(const lang::LanguageTexts &texts)
+{
+    m_texts = &texts;
+    if (m_form)
+        m_form->retranslate(texts);
 }
 
 ClipBook::~ClipBook()
@@ -283,15 +298,16 @@ void ClipBook::load(const QString &noteText, int n, const QString &tabName, cons
 {
     // The parts are copies: the note may change or go while the ClipBook is open.
     m_parts = clipbook::splitNote(noteText, n);
-    m_form->setParts(m_parts, tabName, categoryEntry);
+    TFormClipBook *form = window();
+    form->setParts(m_parts, tabName, categoryEntry);
     // The window says once in a run that nothing is followed, not at every part.
     const bool sayClipboardOnly = !m_windows.available() && !m_clipboardOnlySaid;
     m_clipboardOnlySaid = m_clipboardOnlySaid || sayClipboardOnly;
-    m_form->setClipboardOnlyNote(sayClipboardOnly);
-    m_form->adjustSize();
-    m_form->show();
-    m_form->raise();
-    m_form->FormShow();
+    form->setClipboardOnlyNote(sayClipboardOnly);
+    form->adjustSize();
+    form->show();
+    form->raise();
+    form->FormShow();
     if (m_mainWindow)
         m_mainWindow->hide();
 }

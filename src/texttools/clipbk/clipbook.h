@@ -91,7 +91,10 @@ public:
     // first part and hides the main window.
     void load(const QString &noteText, int n, const QString &tabName, const QString &categoryEntry);
     const clipbook::Parts &parts() const { return m_parts; }
-    TFormClipBook *window() const { return m_form; }
+    // Its window, built when first asked for.
+    TFormClipBook *window();
+    // The window's texts, now and when it is built later.
+    void retranslate(const lang::LanguageTexts &texts);
 
 signals:
     // The window was closed with "X" and the main window is shown again.
@@ -103,6 +106,7 @@ private:
     ForegroundWindows &m_windows;
     QWidget *m_mainWindow = nullptr;
     TFormClipBook *m_form = nullptr;
+    const lang::LanguageTexts *m_texts = nullptr;
     clipbook::Parts m_parts;
     bool m_clipboardOnlySaid = false;
 };
