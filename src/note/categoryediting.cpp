@@ -10,13 +10,16 @@
 #include "store/renumber.h"
 
 CategoryEditing::CategoryEditing(NotebookSession &session, Navigation &navigation, CursorPositions &cursorPositions,
-                                 Prompts &prompts, TEditForm &dialog, NoteMoves &moves)
+                                 Prompts &prompts, std::function<TEditForm &()> dialog, NoteMoves &moves)
     : m_session(session)
     , m_navigation(navigation)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
-    , m_dialog(dialog)
+    , m_dialog(std::move(dialog))
     , m_moves(moves)
+{}
+
+void CategoryEditing::attach(TEditForm &dialog)
 {
     dialog.deleteCategory = [this](int row, int rows) { DeleteCategory(row, rows); };
     dialog.applyEdits = [this](const QStringList &edited, int row) { ApplyCategoryEdits(edited, row); };
@@ -26,8 +29,9 @@ void CategoryEditing::EditCategories1Click()
 {
     if (!m_navigation.leave())
         return;
-    m_dialog.prepare(m_session.categoryList.entries, m_session.position().currentCategory);
-    m_prompts.execDialog(m_dialog);
+    TEditForm &dialog = m_dialog();
+    dialog.prepare(m_session.categoryList.entries, m_session.position().currentCategory);
+    m_prompts.execDialog(dialog);
 }
 
 void CategoryEditing::DeleteCategory(int d, int n)

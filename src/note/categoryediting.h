@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class CursorPositions;
 class Navigation;
 class NoteMoves;
@@ -16,7 +18,9 @@ class CategoryEditing
 {
 public:
     CategoryEditing(NotebookSession &session, Navigation &navigation, CursorPositions &cursorPositions,
-                    Prompts &prompts, TEditForm &dialog, NoteMoves &moves);
+                    Prompts &prompts, std::function<TEditForm &()> dialog, NoteMoves &moves);
+    // The dialog, once built, calls back for its deletions and edits.
+    void attach(TEditForm &dialog);
 
     // Saves the shown note and runs the dialog.
     void EditCategories1Click();
@@ -28,6 +32,6 @@ private:
     Navigation &m_navigation;
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
-    TEditForm &m_dialog;
+    std::function<TEditForm &()> m_dialog; // built when first asked for
     NoteMoves &m_moves;
 };

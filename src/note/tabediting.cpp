@@ -15,14 +15,14 @@
 using namespace Qt::StringLiterals;
 
 TabEditing::TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note,
-                       CursorPositions &cursorPositions, Prompts &prompts, TFormCategories &moveDialog,
-                       NoteMoves &moves)
+                       CursorPositions &cursorPositions, Prompts &prompts,
+                       std::function<TFormCategories &()> moveDialog, NoteMoves &moves)
     : m_session(session)
     , m_navigation(navigation)
     , m_note(note)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
-    , m_moveDialog(moveDialog)
+    , m_moveDialog(std::move(moveDialog))
     , m_moves(moves)
 {}
 
@@ -231,9 +231,10 @@ void TabEditing::MoveToCategorie1Click()
 {
     if (!m_navigation.leave())
         return;
-    m_moveDialog.setCategories(m_session.categoryList.entries);
-    if (m_prompts.execDialog(m_moveDialog) == QDialog::Accepted && m_moveDialog.chosenRow() >= 0)
-        MoveTabToCategory(m_moveDialog.chosenRow());
+    TFormCategories &dialog = m_moveDialog();
+    dialog.setCategories(m_session.categoryList.entries);
+    if (m_prompts.execDialog(dialog) == QDialog::Accepted && dialog.chosenRow() >= 0)
+        MoveTabToCategory(dialog.chosenRow());
 }
 
 void TabEditing::MoveTabToCategory(int target)

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <functional>
+
 class CursorPositions;
 class Navigation;
 class NoteLifecycle;
@@ -22,7 +24,7 @@ class TabEditing : public QObject
     Q_OBJECT
 public:
     TabEditing(NotebookSession &session, Navigation &navigation, NoteLifecycle &note, CursorPositions &cursorPositions,
-               Prompts &prompts, TFormCategories &moveDialog, NoteMoves &moves);
+               Prompts &prompts, std::function<TFormCategories &()> moveDialog, NoteMoves &moves);
 
     // Asks for a tab name, proposing `proposed`, or "tab" + (number of tabs + 1) when it is empty.
     std::optional<QString> askTabName(const QString &proposed = {});
@@ -65,6 +67,6 @@ private:
     NoteLifecycle &m_note;
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
-    TFormCategories &m_moveDialog;
+    std::function<TFormCategories &()> m_moveDialog; // built when first asked for
     NoteMoves &m_moves;
 };

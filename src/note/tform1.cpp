@@ -158,6 +158,23 @@ TFormOptions &TForm1::optionsDialog()
     return *m_options;
 }
 
+TEditForm &TForm1::editForm()
+{
+    // The two dialogs of the category and tab commands are built when first used.
+    if (!m_editForm) {
+        m_editForm = new TEditForm(m_prompts, m_session.texts, this);
+        m_categoryEditing->attach(*m_editForm);
+    }
+    return *m_editForm;
+}
+
+TFormCategories &TForm1::moveToCategoryDialog()
+{
+    if (!m_moveDialog)
+        m_moveDialog = new TFormCategories(m_prompts, m_session.texts, this);
+    return *m_moveDialog;
+}
+
 TAboutBox &TForm1::aboutBox()
 {
     // Nothing of it is on screen until asked for, so a start does not build it.
@@ -172,8 +189,6 @@ void TForm1::buildParts()
     custompalette::startRun();
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
-    m_editForm = new TEditForm(m_prompts, session.texts, this);
-    m_moveDialog = new TFormCategories(m_prompts, session.texts, this);
 
     m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings);
     m_status = std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings);
@@ -186,10 +201,12 @@ void TForm1::buildParts()
                                      *m_lifecycle, *m_cursorPositions, m_prompts);
     m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
     m_versions = std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, m_prompts);
-    m_tabEditing = std::make_unique<TabEditing>(session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
-                                                *m_moveDialog, *m_versions);
-    m_categoryEditing = std::make_unique<CategoryEditing>(session, *m_navigation, *m_cursorPositions, m_prompts,
-                                                          *m_editForm, *m_versions);
+    m_tabEditing = std::make_unique<TabEditing>(
+        session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
+        [this]() -> TFormCategories & { return moveToCategoryDialog(); }, *m_versions);
+    m_categoryEditing = std::make_unique<CategoryEditing>(
+        session, *m_navigation, *m_cursorPositions, m_prompts, [this]() -> TEditForm & { return editForm(); },
+        *m_versions);
     m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
     m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
                                              m_actions, *m_commands, *m_status);

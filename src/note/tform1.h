@@ -118,8 +118,8 @@ public:
     WorkingFolders &workingFolders() { return *m_workingFolders; }
     ViewCommands &viewCommands() { return *m_view; }
     TrayIcon &trayIcon() { return *m_tray; }
-    TEditForm &editForm() { return *m_editForm; }
-    TFormCategories &moveToCategoryDialog() { return *m_moveDialog; }
+    TEditForm &editForm();
+    TFormCategories &moveToCategoryDialog();
     TAboutBox &aboutBox(); // made when first shown
     TFormOptions &optionsDialog();
     TipsBar &tipsBar() { return *m_tips; }

@@ -51,7 +51,8 @@ void TForm1::retranslateParts()
 
     m_ui.Panel1->retranslate(texts);
     m_status->retranslate();
-    m_moveDialog->retranslate(texts);
+    if (m_moveDialog)
+        m_moveDialog->retranslate(texts);
     if (m_aboutBox)
         m_aboutBox->retranslate(texts);
     m_search->retranslate(texts);

@@ -160,6 +160,8 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     form.optionsDialog();
     form.searches().dialog();
     form.clipBook().window();
+    form.editForm();
+    form.moveToCategoryDialog();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
     const QSet<QString> same{u"OK"_s, u"ClipBook"_s};
