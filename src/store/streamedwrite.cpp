@@ -85,6 +85,9 @@ struct StreamedTextWrite::Work
     std::thread encoding;
     std::thread writing;
     std::thread hashing;
+    std::thread finishing; // of a write finished in the background
+    bool committed = false;
+    QString error;
     QByteArray hash;
     QByteArray written;               // the bytes of the file, gathered beside the hash for the note's history
     qint64 size = 0;                  // of the encoder's bytes
@@ -176,6 +179,23 @@ struct StreamedTextWrite::Work
             if (thread->joinable())
                 thread->join();
     }
+
+    // The end of the write, on the caller's thread or the finishing one.
+    void complete()
+    {
+        toEncoder.close();
+        for (std::thread *thread : {&encoding, &writing})
+            if (thread->joinable())
+                thread->join();
+        // The sync and the rename while the hash catches up; a failed piece is reported here, and
+        // the old file stays.
+        const int replaced = file.holdReplaced();
+        committed = file.commit(&error);
+        if (hashing.joinable())
+            hashing.join();
+        if (replaced >= 0)
+            std::thread([replaced] { ::close(replaced); }).detach();
+    }
 };
 
 StreamedTextWrite::StreamedTextWrite(const QString &path, char16_t lineBreak, TextEncoding preferred)
@@ -184,7 +204,10 @@ StreamedTextWrite::StreamedTextWrite(const QString &path, char16_t lineBreak, Te
 
 StreamedTextWrite::~StreamedTextWrite()
 {
-    // Unfinished: the threads end, and the file's writer removes the temporary file.
+    // Finishing: it ends as it would have. Unfinished: the threads end, and the file's writer
+    // removes the temporary file.
+    if (m_work->finishing.joinable())
+        m_work->finishing.join();
     m_work->join();
 }
 
@@ -206,18 +229,27 @@ void StreamedTextWrite::add(QString slice)
 
 bool StreamedTextWrite::finish(QString *error)
 {
-    Work &work = *m_work;
-    work.toEncoder.close();
-    work.encoding.join();
-    work.writing.join();
-    // The sync and the rename while the hash catches up; a failed piece is reported here, and
-    // the old file stays.
-    const int replaced = work.file.holdReplaced();
-    const bool committed = work.file.commit(error);
-    work.hashing.join();
-    if (replaced >= 0)
-        std::thread([replaced] { ::close(replaced); }).detach();
-    return committed;
+    m_work->complete();
+    return wait(error);
+}
+
+void StreamedTextWrite::finishInBackground(std::function<void()> ended)
+{
+    Work *work = m_work.get();
+    work->finishing = std::thread([work, ended = std::move(ended)] {
+        work->complete();
+        if (ended)
+            ended();
+    });
+}
+
+bool StreamedTextWrite::wait(QString *error)
+{
+    if (m_work->finishing.joinable())
+        m_work->finishing.join();
+    if (!m_work->committed && error)
+        *error = m_work->error;
+    return m_work->committed;
 }
 
 TextEncoding StreamedTextWrite::used() const
