@@ -361,14 +361,12 @@ bool NoteLifecycle::waitForSave()
     if (!flight->write->wait(&error)) {
         // As a save that fails at once: the file is as it was, and the note stays modified.
         m_prompts.error(error);
-        emit saveEnded(false);
         return false;
     }
     streamedWritten(*flight->write, flight->stamp, flight->kind);
     // Typed into after the copy: what was typed is saved by the next save.
     if (m_edits == flight->editsAtCopy)
         setModified(false);
-    emit saveEnded(true);
     return true;
 }
 

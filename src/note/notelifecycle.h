@@ -111,8 +111,6 @@ signals:
     // `hashBefore` is the stamp's hash of what it held before, empty when it was not there.
     // `kind` is that of the save that wrote it, also when it ends after the Save command.
     void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, NoteLifecycle::SaveKind kind);
-    // A save in flight has ended, written or not.
-    void saveEnded(bool written);
 
 private:
     void showInBackground(const notes::LargeText &large);
