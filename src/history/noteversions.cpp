@@ -100,6 +100,8 @@ void NoteVersions::NoteHistoryClick()
 {
     if (!m_store)
         return;
+    // A save in flight ends first: its version is the newest.
+    m_lifecycle.waitForSave();
     const NotebookPosition pos = m_session.position();
     // The versions of the note whose file is shown: they end in what the file held when read.
     const notes::FileStamp &stamp = m_session.note.readStamp;

@@ -113,16 +113,22 @@ Q_DECLARE_METATYPE(Ending)
 void AsyncSaveTest::endingTheNoteWaitsForTheSave_data()
 {
     QTest::addColumn<Ending>("ending");
-    QTest::newRow("another tab") << Ending::OtherTab;
-    QTest::newRow("Save again") << Ending::SaveAgain;
+    // Typed between the Save command and the end: it must reach the file too.
+    QTest::addColumn<QString>("typedMeanwhile");
+    QTest::newRow("another tab") << Ending::OtherTab << QString();
+    QTest::newRow("another tab, typed meanwhile") << Ending::OtherTab << u" more"_s;
+    QTest::newRow("Save again") << Ending::SaveAgain << QString();
+    QTest::newRow("Save again, typed meanwhile") << Ending::SaveAgain << u" more"_s;
     // The tabs' files are renumbered: the write must not land under the note's old number.
-    QTest::newRow("tab moved left") << Ending::MoveLeft;
-    QTest::newRow("closing the window") << Ending::Close;
+    QTest::newRow("tab moved left") << Ending::MoveLeft << QString();
+    QTest::newRow("closing the window") << Ending::Close << QString();
+    QTest::newRow("closing the window, typed meanwhile") << Ending::Close << u" more"_s;
 }
 
 void AsyncSaveTest::endingTheNoteWaitsForTheSave()
 {
     QFETCH(Ending, ending);
+    QFETCH(QString, typedMeanwhile);
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
@@ -130,6 +136,11 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
     typeAtEnd(form, u"edited"_s);
     form.actions().Save1->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
+    if (!typedMeanwhile.isEmpty()) {
+        typeAtEnd(form, typedMeanwhile);
+        QVERIFY(form.lifecycle().saveInFlight());
+    }
+    const QByteArray expected = large + "edited" + typedMeanwhile.toLatin1();
     QString largeFile = u"0-1.txt"_s;
     QString smallFile = u"0-0.txt"_s;
     switch (ending) {
@@ -140,7 +151,9 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
         break;
     case Ending::SaveAgain:
         form.actions().Save1->trigger();
-        QVERIFY(!form.note().modified);
+        // Saved again only when typed into meanwhile, and then away from the window again.
+        QCOMPARE(form.lifecycle().saveInFlight(), !typedMeanwhile.isEmpty());
+        QTRY_VERIFY(!form.lifecycle().saveInFlight());
         break;
     case Ending::MoveLeft:
         form.actions().MoveLeft2->trigger();
@@ -157,14 +170,14 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
         QVERIFY(!form.lifecycle().saveInFlight());
         QVERIFY(!form.note().modified);
     }
-    QVERIFY(fx.readFile(largeFile) == large + "edited");
+    QVERIFY(fx.readFile(largeFile) == expected);
     QCOMPARE(fx.readFile(smallFile), QByteArray("the small note"));
     QCOMPARE(notebookListing(fx), (QStringList{u"0-0.txt"_s, u"0-1.txt"_s, u"tab0.tbs"_s}));
     QVERIFY(fx.prompts.failures().isEmpty());
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     if (ending != Ending::Close) {
         fx.close();
-        QVERIFY(fx.readFile(largeFile) == large + "edited");
+        QVERIFY(fx.readFile(largeFile) == expected);
     }
 }
 
