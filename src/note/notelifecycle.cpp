@@ -160,8 +160,8 @@ void NoteLifecycle::selectInNote(qsizetype start, qsizetype length)
 
 void NoteLifecycle::ShowCurrentNote()
 {
-    // The end of a save in flight belongs to the note it wrote. Its callers have left the note,
-    // so a failure here has been reported to them already.
+    // The end of a save in flight belongs to the note it wrote. The callers that must not lose
+    // an edit have left the note, and so waited for it, before.
     waitForSave();
     ShownNote &note = m_session.note;
     note.changeTracking = false;

@@ -82,14 +82,16 @@ struct StreamedTextWrite::Work
     Handover<QString> toEncoder;
     Handover<Piece> toWriter;
     Handover<Piece> toHasher;
+    Handover<Piece> toGatherer;
     std::thread encoding;
     std::thread writing;
     std::thread hashing;
+    std::thread gathering; // beside the hash, which would otherwise end well after the write
     std::thread finishing; // of a write finished in the background
     bool committed = false;
     QString error;
     QByteArray hash;
-    QByteArray written;               // the bytes of the file, gathered beside the hash for the note's history
+    QByteArray written;               // the bytes of the file, gathered for the note's history
     qint64 size = 0;                  // of the encoder's bytes
     std::atomic<bool> failed = false; // the file refused a piece: the rest is only taken
 
@@ -98,6 +100,7 @@ struct StreamedTextWrite::Work
         size += bytes.size();
         toWriter.give({bytes, false});
         toHasher.give({bytes, false});
+        toGatherer.give({bytes, false});
     }
 
     // Encodes a slice a piece at a time; false when a piece did not fit the encoding, which has
@@ -125,6 +128,7 @@ struct StreamedTextWrite::Work
         size = 0;
         toWriter.give({{}, true});
         toHasher.give({{}, true});
+        toGatherer.give({{}, true});
         for (const QString &slice : slices)
             encodeSlice(slice);
     }
@@ -143,6 +147,7 @@ struct StreamedTextWrite::Work
         slices.clear();
         toWriter.close();
         toHasher.close();
+        toGatherer.close();
     }
 
     void writePieces()
@@ -161,21 +166,29 @@ struct StreamedTextWrite::Work
         QCryptographicHash blake(QCryptographicHash::Blake2b_256);
         Piece piece;
         while (toHasher.take(&piece)) {
-            if (piece.restart) {
+            if (piece.restart)
                 blake.reset();
-                written.clear();
-            } else {
+            else
                 blake.addData(piece.bytes);
-                written.append(piece.bytes);
-            }
         }
         hash = blake.result();
+    }
+
+    void gatherPieces()
+    {
+        Piece piece;
+        while (toGatherer.take(&piece)) {
+            if (piece.restart)
+                written.clear();
+            else
+                written.append(piece.bytes);
+        }
     }
 
     void join()
     {
         toEncoder.close();
-        for (std::thread *thread : {&encoding, &writing, &hashing})
+        for (std::thread *thread : {&encoding, &writing, &hashing, &gathering})
             if (thread->joinable())
                 thread->join();
     }
@@ -191,8 +204,9 @@ struct StreamedTextWrite::Work
         // the old file stays.
         const int replaced = file.holdReplaced();
         committed = file.commit(&error);
-        if (hashing.joinable())
-            hashing.join();
+        for (std::thread *thread : {&hashing, &gathering})
+            if (thread->joinable())
+                thread->join();
         if (replaced >= 0)
             std::thread([replaced] { ::close(replaced); }).detach();
     }
@@ -219,6 +233,7 @@ bool StreamedTextWrite::open(QString *error)
     work->encoding = std::thread([work] { work->encodeSlices(); });
     work->writing = std::thread([work] { work->writePieces(); });
     work->hashing = std::thread([work] { work->hashPieces(); });
+    work->gathering = std::thread([work] { work->gatherPieces(); });
     return true;
 }
 
