@@ -13,8 +13,9 @@ namespace store {
 
 // Writes an editor's text to a file atomically on threads of its own: the text, given in one or
 // more slices, is encoded (encodeFileText's rules) and written a piece at a time, the disk already
-// writing each piece while the next is encoded, and the bytes are hashed on a third thread, so
-// that the file, its encoding and its hash are ready together. The bytes are exactly those of writeFileAtomically with
+// writing each piece while the next is encoded, and the bytes are hashed on a third thread (and
+// gathered for the caller on a fourth), so that the file, its encoding and its hash are ready
+// together. The bytes are exactly those of writeFileAtomically with
 // encodeFileText of the whole text, with the same guarantees: until finish() succeeds the old
 // file stays whole, and a failure or a write dropped unfinished leaves no temporary file behind. A
 // write dropped while it finishes in the background is waited for and ends as it would have.
