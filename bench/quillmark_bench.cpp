@@ -22,6 +22,7 @@
 #include "output/searchcommands.h"
 #include "output/selprint/printcommands.h"
 #include "output/selprint/selprint.h"
+#include "saverows.h"
 #include "special/externalfiles.h"
 #include "special/imagefiles/imagenotes.h"
 #include "special/imagefiles/pictureview.h"
@@ -257,6 +258,9 @@ QList<Row> showAndSave(const Run &run)
             break;
         save.measured.add(timed([&] {
             f.actions().Save1->trigger();
+            // Until every byte is on the disk: the Save command may go on away from the window.
+            while (f.note().modified)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             settle();
         }));
         check(!f.note().modified, u"saving clears the modified flag"_s);
@@ -854,7 +858,7 @@ int main(int argc, char **argv)
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
         "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
-        "versions, libgit2, huge, process."_s,
+        "versions, libgit2, huge, huge-save, process."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -914,6 +918,8 @@ int main(int argc, char **argv)
         rows << libraryStartRows(run.repsOf(21));
     if (wants(u"huge"_s))
         rows << hugeNoteRows(run.sizes.largeNote, run.repsOf(5));
+    if (wants(u"huge-save"_s))
+        rows << saveBlockRows(run.quick ? run.sizes.largeNote : notes::ShowLimits().noteBytes, run.repsOf(3));
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

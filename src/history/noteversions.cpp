@@ -27,7 +27,11 @@ NoteVersions::NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, N
     , m_prompts(prompts)
 {
     connect(&navigation, &Navigation::categoryListLoaded, this, &NoteVersions::notebookOpened);
-    connect(&lifecycle, &NoteLifecycle::noteWritten, this, &NoteVersions::noteWritten);
+    // The save's own kind: a large note's Save command ends after the click that began it.
+    connect(&lifecycle, &NoteLifecycle::noteWritten, this,
+            [this](const QByteArray &bytes, const QByteArray &hashBefore, NoteLifecycle::SaveKind kind) {
+                noteWritten(bytes, hashBefore, kind == NoteLifecycle::SaveKind::Command);
+            });
     // A note shown anew begins no version that a later save could replace.
     connect(&lifecycle, &NoteLifecycle::noteShown, this, [this] { m_slot.reset(); });
     connect(this, &NoteVersions::storeFailed, this, &NoteVersions::reportFailure, Qt::QueuedConnection);
@@ -58,19 +62,17 @@ void NoteVersions::reportFailure(const QString &folder, const QString &reason)
 
 void NoteVersions::SaveClick()
 {
-    m_inSaveClick = true;
     m_lifecycle.SaveClick();
-    m_inSaveClick = false;
 }
 
-void NoteVersions::noteWritten(const QByteArray &bytes, const QByteArray &hashBefore)
+void NoteVersions::noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, bool saveCommand)
 {
     if (!m_store)
         return;
     const NotebookPosition &pos = m_session.position();
     const QDateTime now = clock();
     bool replace = false;
-    if (m_inSaveClick) {
+    if (saveCommand) {
         replace = m_slot && m_slot->category == pos.currentCategory && m_slot->tab == pos.currentTab &&
                   m_slot->began.msecsTo(now) < TypingSlotMs;
         if (!replace)
@@ -79,7 +81,7 @@ void NoteVersions::noteWritten(const QByteArray &bytes, const QByteArray &hashBe
         m_slot.reset();
     }
     m_store->record(pos.currentCategory, pos.currentTab, bytes, hashBefore, m_session.note.readStamp.hash,
-                    m_inSaveClick ? history::Moment::Typing : history::Moment::Left, replace);
+                    saveCommand ? history::Moment::Typing : history::Moment::Left, replace);
 }
 
 std::optional<QString> NoteVersions::textOf(const QByteArray &bytes, QString *why)
@@ -98,6 +100,8 @@ void NoteVersions::NoteHistoryClick()
 {
     if (!m_store)
         return;
+    // A save in flight ends first: its version is the newest.
+    m_lifecycle.waitForSave();
     const NotebookPosition pos = m_session.position();
     // The versions of the note whose file is shown: they end in what the file held when read.
     const notes::FileStamp &stamp = m_session.note.readStamp;

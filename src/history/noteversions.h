@@ -63,7 +63,8 @@ signals:
 
 private:
     void notebookOpened();
-    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore);
+    // `saveCommand`: written by the Save command, whose version a later one may replace.
+    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, bool saveCommand);
     void reportFailure(const QString &folder, const QString &reason);
     // A tab's note as the trash keeps it: its file as it is on disk.
     history::TrashNote noteOf(int category, int tab, const QString &tabName);
@@ -74,7 +75,6 @@ private:
     LockedNotes &m_lockedNotes;
     Prompts &m_prompts;
     std::unique_ptr<history::HistoryStore> m_store;
-    bool m_inSaveClick = false;
     // The version the Save command began for the shown note, which later saves may replace.
     struct Slot
     {

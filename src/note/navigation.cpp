@@ -96,6 +96,8 @@ void Navigation::openNotebook()
 
 void Navigation::enterCategory(int category, int tab, bool remembered)
 {
+    // A save in flight ends while its note is still the current one.
+    m_note.waitForSave();
     NotebookPosition &pos = m_session.m_position;
     pos.currentCategory = category;
     updateTitle();
@@ -201,6 +203,7 @@ void Navigation::reload()
 
 void Navigation::showWithoutSaving(int category, int tab)
 {
+    m_note.waitForSave();
     if (category != m_session.position().currentCategory)
         enterCategory(category, tab, false);
     else
@@ -210,6 +213,7 @@ void Navigation::showWithoutSaving(int category, int tab)
 
 void Navigation::followShownNote(int tab)
 {
+    m_note.waitForSave();
     m_session.m_position.currentTab = clampedTab(tab);
     m_ui.tabRow->setCurrentIndex(m_session.position().currentTab);
     selectCurrentTabNode();

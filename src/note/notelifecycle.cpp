@@ -46,6 +46,23 @@ NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &sett
     connect(&m_loader, &NoteLoader::loaded, this, &NoteLifecycle::largeNoteLoaded);
 }
 
+// A save the window has given to the threads of a streamed write, with what its end needs.
+struct NoteLifecycle::SaveInFlight
+{
+    std::unique_ptr<store::StreamedTextWrite> write;
+    NoteLifecycle::SaveKind kind = NoteLifecycle::SaveKind::Command;
+    quint64 editsAtCopy = 0;
+    quint64 number = 0;
+    // Taken on the write's thread right after the rename, before anything else can change the file.
+    notes::FileStamp stamp;
+};
+
+NoteLifecycle::~NoteLifecycle()
+{
+    if (m_inFlight)
+        m_inFlight->write->wait(nullptr);
+}
+
 void NoteLifecycle::dropLargeDocument()
 {
     if (m_editor.document()->characterCount() <= qMax<qint64>(m_limits.backgroundBytes, 4096))
@@ -143,6 +160,9 @@ void NoteLifecycle::selectInNote(qsizetype start, qsizetype length)
 
 void NoteLifecycle::ShowCurrentNote()
 {
+    // The end of a save in flight belongs to the note it wrote. The callers that must not lose
+    // an edit have left the note, and so waited for it, before.
+    waitForSave();
     ShownNote &note = m_session.note;
     note.changeTracking = false;
     // A load still running is for a note no longer wanted: nothing of it reaches the editor.
@@ -241,13 +261,18 @@ bool NoteLifecycle::tableFits(const QStringList &lines)
     return false;
 }
 
-bool NoteLifecycle::writeNote(const QString &path, bool locked)
+bool NoteLifecycle::writeNote(const QString &path, bool locked, SaveKind kind)
 {
     ShownNote &note = m_session.note;
     // A long text is copied out a slice at a time while the slices before are encoded and
-    // written; a locked note is enciphered whole.
-    if (!locked && m_editor.document()->characterCount() > StreamedFrom)
-        return writeStreamed(path);
+    // written; a locked note is enciphered whole. The Save command's write of a large note goes
+    // on away from the window: the user goes on typing meanwhile. The grid's edits are not
+    // counted one by one, so a table note's is written at once.
+    const qint64 characters = m_editor.document()->characterCount();
+    if (!locked && kind == SaveKind::Command && !tableViewOn() && characters > m_limits.backgroundBytes)
+        return writeStreamed(path, kind, true);
+    if (!locked && characters > StreamedFrom)
+        return writeStreamed(path, kind, false);
     store::TextEncoding used = note.encoding;
     QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
     // A note shown from a locked file goes back locked, in its form (a new lock is strong); its
@@ -269,34 +294,79 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked)
     const QByteArray before = note.readStamp.exists ? note.readStamp.hash : QByteArray();
     // The program's own write is what the file now holds, not a change made outside.
     note.readStamp = notes::FileStamp::of(notes::FileStamp::metadataOf(path), bytes);
-    emit noteWritten(bytes, before);
+    emit noteWritten(bytes, before, kind);
     return true;
 }
 
-bool NoteLifecycle::writeStreamed(const QString &path)
+bool NoteLifecycle::writeStreamed(const QString &path, SaveKind kind, bool inBackground)
 {
-    ShownNote &note = m_session.note;
-    store::StreamedTextWrite write(path, QChar::ParagraphSeparator, note.encoding);
+    auto write = std::make_unique<store::StreamedTextWrite>(path, QChar::ParagraphSeparator, m_session.note.encoding);
     QString error;
-    bool written = write.open(&error);
+    bool written = write->open(&error);
     if (written) {
         // The one copy of the text that runs at the speed of memory; the public ways to read the
         // document in parts look every block up afresh and take ten times as long.
-        write.add(m_editor.document()->toRawText());
-        written = write.finish(&error);
+        write->add(m_editor.document()->toRawText());
+        if (inBackground) {
+            m_inFlight = std::make_unique<SaveInFlight>();
+            SaveInFlight &flight = *m_inFlight;
+            flight.kind = kind;
+            flight.editsAtCopy = m_edits;
+            flight.number = ++m_saves;
+            notes::FileStamp *stamp = &flight.stamp;
+            write->finishInBackground([this, path, stamp, number = flight.number] {
+                *stamp = notes::FileStamp::metadataOf(path);
+                // Ended already when something waited for it meanwhile.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, number] {
+                        if (m_inFlight && m_inFlight->number == number)
+                            waitForSave();
+                    },
+                    Qt::QueuedConnection);
+            });
+            flight.write = std::move(write);
+            return true;
+        }
+        written = write->finish(&error);
     }
     if (!written) {
         m_prompts.error(error);
         return false;
     }
+    streamedWritten(*write, notes::FileStamp::metadataOf(path), kind);
+    return true;
+}
+
+void NoteLifecycle::streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind)
+{
+    ShownNote &note = m_session.note;
     note.encoding = write.used();
     const QByteArray before = note.readStamp.exists ? note.readStamp.hash : QByteArray();
-    notes::FileStamp stamp = notes::FileStamp::metadataOf(path);
     stamp.exists = true;
     stamp.size = write.size();
     stamp.hash = write.hash();
+    // The program's own write is what the file now holds, not a change made outside.
     note.readStamp = stamp;
-    emit noteWritten(write.bytes(), before);
+    emit noteWritten(write.bytes(), before, kind);
+}
+
+bool NoteLifecycle::waitForSave()
+{
+    if (!m_inFlight)
+        return true;
+    // Taken out first: the error box below runs events, and the end is taken only once.
+    const std::unique_ptr<SaveInFlight> flight = std::move(m_inFlight);
+    QString error;
+    if (!flight->write->wait(&error)) {
+        // As a save that fails at once: the file is as it was, and the note stays modified.
+        m_prompts.error(error);
+        return false;
+    }
+    streamedWritten(*flight->write, flight->stamp, flight->kind);
+    // Typed into after the copy: what was typed is saved by the next save.
+    if (m_edits == flight->editsAtCopy)
+        setModified(false);
     return true;
 }
 
@@ -309,8 +379,11 @@ void NoteLifecycle::gridToText()
     m_editor.setNoteText(m_grid.tableLines().join(u'\n'));
 }
 
-bool NoteLifecycle::SaveCurrentNote()
+bool NoteLifecycle::SaveCurrentNote(SaveKind kind)
 {
+    // A save in flight ends first; a failed one keeps the user on the note with its error.
+    if (!waitForSave())
+        return false;
     ShownNote &note = m_session.note;
     if (!note.savePermission)
         return true;
@@ -319,7 +392,7 @@ bool NoteLifecycle::SaveCurrentNote()
         if (note.modified) {
             if (const BeforeWrite check = checkBeforeWrite(); check != BeforeWrite::Write)
                 return check == BeforeWrite::Done;
-            if (!writeNote(note.linkPath, false))
+            if (!writeNote(note.linkPath, false, kind))
                 return false;
         }
         note.linkMissing = false;
@@ -334,10 +407,12 @@ bool NoteLifecycle::SaveCurrentNote()
             return check == BeforeWrite::Done;
         const NotebookPosition &pos = m_session.position();
         note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
-        if (!writeNote(m_session.folders.working + note.shownFileName, note.lockedOrigin))
+        if (!writeNote(m_session.folders.working + note.shownFileName, note.lockedOrigin, kind))
             return false;
     }
-    setModified(false);
+    // A save in flight reports the note saved when it ends.
+    if (!m_inFlight)
+        setModified(false);
     return true;
 }
 
@@ -351,6 +426,7 @@ void NoteLifecycle::setModified(bool modified)
 
 void NoteLifecycle::markModified()
 {
+    ++m_edits;
     setModified(true);
     emit edited();
 }
@@ -387,6 +463,8 @@ bool NoteLifecycle::setViewMode(ViewMode mode)
     ShownNote &note = m_session.note;
     if (mode == note.view)
         return true;
+    // The grid's edits are not counted one by one: a save in flight ends before it takes them.
+    waitForSave();
     if (mode == ViewMode::Table) {
         const QStringList lines = store::splitLines(m_editor.noteText());
         if (!tableFits(lines)) {

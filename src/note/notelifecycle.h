@@ -8,11 +8,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace notes {
 struct NoteText;
+}
+namespace store {
+class StreamedTextWrite;
 }
 
 class CursorPositions;
@@ -33,6 +37,8 @@ public:
     NoteLifecycle(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, TableGrid &grid,
                   QStackedWidget &viewingPanel, LockedNotes &lockedNotes, CursorPositions &cursorPositions,
                   Prompts &prompts);
+    // A save still in flight is waited for: it ends as it would have.
+    ~NoteLifecycle() override;
 
     // Shows the note of the current position from its file, in text or table view by its tab's
     // name. Only the navigation calls it, after it has moved. A large note shows its first screen
@@ -45,9 +51,23 @@ public:
     void selectInNote(qsizetype start, qsizetype length);
     // Notes larger than this many bytes are loaded away from the window.
     qint64 backgroundBytes() const { return m_limits.backgroundBytes; }
+    // What a save is for: the Save command's, while the note stays shown, or one before the note
+    // is left. The note versions keep them apart.
+    enum class SaveKind { Leaving, Command };
+    Q_ENUM(SaveKind)
     // False when the note could not be written: it then stays modified in the editor, and the
-    // caller must not leave it, or the edit would be lost.
-    bool SaveCurrentNote();
+    // caller must not leave it, or the edit would be lost. A save still in flight ends first
+    // (saveInFlight). The Save command's save of a large note in text view returns once its text
+    // is copied: the note counts as saved only when every byte is on the disk.
+    bool SaveCurrentNote(SaveKind kind = SaveKind::Leaving);
+    // A large note's save is being encoded, written and synced away from the window. Meanwhile
+    // the note stays modified, and nothing may write, rename, renumber or replace its file, nor
+    // take the program's own write for a change made outside.
+    bool saveInFlight() const { return m_inFlight != nullptr; }
+    // Waits for the save in flight, without taking other events, and takes its result: the note
+    // saved (unless it was typed into meanwhile), or the error shown and the note modified. False
+    // when it failed. Whatever ends the note or touches its file calls it first.
+    bool waitForSave();
     // The shown note has changed and will be saved.
     void markModified();
     // Replaces the shown note's text by the program's hand; it counts as an edit. With an
@@ -70,7 +90,7 @@ public:
     void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
 
     void memo1Change();
-    void SaveClick() { SaveCurrentNote(); }
+    void SaveClick() { SaveCurrentNote(SaveKind::Command); }
 
 signals:
     // The note's text is in the editor (and the grid); edits are not counted yet.
@@ -89,7 +109,8 @@ signals:
     void viewModeChanged(ViewMode mode);
     // The note's file (or its link target) now holds `bytes`, a locked note's in locked form;
     // `hashBefore` is the stamp's hash of what it held before, empty when it was not there.
-    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore);
+    // `kind` is that of the save that wrote it, also when it ends after the Save command.
+    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, NoteLifecycle::SaveKind kind);
 
 private:
     void showInBackground(const notes::LargeText &large);
@@ -97,8 +118,10 @@ private:
     // A large note's document is not emptied in place, which would block the window; the next
     // note gets a fresh one and the old one is freed away from it.
     void dropLargeDocument();
-    bool writeNote(const QString &path, bool locked);
-    bool writeStreamed(const QString &path);
+    bool writeNote(const QString &path, bool locked, SaveKind kind);
+    bool writeStreamed(const QString &path, SaveKind kind, bool inBackground);
+    // The file now holds what `write` wrote; `stamp` is its metadata taken after the rename.
+    void streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind);
     // A text longer than this is encoded and written on threads of the save's own.
     static constexpr int StreamedFrom = 1 << 20;
     // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
@@ -122,4 +145,9 @@ private:
     NoteLoader m_loader;
     bool m_showWhole = false; // the next show reads the note in one go
     std::optional<std::pair<qsizetype, qsizetype>> m_selectWhenComplete;
+    // Each edit counts: a save in flight leaves the note modified when one came after its copy.
+    quint64 m_edits = 0;
+    struct SaveInFlight;
+    std::unique_ptr<SaveInFlight> m_inFlight;
+    quint64 m_saves = 0;
 };

@@ -106,7 +106,9 @@ void OutsideChanges::armFolder()
 
 void OutsideChanges::settled()
 {
-    if (m_asking) {
+    // The program's own write in flight is no change made outside: the check runs once it has
+    // ended, against the stamp it took.
+    if (m_asking || m_note.saveInFlight()) {
         m_settle.start();
         return;
     }

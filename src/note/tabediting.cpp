@@ -46,6 +46,9 @@ bool TabEditing::writeTabList()
 
 bool TabEditing::readyToRenumber()
 {
+    // A save in flight would put the note back under its old number.
+    if (!m_note.waitForSave())
+        return false;
     QString error;
     const bool ready = store::checkNotebookWritable(m_session.folders.working, m_cursorPositions.file(), &error);
     reportIfFailed(ready, error);
@@ -91,6 +94,7 @@ void TabEditing::renameTab(int tab, const QString &name)
 {
     if (tab < 0 || tab >= m_session.tabCount())
         return;
+    m_note.waitForSave();
     QString &entry = m_session.tabList.entries[tab];
     const QString before = entry;
     entry = name;
@@ -127,6 +131,9 @@ void TabEditing::DeleteTheCurrentTabClick()
 
 bool TabEditing::DeleteCurrentTab(bool toTrash)
 {
+    // The trash takes the note's file as it is on the disk.
+    if (!m_note.waitForSave())
+        return false;
     if (m_session.tabCount() == 1) {
         if (toTrash)
             m_moves.tabDeleting(m_session.position().currentCategory, 0);

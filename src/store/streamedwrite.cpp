@@ -82,11 +82,16 @@ struct StreamedTextWrite::Work
     Handover<QString> toEncoder;
     Handover<Piece> toWriter;
     Handover<Piece> toHasher;
+    Handover<Piece> toGatherer;
     std::thread encoding;
     std::thread writing;
     std::thread hashing;
+    std::thread gathering; // beside the hash, which would otherwise end well after the write
+    std::thread finishing; // of a write finished in the background
+    bool committed = false;
+    QString error;
     QByteArray hash;
-    QByteArray written;               // the bytes of the file, gathered beside the hash for the note's history
+    QByteArray written;               // the bytes of the file, gathered for the note's history
     qint64 size = 0;                  // of the encoder's bytes
     std::atomic<bool> failed = false; // the file refused a piece: the rest is only taken
 
@@ -95,6 +100,7 @@ struct StreamedTextWrite::Work
         size += bytes.size();
         toWriter.give({bytes, false});
         toHasher.give({bytes, false});
+        toGatherer.give({bytes, false});
     }
 
     // Encodes a slice a piece at a time; false when a piece did not fit the encoding, which has
@@ -122,6 +128,7 @@ struct StreamedTextWrite::Work
         size = 0;
         toWriter.give({{}, true});
         toHasher.give({{}, true});
+        toGatherer.give({{}, true});
         for (const QString &slice : slices)
             encodeSlice(slice);
     }
@@ -140,6 +147,7 @@ struct StreamedTextWrite::Work
         slices.clear();
         toWriter.close();
         toHasher.close();
+        toGatherer.close();
     }
 
     void writePieces()
@@ -158,23 +166,49 @@ struct StreamedTextWrite::Work
         QCryptographicHash blake(QCryptographicHash::Blake2b_256);
         Piece piece;
         while (toHasher.take(&piece)) {
-            if (piece.restart) {
+            if (piece.restart)
                 blake.reset();
-                written.clear();
-            } else {
+            else
                 blake.addData(piece.bytes);
-                written.append(piece.bytes);
-            }
         }
         hash = blake.result();
+    }
+
+    void gatherPieces()
+    {
+        Piece piece;
+        while (toGatherer.take(&piece)) {
+            if (piece.restart)
+                written.clear();
+            else
+                written.append(piece.bytes);
+        }
     }
 
     void join()
     {
         toEncoder.close();
-        for (std::thread *thread : {&encoding, &writing, &hashing})
+        for (std::thread *thread : {&encoding, &writing, &hashing, &gathering})
             if (thread->joinable())
                 thread->join();
+    }
+
+    // The end of the write, on the caller's thread or the finishing one.
+    void complete()
+    {
+        toEncoder.close();
+        for (std::thread *thread : {&encoding, &writing})
+            if (thread->joinable())
+                thread->join();
+        // The sync and the rename while the hash catches up; a failed piece is reported here, and
+        // the old file stays.
+        const int replaced = file.holdReplaced();
+        committed = file.commit(&error);
+        for (std::thread *thread : {&hashing, &gathering})
+            if (thread->joinable())
+                thread->join();
+        if (replaced >= 0)
+            std::thread([replaced] { ::close(replaced); }).detach();
     }
 };
 
@@ -184,7 +218,10 @@ StreamedTextWrite::StreamedTextWrite(const QString &path, char16_t lineBreak, Te
 
 StreamedTextWrite::~StreamedTextWrite()
 {
-    // Unfinished: the threads end, and the file's writer removes the temporary file.
+    // Finishing: it ends as it would have. Unfinished: the threads end, and the file's writer
+    // removes the temporary file.
+    if (m_work->finishing.joinable())
+        m_work->finishing.join();
     m_work->join();
 }
 
@@ -196,6 +233,7 @@ bool StreamedTextWrite::open(QString *error)
     work->encoding = std::thread([work] { work->encodeSlices(); });
     work->writing = std::thread([work] { work->writePieces(); });
     work->hashing = std::thread([work] { work->hashPieces(); });
+    work->gathering = std::thread([work] { work->gatherPieces(); });
     return true;
 }
 
@@ -206,18 +244,27 @@ void StreamedTextWrite::add(QString slice)
 
 bool StreamedTextWrite::finish(QString *error)
 {
-    Work &work = *m_work;
-    work.toEncoder.close();
-    work.encoding.join();
-    work.writing.join();
-    // The sync and the rename while the hash catches up; a failed piece is reported here, and
-    // the old file stays.
-    const int replaced = work.file.holdReplaced();
-    const bool committed = work.file.commit(error);
-    work.hashing.join();
-    if (replaced >= 0)
-        std::thread([replaced] { ::close(replaced); }).detach();
-    return committed;
+    m_work->complete();
+    return wait(error);
+}
+
+void StreamedTextWrite::finishInBackground(std::function<void()> ended)
+{
+    Work *work = m_work.get();
+    work->finishing = std::thread([work, ended = std::move(ended)] {
+        work->complete();
+        if (ended)
+            ended();
+    });
+}
+
+bool StreamedTextWrite::wait(QString *error)
+{
+    if (m_work->finishing.joinable())
+        m_work->finishing.join();
+    if (!m_work->committed && error)
+        *error = m_work->error;
+    return m_work->committed;
 }
 
 TextEncoding StreamedTextWrite::used() const

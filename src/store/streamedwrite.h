@@ -6,16 +6,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace store {
 
 // Writes an editor's text to a file atomically on threads of its own: the text, given in one or
 // more slices, is encoded (encodeFileText's rules) and written a piece at a time, the disk already
-// writing each piece while the next is encoded, and the bytes are hashed on a third thread, so
-// that the file, its encoding and its hash are ready together. The bytes are exactly those of writeFileAtomically with
+// writing each piece while the next is encoded, and the bytes are hashed on a third thread (and
+// gathered for the caller on a fourth), so that the file, its encoding and its hash are ready
+// together. The bytes are exactly those of writeFileAtomically with
 // encodeFileText of the whole text, with the same guarantees: until finish() succeeds the old
-// file stays whole, and a failure or a write dropped unfinished leaves no temporary file behind.
+// file stays whole, and a failure or a write dropped unfinished leaves no temporary file behind. A
+// write dropped while it finishes in the background is waited for and ends as it would have.
 class StreamedTextWrite
 {
 public:
@@ -32,11 +35,17 @@ public:
     // After the last slice: waits until every byte is written, synced and renamed in place.
     // False with the message when any step failed.
     bool finish(QString *error);
+    // After the last slice, instead of finish(): the write goes on to its end on a thread of its
+    // own, which calls `ended` (on that thread) once the file is in place or the write has failed.
+    void finishInBackground(std::function<void()> ended);
+    // Waits for the end of a write finished in the background and gives its result as finish()
+    // does; at once when `ended` has been called.
+    bool wait(QString *error);
 
-    // After finish(): the encoding written and the BLAKE2b-256 hash of the bytes.
+    // After finish() or wait(): the encoding written and the BLAKE2b-256 hash of the bytes.
     TextEncoding used() const;
     QByteArray hash() const;
-    // After finish(): the bytes written.
+    // After finish() or wait(): the bytes written.
     QByteArray bytes() const;
     qint64 size() const;
 

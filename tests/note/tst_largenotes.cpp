@@ -287,6 +287,10 @@ void LargeNotesTest::savedAfterAnEditGivesTheExactBytes()
     typeText(form.ui().memo1, typed);
     QVERIFY(form.note().modified);
     form.actions().Save1->trigger();
+    // Written away from the window: saved once every byte is on the disk.
+    QVERIFY(form.lifecycle().saveInFlight());
+    QVERIFY(form.note().modified);
+    QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QVERIFY(!form.note().modified);
 
     QByteArray expected = large;

@@ -249,6 +249,9 @@ void ShowNoteTest::largeNoteRoundTripsExactly()
     form.ui().memo1->moveCursor(QTextCursor::Start);
     typeText(form.ui().memo1, u"x"_s);
     form.actions().Save1->trigger();
+    // The Save command writes a large note away from the window.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.lifecycle().saveInFlight(), 60000);
+    QVERIFY(!form.note().modified);
     const QByteArray saved = fx.readFile(u"0-0.txt"_s);
     QCOMPARE(saved.size(), big.size() + 1);
     QVERIFY(saved == "x" + big);

@@ -2,6 +2,7 @@
 // list, which must always be what a rebuild from the saved note would give.
 
 #include "note/noteeditor.h"
+#include "note/notelifecycle.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -52,6 +53,8 @@ void clickEntry(TForm1 &form, int row)
 void verifyListMatchesTheSavedNote(FormFixture &fx, TForm1 &form)
 {
     form.actions().Save1->trigger();
+    // A large note is written away from the window.
+    QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QString text = QString::fromUtf8(fx.readFile(u"0-0.txt"_s));
     text.replace(u"\r\n"_s, u"\n"_s);
     const QList<subtabs::SubTab> found = subtabs::find(text, u'\n');

@@ -1,0 +1,91 @@
+#include "saverows.h"
+
+#include "benchform.h"
+#include "notebookgen.h"
+
+#include "note/actions.h"
+#include "note/navigation.h"
+#include "note/noteeditor.h"
+#include "note/notelifecycle.h"
+#include "note/tform1.h"
+#include "store/notebookfiles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace bench {
+
+QList<Row> saveBlockRows(qsizetype bytes, int reps)
+{
+    const QString size = formatBytes(bytes);
+    progress(u"how the window answers while a %1 note is saved"_s.arg(size));
+    Row gap{u"Longest block of the event loop while the %1 note is saved"_s.arg(size),
+            {},
+            u"the 100 ms the window may be held"_s,
+            {},
+            1.0};
+    QTemporaryDir dir;
+    QString error;
+    NotebookShape shape;
+    shape.categories = 1;
+    shape.tabs = 1;
+    if (!check(writeNotebook(dir.path(), shape, &error), u"writing a notebook: "_s + error))
+        return {gap};
+    const int tab = appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(bytes, 24), &error);
+    if (!check(tab > 0, u"adding the large note: "_s + error))
+        return {gap};
+    const QString path = store::withTrailingSlash(dir.path()) + store::NoteFileName(0, tab);
+    BenchForm bf(dir.path());
+    TForm1 &f = bf.start();
+    QCoreApplication::processEvents();
+    f.navigation().goToTab(tab);
+    while (f.lifecycle().loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    NoteEditor *editor = f.ui().memo1;
+
+    for (int i = 0; i < reps; ++i) {
+        QTextCursor cursor(editor->document());
+        cursor.insertText(u"x"_s);
+        if (!check(f.note().modified, u"an edit marks the large note modified"_s))
+            break;
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, now - lastTick);
+            lastTick = now;
+        });
+        ticks.start();
+        clock.start();
+        f.actions().Save1->trigger();
+        // Saved once every byte is on the disk.
+        while (f.note().modified)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 done = clock.nsecsElapsed();
+        while (clock.nsecsElapsed() - done < 100'000'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ticks.stop();
+        longest = qMax(longest, clock.nsecsElapsed() - lastTick);
+        gap.measured.add(longest);
+        gap.floorMeasured.add(100'000'000);
+        check(QFileInfo(path).size() == bytes + i + 1, u"the saved note holds the edit"_s);
+    }
+    QStringList problems = bf.prompts.failures();
+    for (const ScriptedPrompts::Asked &asked : bf.prompts.askedOfKind(u"error"_s))
+        problems << u"error: "_s + asked.text;
+    check(problems.isEmpty(), u"the save of the large note: "_s + problems.join(u"; "_s));
+    return {gap};
+}
+
+} // namespace bench
