@@ -52,6 +52,7 @@ private:
     void abandon();
 
     static constexpr qsizetype WritebackFrom = qsizetype(64) << 10;
+    static constexpr qint64 ReserveFrom = qint64(1) << 20;
 
     QString m_path;
     QByteArray m_finalName;
@@ -60,6 +61,7 @@ private:
     int m_fd = -1;
     int m_failure = 0;
     qint64 m_written = 0;
+    bool m_reserved = false; // the old file's size is reserved for the new one
 };
 
 // Small steps of the renumbering commands: each tests for existence first and does nothing when

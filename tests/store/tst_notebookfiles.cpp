@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,8 @@ private slots:
     void writePastTheFileSizeLimitKeepsOldFile_data();
     void writePastTheFileSizeLimitKeepsOldFile();
     void writeKeepsLinksAndPermissions();
+    void writeOverALargeFileHoldsOnlyItsBytes_data();
+    void writeOverALargeFileHoldsOnlyItsBytes();
     void remove_data();
     void remove();
     void rename_data();
@@ -182,6 +185,45 @@ void FileWriteTest::writePastTheFileSizeLimitKeepsOldFile()
     QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
     QCOMPARE(folder.get(u"0-0.txt"_s), old);
     QCOMPARE(folder.names(), QStringList{u"0-0.txt"_s}); // no temporary file left behind
+}
+
+void FileWriteTest::writeOverALargeFileHoldsOnlyItsBytes_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::newRow("shorter") << (8 << 20) << (1 << 20);
+    QTest::newRow("empty") << (4 << 20) << 0;
+    QTest::newRow("longer") << (2 << 20) << (5 << 20);
+    QTest::newRow("small over large") << (4 << 20) << 100;
+}
+
+void FileWriteTest::writeOverALargeFileHoldsOnlyItsBytes()
+{
+    // The old file's blocks are reserved for its successor; none of them may stay with it.
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    Folder folder;
+    folder.put(u"0-0.txt"_s, QByteArray(oldSize, 'o'));
+    const QString path = folder.file(u"0-0.txt"_s);
+    QByteArray fresh(newSize, 'n');
+    for (int i = 0; i < newSize; i += 4096)
+        fresh[i] = char('a' + (i / 4096) % 26);
+    store::AtomicFileWriter writer(path);
+    QString error;
+    QVERIFY2(writer.open(&error), qPrintable(error));
+    for (qsizetype at = 0; at < fresh.size(); at += 300000)
+        QVERIFY(writer.append(fresh.constData() + at, qMin<qsizetype>(300000, fresh.size() - at)));
+    QVERIFY2(writer.commit(&error), qPrintable(error));
+    QCOMPARE(folder.get(u"0-0.txt"_s), fresh);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    // What the file system gives a file of these bytes: its blocks, rounded up, and no more.
+    const qint64 block = qMax<qint64>(info.st_blksize, 4096);
+    QVERIFY2(qint64(info.st_blocks) * 512 <= (qint64(newSize) + block - 1) / block * block + block,
+             qPrintable(u"%1 bytes allocated for %2"_s.arg(qint64(info.st_blocks) * 512).arg(newSize)));
+    QCOMPARE(folder.names(), QStringList{u"0-0.txt"_s});
 }
 
 void FileWriteTest::writeKeepsLinksAndPermissions()
