@@ -1,6 +1,7 @@
 #include "hugenoterows.h"
 
 #include "benchform.h"
+#include "loopgaps.h"
 #include "notebookgen.h"
 
 #include "note/navigation.h"
@@ -9,13 +10,23 @@
 #include "note/tform1.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace bench {
+
+int writeLargeNoteNotebook(const QString &folder, qsizetype bytes)
+{
+    QString error;
+    NotebookShape shape;
+    shape.categories = 1;
+    shape.tabs = 1;
+    if (!check(writeNotebook(folder, shape, &error), u"writing a notebook: "_s + error))
+        return -1;
+    const int tab = appendNote(folder, 0, u"Large"_s, TextSource(7).note(bytes, 24), &error);
+    return check(tab > 0, u"adding the large note: "_s + error) ? tab : -1;
+}
 
 QList<Row> hugeNoteRows(qsizetype bytes, int reps)
 {
@@ -32,14 +43,8 @@ QList<Row> hugeNoteRows(qsizetype bytes, int reps)
               {},
               1.0};
     QTemporaryDir dir;
-    QString error;
-    NotebookShape shape;
-    shape.categories = 1;
-    shape.tabs = 1;
-    if (!check(writeNotebook(dir.path(), shape, &error), u"writing a notebook: "_s + error))
-        return {gap, first};
-    const int tab = appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(bytes, 24), &error);
-    if (!check(tab > 0, u"adding the large note: "_s + error))
+    const int tab = writeLargeNoteNotebook(dir.path(), bytes);
+    if (tab < 0)
         return {gap, first};
     BenchForm bf(dir.path());
     TForm1 &f = bf.start();
@@ -49,33 +54,18 @@ QList<Row> hugeNoteRows(qsizetype bytes, int reps)
     for (int i = 0; i < reps; ++i) {
         f.navigation().showWithoutSaving(0, 0);
         QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longest = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, now - lastTick);
-            lastTick = now;
-        });
-        ticks.start();
-        clock.start();
+        LoopGaps gaps;
+        gaps.start();
         clickTab(f, tab);
         // The first screen is painted at the first pass of the event loop that finds it there.
         while (editor->document()->isEmpty() && f.lifecycle().loading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         editor->viewport()->repaint();
-        first.measured.add(clock.nsecsElapsed());
+        first.measured.add(gaps.elapsed());
         while (f.lifecycle().loading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The complete document's first paint belongs to the show.
-        const qint64 done = clock.nsecsElapsed();
-        while (clock.nsecsElapsed() - done < 100'000'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ticks.stop();
-        longest = qMax(longest, clock.nsecsElapsed() - lastTick);
-        gap.measured.add(longest);
+        gap.measured.add(gaps.finish());
         gap.floorMeasured.add(100'000'000);
         first.floorMeasured.add(200'000'000);
         check(f.position().currentTab == tab && !f.note().loading && f.note().savePermission &&

@@ -11,4 +11,8 @@ namespace bench {
 // click until its first screen is painted; each against what the window may take.
 QList<Row> hugeNoteRows(qsizetype bytes, int reps);
 
+// A notebook of one category holding a note of 2 KB and a tab "Large" with a note of `bytes` of
+// words and SubTabs; the large note's tab, or -1 after a failed check.
+int writeLargeNoteNotebook(const QString &folder, qsizetype bytes);
+
 } // namespace bench

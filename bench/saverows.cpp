@@ -1,6 +1,8 @@
 #include "saverows.h"
 
 #include "benchform.h"
+#include "hugenoterows.h"
+#include "loopgaps.h"
 #include "notebookgen.h"
 
 #include "note/actions.h"
@@ -12,11 +14,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,14 +32,8 @@ QList<Row> saveBlockRows(qsizetype bytes, int reps)
             {},
             1.0};
     QTemporaryDir dir;
-    QString error;
-    NotebookShape shape;
-    shape.categories = 1;
-    shape.tabs = 1;
-    if (!check(writeNotebook(dir.path(), shape, &error), u"writing a notebook: "_s + error))
-        return {gap};
-    const int tab = appendNote(dir.path(), 0, u"Large"_s, TextSource(7).note(bytes, 24), &error);
-    if (!check(tab > 0, u"adding the large note: "_s + error))
+    const int tab = writeLargeNoteNotebook(dir.path(), bytes);
+    if (tab < 0)
         return {gap};
     const QString path = store::withTrailingSlash(dir.path()) + store::NoteFileName(0, tab);
     BenchForm bf(dir.path());
@@ -56,28 +50,13 @@ QList<Row> saveBlockRows(qsizetype bytes, int reps)
         if (!check(f.note().modified, u"an edit marks the large note modified"_s))
             break;
         QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longest = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, now - lastTick);
-            lastTick = now;
-        });
-        ticks.start();
-        clock.start();
+        LoopGaps gaps;
+        gaps.start();
         f.actions().Save1->trigger();
         // Saved once every byte is on the disk.
         while (f.note().modified)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const qint64 done = clock.nsecsElapsed();
-        while (clock.nsecsElapsed() - done < 100'000'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ticks.stop();
-        longest = qMax(longest, clock.nsecsElapsed() - lastTick);
-        gap.measured.add(longest);
+        gap.measured.add(gaps.finish());
         gap.floorMeasured.add(100'000'000);
         check(QFileInfo(path).size() == bytes + i + 1, u"the saved note holds the edit"_s);
     }
