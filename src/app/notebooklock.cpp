@@ -180,13 +180,16 @@ private:
         const qsizetype end = client->line.indexOf('\n');
         if (got > 0 && end < 0 && client->line.size() <= LongestRequest)
             return; // the rest of the line is still on its way
-        if (end >= 0 && client->line.first(end + 1) == RaiseRequest) {
-            trace("raise requested");
-            m_raise();
+        const bool raise = end >= 0 && client->line.first(end + 1) == RaiseRequest;
+        if (raise)
             ::send(fd, RaiseAnswer.data(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
-        }
         drop(*client);
         m_clients.erase(client);
+        // Last: what the window does on the request may well end this listener.
+        if (raise) {
+            trace("raise requested");
+            m_raise();
+        }
     }
 
     static void drop(Client &client)
