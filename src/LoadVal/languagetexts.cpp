@@ -128,6 +128,12 @@ LanguageTexts::LanguageTexts()
     resetToEnglish();
 }
 
+const LanguageTexts &LanguageTexts::builtIn()
+{
+    static const LanguageTexts english;
+    return english;
+}
+
 int LanguageTexts::offset(Section section)
 {
     return offsets()[int(section)];

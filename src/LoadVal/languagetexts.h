@@ -482,6 +482,9 @@ class LanguageTexts
 {
 public:
     LanguageTexts();
+    // The English texts, made once for the widgets that start in English before they are told
+    // the language.
+    static const LanguageTexts &builtIn();
 
     QString text(Menu key) const { return m_texts[offset(Section::MainMenu) + int(key)]; }
     QString text(Hint key) const;

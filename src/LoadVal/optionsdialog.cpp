@@ -62,7 +62,7 @@ TFormOptions::TFormOptions(SettingsModel &settings, Prompts &prompts, Navigation
     setModal(true);
     setSizeGripEnabled(true);
     buildPages();
-    retranslate(lang::LanguageTexts());
+    retranslate(lang::LanguageTexts::builtIn());
     setControlsFromSettings(true);
     wireControls();
     // Commands elsewhere change some of these settings too; the controls always show them.

@@ -24,7 +24,7 @@ PictureView::PictureView(QWidget *parent)
     m_backgroundColor = m_menu->addAction(QString());
     m_backgroundColor->setObjectName(u"BackgroundColor1"_s);
     m_backgroundColor->setEnabled(false);
-    retranslate(lang::LanguageTexts());
+    retranslate(lang::LanguageTexts::builtIn());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint pos) { m_menu->popup(mapToGlobal(pos)); });
 }

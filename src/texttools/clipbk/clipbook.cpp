@@ -102,7 +102,7 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
 
     m_parts.names.append(clipbook::TopName);
     m_parts.texts.append(QString());
-    retranslate(lang::LanguageTexts());
+    retranslate(lang::LanguageTexts::builtIn());
 }
 
 void TFormClipBook::retranslate(const lang::LanguageTexts &texts)
