@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -191,4 +192,17 @@ void NoteEditor::dropEvent(QDropEvent *event)
         return;
     }
     QPlainTextEdit::dropEvent(event);
+}
+
+NoteEditor::Place NoteEditor::place() const
+{
+    return {textCursor().position(), verticalScrollBar()->value()};
+}
+
+void NoteEditor::returnTo(const Place &place)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(qBound(0, place.caret, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(place.scroll);
 }

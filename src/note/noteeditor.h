@@ -37,6 +37,16 @@ public:
     // Lines as shown (an empty last line not counted) and characters counting two per line end.
     void textSize(int *lines, qsizetype *characters) const;
 
+    // Where the reader is: the caret and the scroll position, to come back to once the note is
+    // shown again from its file (a caret past the new end goes to the end).
+    struct Place
+    {
+        int caret = 0;
+        int scroll = 0;
+    };
+    Place place() const;
+    void returnTo(const Place &place);
+
     bool insertMode() const { return !overwriteMode(); }
     // The number of the first line in view.
     int topLineNumber() const;

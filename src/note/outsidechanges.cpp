@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextCursor>
 
 using namespace std::chrono_literals;
@@ -208,13 +207,9 @@ NoteLifecycle::BeforeWrite OutsideChanges::ask(Asked when, const QString &path)
 
 void OutsideChanges::reloadKeepingCaret()
 {
-    const int caret = m_editor.textCursor().position();
-    const int scroll = m_editor.verticalScrollBar()->value();
+    const NoteEditor::Place place = m_editor.place();
     m_navigation.reload();
-    QTextCursor cursor = m_editor.textCursor();
-    cursor.setPosition(qBound(0, caret, m_editor.document()->characterCount() - 1));
-    m_editor.setTextCursor(cursor);
-    m_editor.verticalScrollBar()->setValue(scroll);
+    m_editor.returnTo(place);
 }
 
 bool OutsideChanges::saveToNewTab(Asked when)

@@ -369,7 +369,6 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
     QVERIFY(!RawClient(socket).connected());
 }
 
-#include "tst_notebooklock.moc"
 void NotebookLockTest::theSocketAndTheFolderWatchFollowTheFirstPaint()
 {
     QTemporaryDir run;
@@ -395,3 +394,5 @@ void NotebookLockTest::theSocketAndTheFolderWatchFollowTheFirstPaint()
 }
 
 QUILLMARK_TEST(NotebookLockTest)
+
+#include "tst_notebooklock.moc"

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -120,13 +119,9 @@ bool NoteLocking::rewrite(notes::LockForm form)
 
 void NoteLocking::showAgain()
 {
-    const int caret = m_editor.textCursor().position();
-    const int scroll = m_editor.verticalScrollBar()->value();
+    const NoteEditor::Place place = m_editor.place();
     m_navigation.reload();
-    QTextCursor cursor = m_editor.textCursor();
-    cursor.setPosition(qBound(0, caret, m_editor.document()->characterCount() - 1));
-    m_editor.setTextCursor(cursor);
-    m_editor.verticalScrollBar()->setValue(scroll);
+    m_editor.returnTo(place);
 }
 
 void NoteLocking::LockNote1Click()
