@@ -19,6 +19,10 @@ NoteEditor::NoteEditor(QWidget *parent)
 {
     setObjectName(QStringLiteral("memo1"));
     setTabChangesFocus(false);
+    // The vertical scroll bar stays, so the text keeps its width when a note grows past the
+    // screen or another note is shown: a bar that came and went would change the width, and the
+    // editor lays the whole shown text out again at each change.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 QString NoteEditor::noteText() const

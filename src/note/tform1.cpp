@@ -696,6 +696,7 @@ void TForm1::buildToolBars()
     for (QToolBar *bar : {m_ui.ToolBar, m_ui.ToolBar1, m_ui.VerticalBar}) {
         bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->updateGeometry();
     }
 }
 

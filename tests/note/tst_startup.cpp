@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <QTreeWidget>
 #include <functional>
@@ -38,6 +39,8 @@ private slots:
     void exitEndsThroughTheOrderlyEnd();
     void aboutBoxShowsTheVersionAndClosesOnAClick();
     void menusAreFilledWhenFirstOpened();
+    void theFirstNoteKeepsTheWidthItIsLaidOutAt_data();
+    void theFirstNoteKeepsTheWidthItIsLaidOutAt();
 };
 
 void StartupTest::firstStartInEmptyFolder()
@@ -284,6 +287,49 @@ void StartupTest::menusAreFilledWhenFirstOpened()
         shown << menu->objectName() + u": "_s + contents(menu);
     }
     QCOMPARE(shown, expected);
+}
+
+void StartupTest::theFirstNoteKeepsTheWidthItIsLaidOutAt_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("wrapped, short") << u"[Pennard\\View]\nWrapLines=1\n"_s << 3;
+    QTest::newRow("wrapped, longer than the screen") << u"[Pennard\\View]\nWrapLines=1\n"_s << 200;
+    QTest::newRow("not wrapped, longer than the screen") << QString() << 200;
+    QTest::newRow("tool bars at the bottom") << u"[Pennard\\View]\nWrapLines=1\nPosOfGoodies=3\n"_s << 200;
+}
+
+void StartupTest::theFirstNoteKeepsTheWidthItIsLaidOutAt()
+{
+    // The first note is laid out once, at the width it is painted at: the window's parts have
+    // their sizes when it is shown, and no scroll bar comes after the text is in.
+    QFETCH(QString, settings);
+    QFETCH(int, lines);
+    FormFixture fx;
+    if (!settings.isEmpty())
+        fx.writeSettings(settings);
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text +=
+            "a line of the note that is long enough to wrap in a narrow window, number " + QByteArray::number(i) + '\n';
+    fx.writeFile(u"0-0.txt"_s, text);
+    TForm1 &form = fx.start();
+    NoteEditor *editor = form.ui().memo1;
+    const int widthAtLoad = editor->viewport()->width();
+    QVERIFY(widthAtLoad > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->viewport()->width(), widthAtLoad);
+    // The vertical tool bar got the width its buttons ask for.
+    auto *strip = form.findChild<QToolBar *>(u"VerticalBar"_s);
+    QVERIFY(strip);
+    const QSize wanted = strip->sizeHint();
+    if (strip->orientation() == Qt::Vertical)
+        QVERIFY2(strip->width() >= wanted.width(), qPrintable(u"%1 < %2"_s.arg(strip->width()).arg(wanted.width())));
+    else
+        QVERIFY2(strip->height() >= wanted.height(),
+                 qPrintable(u"%1 < %2"_s.arg(strip->height()).arg(wanted.height())));
 }
 
 #include "tst_startup.moc"
