@@ -6,8 +6,6 @@
 #include <QIcon>
 #include <QStyle>
 
-#include <csignal>
-
 static void registerIcons()
 {
     Q_INIT_RESOURCE(icons);
@@ -21,8 +19,7 @@ void loadIconResources()
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    setUpCoreApplication();
     QApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
     // The installed icon of the desktop's theme, or the same drawing compiled in; only where
     // there are windows (the command-line modes run on a core application).
@@ -35,8 +32,4 @@ void setUpApplication()
     }
     // No display name: Qt would append it to every window title that does not end with it, and
     // the titles are the program's own.
-
-    // A write past the user's file size limit must fail with an error the program reports, not
-    // end the program with the unsaved notes in it.
-    std::signal(SIGXFSZ, SIG_IGN);
 }

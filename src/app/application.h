@@ -1,12 +1,11 @@
 #pragma once
 
-// The program-wide settings of the application object, for the program and its tests alike:
-// its name as the desktop and the settings know it, its version, its icon, and what a fault in
-// writing a file must not do to it.
-void setUpApplication();
+#include "app/coreapplication.h"
 
-// The id of the program's desktop entry, metainfo and icon.
-inline constexpr char DesktopId[] = "io.github.quillmark.Quillmark";
+// The program-wide settings of the application object, for the program's window and its tests
+// alike: those of setUpCoreApplication, and where there are windows the desktop entry, the icon
+// and the style.
+void setUpApplication();
 
 // Registers the icons compiled into the program (the program's own and the tool bars'); safe to
 // call more than once.

@@ -1,41 +1,65 @@
-#include "app/application.h"
+// The program: the modes without a window run here on the core library alone; the window is a
+// module of its own (windowmain.cpp), loaded when the command line asks for it, so that a
+// command-line run does not load the toolkit's graphical libraries.
+
 #include "app/commandline.h"
-#include "app/qtprompts.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "app/coreapplication.h"
+#include "app/windowmodule.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QFileInfo>
-#include <QTimer>
+#include <QCoreApplication>
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
-// For the start-up benchmark only: ends the process as soon as the first note has been painted,
-// without the orderly end, so that only the way to the first note is timed.
-class EndAfterFirstPaint : public QObject
+// The folder of the running program, from the kernel's own link; empty when it cannot be read.
+std::string programFolder()
 {
-public:
-    using QObject::QObject;
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    const std::string whole(path, std::size_t(n));
+    const std::size_t slash = whole.rfind('/');
+    return slash == std::string::npos ? std::string() : whole.substr(0, slash);
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(
-                watched,
-                [] {
-                    std::fflush(stderr);
-                    std::_Exit(0);
-                },
-                Qt::QueuedConnection);
-        return false;
+// Loads the window module beside the program (the build folder) or in the program's folder of
+// libraries (installed) and runs it.
+int runWindow(int argc, char **argv)
+{
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "quillmark: cannot find the program's own folder\n");
+        return cli::ExitError;
     }
-};
+    const std::string places[] = {folder + '/' + WindowModuleFile,
+                                  folder + '/' + QUILLMARK_WINDOW_MODULE_DIR + '/' + WindowModuleFile};
+    std::string errors;
+    for (const std::string &place : places) {
+        if (::access(place.c_str(), F_OK) != 0)
+            continue;
+        void *module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (!module) {
+            errors += std::string("\n  ") + ::dlerror();
+            continue;
+        }
+        auto entry = reinterpret_cast<WindowEntry>(::dlsym(module, WindowEntryName));
+        if (!entry) {
+            errors += std::string("\n  ") + place + ": no " + WindowEntryName;
+            continue;
+        }
+        return entry(argc, argv);
+    }
+    std::fprintf(stderr, "quillmark: cannot load the window (%s, beside the program or in %s)%s\n", WindowModuleFile,
+                 (folder + '/' + QUILLMARK_WINDOW_MODULE_DIR).c_str(), errors.c_str());
+    return cli::ExitError;
+}
 
 } // namespace
 
@@ -49,41 +73,8 @@ int main(int argc, char **argv)
     const cli::Request request = cli::parse(arguments);
     if (request.headless()) {
         QCoreApplication app(argc, argv);
-        setUpApplication();
+        setUpCoreApplication();
         return cli::run(request);
     }
-
-    // A notebook named on the command line opens in place of the stored one.
-    const QString folder = request.folder.isEmpty() ? QString() : cli::notebookFolder(request);
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        std::fprintf(stderr, "quillmark: no notebook folder %s\n", qPrintable(folder));
-        return cli::ExitError;
-    }
-
-    QApplication app(argc, argv);
-    setUpApplication();
-
-    QtPrompts prompts;
-    TForm1 form(prompts);
-    prompts.setParent(&form);
-    if (!folder.isEmpty())
-        form.setStartFolder(folder);
-    // A notebook open in another window: that window comes to the front and this program ends
-    // before it shows a window of its own.
-    if (!form.ClaimWorkingFolder())
-        return 0;
-    if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_PAINT"))
-        form.ui().memo1->viewport()->installEventFilter(new EndAfterFirstPaint(&form));
-    form.show();
-    if (!form.OpenWorkingFolder())
-        return 0;
-    // For the smoke tests only: name the note shown, then close the window after that many ms.
-    const int ms = qEnvironmentVariableIntValue("QUILLMARK_QUIT_AFTER_MS");
-    if (ms > 0 || qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_PAINT")) {
-        const TabRow &tabs = *form.ui().tabRow;
-        std::fprintf(stderr, "shown: %s\n", qUtf8Printable(tabs.tabText(tabs.currentIndex())));
-    }
-    if (ms > 0)
-        QTimer::singleShot(ms, &form, &TForm1::close);
-    return app.exec();
+    return runWindow(argc, argv);
 }

@@ -50,7 +50,9 @@ struct Output
 };
 
 // The program with no display at all: no platform named, no X or Wayland server.
-Output runProgram(const QStringList &arguments, const QString &workingFolder, const QString &home)
+Output runProgram(const QStringList &arguments, const QString &workingFolder, const QString &home,
+                  const QString &program = QStringLiteral(QUILLMARK_EXECUTABLE),
+                  const QList<std::pair<QString, QString>> &extraEnvironment = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,9 +60,11 @@ Output runProgram(const QStringList &arguments, const QString &workingFolder, co
         env.remove(name);
     env.insert(u"HOME"_s, home);
     env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    for (const auto &[name, value] : extraEnvironment)
+        env.insert(name, value);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(QUILLMARK_EXECUTABLE), arguments);
+    process.start(program, arguments);
     Output result;
     if (!process.waitForFinished(RunTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -92,6 +96,7 @@ private slots:
     void missingFolderAndBadArguments();
     void headlessExportEqualsTheWindowsExport();
     void exportIntoAnotherFolderLeadsToTheNotes();
+    void theModesWithoutAWindowStartOnTheCoreLibraryAlone();
 
 private:
     QTemporaryDir m_root;
@@ -230,4 +235,36 @@ void CommandLineTest::exportIntoAnotherFolderLeadsToTheNotes()
 }
 
 QUILLMARK_TEST(CommandLineTest)
+void CommandLineTest::theModesWithoutAWindowStartOnTheCoreLibraryAlone()
+{
+    // The program copied alone, without its window module: the modes without a window work, the
+    // window is refused with the reason.
+    QTemporaryDir alone;
+    const QString program = alone.filePath(u"quillmark"_s);
+    QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_EXECUTABLE), program));
+    const QString notebook = m_root.filePath(u"alone-notebook"_s);
+    writeNotebook(notebook);
+
+    const Output version = runProgram({u"--version"_s}, m_root.path(), m_root.path(), program);
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("Quillmark " QUILLMARK_VERSION "\n"));
+    const Output found = runProgram({u"--search"_s, u"beta"_s, notebook}, m_root.path(), m_root.path(), program);
+    const Output foundWhole = runProgram({u"--search"_s, u"beta"_s, notebook}, m_root.path(), m_root.path());
+    QCOMPARE(found.exitCode, 0);
+    QVERIFY(!found.out.isEmpty());
+    QCOMPARE(found.out, foundWhole.out);
+
+    const Output window =
+        runProgram({}, m_root.path(), m_root.path(), program, {{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}});
+    QCOMPARE(window.exitCode, 2);
+    QVERIFY2(window.err.startsWith("quillmark: cannot load the window (quillmark-window.so"), window.err.constData());
+
+    // What the dynamic loader maps for the program itself: Qt Core, none of the graphical libraries.
+    const Output libraries = runProgram({u"--version"_s}, m_root.path(), m_root.path(),
+                                        QStringLiteral(QUILLMARK_EXECUTABLE), {{u"LD_TRACE_LOADED_OBJECTS"_s, u"1"_s}});
+    QVERIFY2(libraries.out.contains("libQt6Core"), libraries.out.constData());
+    for (const char *graphical : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libfontconfig", "libX11"})
+        QVERIFY2(!libraries.out.contains(graphical), graphical);
+}
+
 #include "tst_commandline.moc"

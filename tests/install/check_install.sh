@@ -22,6 +22,9 @@ for f in bin/quillmark share/applications/$id.desktop share/metainfo/$id.metainf
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/quillmark" ] || fail "bin/quillmark is not executable"
+# The window module, in the program's folder of libraries (lib or lib/<arch>).
+module=$(find "$prefix" -path '*/quillmark/quillmark-window.so' -type f | head -n 1)
+[ -n "$module" ] && [ -s "$module" ] || fail "not installed: the window module quillmark-window.so"
 
 # The PNG sizes, when the build rendered them: each a PNG of its own size.
 if [ -d "$build/icons" ]; then
