@@ -87,6 +87,14 @@ QStringList formatRuns(const QTextDocument &doc)
 
 const QString MarkSettings = u"[Pennard\\Text]\nColorSubTabs=1\nBoldWordsOnSubTabs=1\nUnderlURLs=1\nUnderlMails=1\n"_s;
 
+// A category of two tabs: a small note, then `large`.
+void writeSmallAndLarge(const FormFixture &fx, const QByteArray &large)
+{
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, large);
+}
+
 } // namespace
 
 class LargeNotesTest : public QObject
@@ -125,9 +133,7 @@ void LargeNotesTest::leavingWhileLoadingWritesNothing()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-    fx.writeFile(u"0-0.txt"_s, "the small note");
-    fx.writeFile(u"0-1.txt"_s, large);
+    writeSmallAndLarge(fx, large);
     TForm1 &form = fx.start();
     const QString folder = QFileInfo(fx.path(u"0-0.txt"_s)).absolutePath();
     const FileState small = stateOf(fx.path(u"0-0.txt"_s));
@@ -178,9 +184,7 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-    fx.writeFile(u"0-0.txt"_s, "the small note");
-    fx.writeFile(u"0-1.txt"_s, large);
+    writeSmallAndLarge(fx, large);
     TForm1 &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     clickTab(form, 1);
@@ -228,9 +232,7 @@ void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay()
                                    inBackground ? QString::fromLatin1(Background) : u"1000000000"_s);
         FormFixture fx;
         fx.writeSettings(MarkSettings + u"[Pennard\\Sizes]\nSubtabsSelectedOption=2\n"_s);
-        fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-        fx.writeFile(u"0-0.txt"_s, "the small note");
-        fx.writeFile(u"0-1.txt"_s, large);
+        writeSmallAndLarge(fx, large);
         TForm1 &form = fx.start();
         clickTab(form, 1);
         QCOMPARE(form.lifecycle().loading(), inBackground);
@@ -310,9 +312,7 @@ void LargeNotesTest::positionIsRestoredOnceComplete()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=1\n"_s);
     const QByteArray large = largeNote(2 << 20);
-    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-    fx.writeFile(u"0-0.txt"_s, "the small note");
-    fx.writeFile(u"0-1.txt"_s, large);
+    writeSmallAndLarge(fx, large);
     {
         TForm1 &form = fx.start();
         clickTab(form, 1);
@@ -335,9 +335,7 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-    fx.writeFile(u"0-0.txt"_s, "the small note");
-    fx.writeFile(u"0-1.txt"_s, large);
+    writeSmallAndLarge(fx, large);
     TForm1 &form = fx.start();
     Actions &a = form.actions();
     const QList<QAction *> commands{a.DateStamp1, a.PasteSpecial, a.CreateSubTab1, a.ShowInTableForm1};
@@ -417,9 +415,7 @@ void LargeNotesTest::overlongLineRefusesTheNote()
     const QByteArray line = "\r\n" + QByteArray(7000, 'w') + "\r\n";
     large.insert(large.indexOf("\r\n", qsizetype(where * double(large.size() - 2))), line);
     FormFixture fx;
-    fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
-    fx.writeFile(u"0-0.txt"_s, "the small note");
-    fx.writeFile(u"0-1.txt"_s, large);
+    writeSmallAndLarge(fx, large);
     TForm1 &form = fx.start();
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
