@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -29,6 +31,34 @@ std::string programFolder()
     return slash == std::string::npos ? std::string() : whole.substr(0, slash);
 }
 
+// The toolkit reads the system's font configuration (a few dozen files of XML and the font caches)
+// at the window's first text: the longest single step of a window's start, and one that needs
+// nothing of the window. A thread reads it while the window's libraries load; the font library
+// keeps what it read, and the toolkit finds it read. The thread is never destroyed, so that no end
+// of the process can meet it unjoined.
+std::thread *fontConfiguration = nullptr;
+
+void startReadingFontConfiguration()
+{
+    void *library = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return;
+    auto init = reinterpret_cast<int (*)()>(::dlsym(library, "FcInit"));
+    if (!init)
+        return;
+    try {
+        fontConfiguration = new std::thread(init);
+    } catch (const std::system_error &) {
+        // No thread to spare: the toolkit reads the configuration itself when it needs it.
+    }
+}
+
+void awaitFontConfiguration()
+{
+    if (fontConfiguration && fontConfiguration->joinable())
+        fontConfiguration->join();
+}
+
 // Loads the window module beside the program (the build folder) or in the program's folder of
 // libraries (installed) and runs it.
 int runWindow(int argc, char **argv)
@@ -40,6 +70,7 @@ int runWindow(int argc, char **argv)
     }
     const std::string places[] = {folder + '/' + WindowModuleFile,
                                   folder + '/' + QUILLMARK_WINDOW_MODULE_DIR + '/' + WindowModuleFile};
+    startReadingFontConfiguration();
     std::string errors;
     for (const std::string &place : places) {
         if (::access(place.c_str(), F_OK) != 0)
@@ -54,8 +85,11 @@ int runWindow(int argc, char **argv)
             errors += std::string("\n  ") + place + ": no " + WindowEntryName;
             continue;
         }
-        return entry(argc, argv);
+        const int status = entry(argc, argv, awaitFontConfiguration);
+        awaitFontConfiguration();
+        return status;
     }
+    awaitFontConfiguration();
     std::fprintf(stderr, "quillmark: cannot load the window (%s, beside the program or in %s)%s\n", WindowModuleFile,
                  (folder + '/' + QUILLMARK_WINDOW_MODULE_DIR).c_str(), errors.c_str());
     return cli::ExitError;

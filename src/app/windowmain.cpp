@@ -43,7 +43,8 @@ protected:
 
 // The program's window: loaded by the program (main.cpp) when its command line asks for no mode
 // without a window.
-extern "C" __attribute__((visibility("default"))) int quillmark_window_main(int argc, char **argv)
+extern "C" __attribute__((visibility("default"))) int quillmark_window_main(int argc, char **argv,
+                                                                            void (*awaitFontConfiguration)())
 {
     static_assert(std::is_same_v<decltype(&quillmark_window_main), WindowEntry>);
     QStringList arguments;
@@ -60,6 +61,9 @@ extern "C" __attribute__((visibility("default"))) int quillmark_window_main(int 
 
     QApplication app(argc, argv);
     setUpApplication();
+    // The window's first text needs the font configuration; the toolkit would read it a second
+    // time if it came to it before the program's thread is done.
+    awaitFontConfiguration();
 
     QtPrompts prompts;
     TForm1 form(prompts);

@@ -11,4 +11,6 @@ inline constexpr char WindowModuleFile[] = "quillmark-window.so";
 // The module's one entry: the program's window, from the command line the program was given to
 // the end of the window's event loop; its value is the program's exit status.
 inline constexpr char WindowEntryName[] = "quillmark_window_main";
-using WindowEntry = int (*)(int argc, char **argv);
+// awaitFontConfiguration returns once the system's font configuration, which the program starts
+// reading before it loads the module, has been read.
+using WindowEntry = int (*)(int argc, char **argv, void (*awaitFontConfiguration)());
