@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/modules.h"
 #include "app/qtprompts.h"
-#include "app/windowmodule.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"

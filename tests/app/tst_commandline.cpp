@@ -237,11 +237,13 @@ void CommandLineTest::exportIntoAnotherFolderLeadsToTheNotes()
 QUILLMARK_TEST(CommandLineTest)
 void CommandLineTest::theModesWithoutAWindowStartOnTheCoreLibraryAlone()
 {
-    // The program copied alone, without its window module: the modes without a window work, the
-    // window is refused with the reason.
+    // The program copied with its command-line module alone, without the window module: the modes
+    // without a window work, the window is refused with the reason.
     QTemporaryDir alone;
     const QString program = alone.filePath(u"quillmark"_s);
+    const QString buildFolder = QFileInfo(QStringLiteral(QUILLMARK_EXECUTABLE)).absolutePath();
     QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_EXECUTABLE), program));
+    QVERIFY(QFile::copy(buildFolder + u"/quillmark-cli.so"_s, alone.filePath(u"quillmark-cli.so"_s)));
     const QString notebook = m_root.filePath(u"alone-notebook"_s);
     writeNotebook(notebook);
 
@@ -254,17 +256,31 @@ void CommandLineTest::theModesWithoutAWindowStartOnTheCoreLibraryAlone()
     QVERIFY(!found.out.isEmpty());
     QCOMPARE(found.out, foundWhole.out);
 
-    const Output window =
-        runProgram({}, m_root.path(), m_root.path(), program, {{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}});
-    QCOMPARE(window.exitCode, 2);
-    QVERIFY2(window.err.startsWith("quillmark: cannot load the window (quillmark-window.so"), window.err.constData());
+    // Both ways to the window: the plain command line, and one the command-line module reads first.
+    const QList<std::pair<QString, QString>> offscreen{{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}};
+    for (const QStringList &arguments : {QStringList{}, QStringList{u"--"_s, notebook}}) {
+        const Output window = runProgram(arguments, m_root.path(), m_root.path(), program, offscreen);
+        QCOMPARE(window.exitCode, 2);
+        QVERIFY2(window.err.startsWith("quillmark: cannot load the window (quillmark-window.so"),
+                 window.err.constData());
+    }
 
-    // What the dynamic loader maps for the program itself: Qt Core, none of the graphical libraries.
-    const Output libraries = runProgram({u"--version"_s}, m_root.path(), m_root.path(),
-                                        QStringLiteral(QUILLMARK_EXECUTABLE), {{u"LD_TRACE_LOADED_OBJECTS"_s, u"1"_s}});
-    QVERIFY2(libraries.out.contains("libQt6Core"), libraries.out.constData());
-    for (const char *graphical : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libfontconfig", "libX11"})
-        QVERIFY2(!libraries.out.contains(graphical), graphical);
+    // Without the command-line module, the modes without a window are refused with the reason.
+    QVERIFY(QFile::remove(alone.filePath(u"quillmark-cli.so"_s)));
+    const Output noModule = runProgram({u"--version"_s}, m_root.path(), m_root.path(), program);
+    QCOMPARE(noModule.exitCode, 2);
+    QVERIFY2(noModule.err.startsWith("quillmark: cannot load the command line (quillmark-cli.so"),
+             noModule.err.constData());
+
+    // What the dynamic loader brings in for a search: Qt Core, none of the graphical libraries.
+    const Output libraries = runProgram({u"--search"_s, u"beta"_s, notebook}, m_root.path(), m_root.path(),
+                                        QStringLiteral(QUILLMARK_EXECUTABLE), {{u"LD_DEBUG"_s, u"files"_s}});
+    QCOMPARE(libraries.exitCode, 0);
+    QVERIFY2(libraries.err.contains("libQt6Core"), libraries.err.constData());
+    QVERIFY2(libraries.err.contains("quillmark-cli.so"), libraries.err.constData());
+    for (const char *graphical :
+         {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libfontconfig", "libX11", "quillmark-window.so"})
+        QVERIFY2(!libraries.err.contains(graphical), graphical);
 }
 
 #include "tst_commandline.moc"

@@ -22,9 +22,11 @@ for f in bin/quillmark share/applications/$id.desktop share/metainfo/$id.metainf
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/quillmark" ] || fail "bin/quillmark is not executable"
-# The window module, in the program's folder of libraries (lib or lib/<arch>).
-module=$(find "$prefix" -path '*/quillmark/quillmark-window.so' -type f | head -n 1)
-[ -n "$module" ] && [ -s "$module" ] || fail "not installed: the window module quillmark-window.so"
+# The program's two modules, in its folder of libraries (lib or lib/<arch>).
+for file in quillmark-cli.so quillmark-window.so; do
+    module=$(find "$prefix" -path "*/quillmark/$file" -type f | head -n 1)
+    [ -n "$module" ] && [ -s "$module" ] || fail "not installed: the module $file"
+done
 
 # The PNG sizes, when the build rendered them: each a PNG of its own size.
 if [ -d "$build/icons" ]; then
@@ -64,6 +66,10 @@ smoke() {
     [ "$rc" = 0 ] || { cat "$log" >&2; fail "$2: the installed program ended with $rc"; }
     grep -qxF "shown: $first_tab" "$log" || { cat "$log" >&2; fail "$2: no note of the sample notebook shown"; }
 }
+
+# The command line, through the installed command-line module.
+version=$("$prefix/bin/quillmark" --version) || fail "the installed program's --version failed"
+case $version in "Quillmark "*) ;; *) fail "--version printed: $version" ;; esac
 
 mkdir -p "$tmp/start"
 cp -r "$prefix/share/quillmark/notes1" "$tmp/start/notes1"
