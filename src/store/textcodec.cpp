@@ -253,6 +253,22 @@ DecodedText decodeEditorText(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype written = 0;
     for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        // Sixteen bytes of plain ASCII without a CR widen as they stand.
+        while (i + 16 <= n) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i stops = _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
+            if (_mm_movemask_epi8(stops) != 0)
+                break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written + 8), _mm_unpackhi_epi8(chunk, zero));
+            i += 16;
+            written += 16;
+        }
+        if (i >= n)
+            break;
+#endif
         const unsigned char b = in[i];
         if (b == '\r') {
             out[written++] = u'\n';

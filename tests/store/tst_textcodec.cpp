@@ -263,6 +263,17 @@ void TextCodecTest::editorTextInOnePass_data()
     QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\x80\x81\xff\r");
     QTest::newRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f\r\ne\r");
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx\r\n");
+    // Long enough for runs of plain ASCII to be taken sixteen at a time: a break at every place of
+    // such a run, and high bytes and breaks on either side of one.
+    QByteArray everyPlace;
+    for (int length = 0; length <= 40; ++length)
+        everyPlace += QByteArray(length, 'a' + char(length % 26)) + (length % 3 == 0   ? "\r\n"
+                                                                     : length % 3 == 1 ? "\r"
+                                                                                       : "\n");
+    QTest::newRow("breaks at every place of long runs") << everyPlace;
+    const QByteArray run(37, 'x');
+    QTest::newRow("windows-1252 between long runs") << (run + "\xe9" + run + "\r" + run + "\x80\r\n" + run + "\xff");
+    QTest::newRow("utf-8 between long runs") << (run + "\xc3\xa9" + run + "\r\n" + run);
 }
 
 void TextCodecTest::editorTextInOnePass()
