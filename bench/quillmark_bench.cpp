@@ -884,7 +884,7 @@ int main(int argc, char **argv)
     if (wants(u"process"_s))
         rows << processStartRows(run.quick ? QList<std::pair<int, int>>{{1, 3}, {3, 4}}
                                            : QList<std::pair<int, int>>{{1, 3}, {100, 100}, {100, 1000}},
-                                 512, run.repsOf(15));
+                                 512, run.repsOf(41));
     if (wants(u"show"_s))
         rows << showAndSave(run);
     if (wants(u"switch"_s))
