@@ -1,9 +1,12 @@
 #include "note/notelifecycle.h"
 
+#include "note/documentcopy.h"
+
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
 #include "note/cursorpositions.h"
+#include "note/documentcopy.h"
 #include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "special/cryptFile/lockednotes.h"
@@ -49,8 +52,12 @@ NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &sett
 // A save the window has given to the threads of a streamed write, with what its end needs.
 struct NoteLifecycle::SaveInFlight
 {
+    // The note's text, taken a slice per turn of the event loop; handed to the write once whole.
+    std::unique_ptr<DocumentCopy> copy;
+    bool writing = false;
     std::unique_ptr<store::StreamedTextWrite> write;
     NoteLifecycle::SaveKind kind = NoteLifecycle::SaveKind::Command;
+    QString path;
     quint64 editsAtCopy = 0;
     quint64 number = 0;
     // Taken on the write's thread right after the rename, before anything else can change the file.
@@ -59,8 +66,12 @@ struct NoteLifecycle::SaveInFlight
 
 NoteLifecycle::~NoteLifecycle()
 {
-    if (m_inFlight)
-        m_inFlight->write->wait(nullptr);
+    if (m_inFlight) {
+        if (!m_inFlight->writing && m_inFlight->copy->finishNow())
+            beginWriting(*m_inFlight);
+        if (m_inFlight->writing)
+            m_inFlight->write->wait(nullptr);
+    }
 }
 
 void NoteLifecycle::dropLargeDocument()
@@ -304,30 +315,28 @@ bool NoteLifecycle::writeStreamed(const QString &path, SaveKind kind, bool inBac
     QString error;
     bool written = write->open(&error);
     if (written) {
-        // The one copy of the text that runs at the speed of memory; the public ways to read the
-        // document in parts look every block up afresh and take ten times as long.
-        write->add(m_editor.document()->toRawText());
         if (inBackground) {
+            // The text is taken at once, or a slice per turn of the event loop when that would
+            // hold the window; what is typed meanwhile then goes with it. The note counts as saved
+            // as it stood when the copy was whole.
             m_inFlight = std::make_unique<SaveInFlight>();
             SaveInFlight &flight = *m_inFlight;
             flight.kind = kind;
-            flight.editsAtCopy = m_edits;
             flight.number = ++m_saves;
-            notes::FileStamp *stamp = &flight.stamp;
-            write->finishInBackground([this, path, stamp, number = flight.number] {
-                *stamp = notes::FileStamp::metadataOf(path);
-                // Ended already when something waited for it meanwhile.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, number] {
-                        if (m_inFlight && m_inFlight->number == number)
-                            waitForSave();
-                    },
-                    Qt::QueuedConnection);
-            });
+            flight.path = path;
             flight.write = std::move(write);
+            flight.copy = std::make_unique<DocumentCopy>(m_editor.document(), m_limits.saveWholeCharacters,
+                                                         m_limits.saveSliceCharacters);
+            connect(flight.copy.get(), &DocumentCopy::completed, this, [this, number = flight.number] {
+                if (m_inFlight && m_inFlight->number == number && !m_inFlight->writing)
+                    beginWriting(*m_inFlight);
+            });
+            flight.copy->start();
             return true;
         }
+        // The one copy of the text that runs at the speed of memory; the public ways to read the
+        // document in parts look every block up afresh and take ten times as long.
+        write->add(m_editor.document()->toRawText());
         written = write->finish(&error);
     }
     if (!written) {
@@ -336,6 +345,26 @@ bool NoteLifecycle::writeStreamed(const QString &path, SaveKind kind, bool inBac
     }
     streamedWritten(*write, notes::FileStamp::metadataOf(path), kind);
     return true;
+}
+
+void NoteLifecycle::beginWriting(SaveInFlight &flight)
+{
+    flight.writing = true;
+    flight.editsAtCopy = m_edits;
+    for (QString &slice : flight.copy->takeSlices())
+        flight.write->add(std::move(slice));
+    notes::FileStamp *stamp = &flight.stamp;
+    flight.write->finishInBackground([this, path = flight.path, stamp, number = flight.number] {
+        *stamp = notes::FileStamp::metadataOf(path);
+        // Ended already when something waited for it meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number] {
+                if (m_inFlight && m_inFlight->number == number)
+                    waitForSave();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void NoteLifecycle::streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind)
@@ -357,6 +386,13 @@ bool NoteLifecycle::waitForSave()
         return true;
     // Taken out first: the error box below runs events, and the end is taken only once.
     const std::unique_ptr<SaveInFlight> flight = std::move(m_inFlight);
+    // Still copying: the rest of the text is taken at once. The callers that replace the document
+    // wait first, so it is still there.
+    if (!flight->writing) {
+        if (!flight->copy->finishNow())
+            return false;
+        beginWriting(*flight);
+    }
     QString error;
     if (!flight->write->wait(&error)) {
         // As a save that fails at once: the file is as it was, and the note stays modified.

@@ -57,8 +57,10 @@ public:
     Q_ENUM(SaveKind)
     // False when the note could not be written: it then stays modified in the editor, and the
     // caller must not leave it, or the edit would be lost. A save still in flight ends first
-    // (saveInFlight). The Save command's save of a large note in text view returns once its text
-    // is copied: the note counts as saved only when every byte is on the disk.
+    // (saveInFlight). The Save command's save of a large note in text view returns at once: its
+    // text is copied a slice per turn of the event loop, with what is typed meanwhile, then
+    // written away from the window. The note counts as saved, as it stood when the copy was
+    // whole, only when every byte is on the disk.
     bool SaveCurrentNote(SaveKind kind = SaveKind::Leaving);
     // A large note's save is being encoded, written and synced away from the window. Meanwhile
     // the note stays modified, and nothing may write, rename, renumber or replace its file, nor
@@ -120,6 +122,9 @@ private:
     void dropLargeDocument();
     bool writeNote(const QString &path, bool locked, SaveKind kind);
     bool writeStreamed(const QString &path, SaveKind kind, bool inBackground);
+    struct SaveInFlight;
+    // The copy of a save in flight is whole: its text goes to the write, which ends on its threads.
+    void beginWriting(SaveInFlight &flight);
     // The file now holds what `write` wrote; `stamp` is its metadata taken after the rename.
     void streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind);
     // A text longer than this is encoded and written on threads of the save's own.
@@ -147,7 +152,6 @@ private:
     std::optional<std::pair<qsizetype, qsizetype>> m_selectWhenComplete;
     // Each edit counts: a save in flight leaves the note modified when one came after its copy.
     quint64 m_edits = 0;
-    struct SaveInFlight;
     std::unique_ptr<SaveInFlight> m_inFlight;
     quint64 m_saves = 0;
 };

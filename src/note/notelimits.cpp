@@ -11,6 +11,16 @@ ShowLimits ShowLimits::fromEnvironment()
     if (const int background = qEnvironmentVariableIntValue("QUILLMARK_BACKGROUND_BYTES", &backgroundSet);
         backgroundSet && background >= 0)
         limits.backgroundBytes = background;
+    if (const QList<QByteArray> copy = qgetenv("QUILLMARK_SAVE_COPY").split(','); copy.size() == 2) {
+        bool wholeOk = false;
+        bool sliceOk = false;
+        const qsizetype whole = copy[0].toLongLong(&wholeOk);
+        const qsizetype slice = copy[1].toLongLong(&sliceOk);
+        if (wholeOk && sliceOk && whole >= 0 && slice > 0) {
+            limits.saveWholeCharacters = whole;
+            limits.saveSliceCharacters = slice;
+        }
+    }
     const QList<QByteArray> figures = qgetenv("QUILLMARK_SHOW_LIMITS").split(',');
     if (figures.size() != 3)
         return limits;

@@ -35,9 +35,18 @@ struct ShowLimits
     // that is quicker: 512 KB take about 35 ms with the marks, a 20 MB note 1.3 s.
     qint64 backgroundBytes = qint64(512) << 10;
 
+    // The Save command of such a note copies its text before the write goes on away from the
+    // window. Up to saveWholeCharacters it is copied at once, at the speed of memory (about
+    // 1.5 ns a character, so 40 ms for 24M characters); a longer text (a 64 MB note held the
+    // window about 100 ms) is copied saveSliceCharacters per turn of the event loop, by a slower
+    // way (about 9 ns a character), so that no turn takes more than a few tens of ms.
+    qsizetype saveWholeCharacters = qsizetype(24) << 20;
+    qsizetype saveSliceCharacters = qsizetype(2) << 20;
+
     // The defaults, or the three figures of QUILLMARK_SHOW_LIMITS ("bytes,characters,cells"),
     // which only the tests set, so that they need no files of many megabytes.
-    // QUILLMARK_BACKGROUND_BYTES sets backgroundBytes, for the tests and the benchmarks.
+    // QUILLMARK_BACKGROUND_BYTES sets backgroundBytes and QUILLMARK_SAVE_COPY ("whole,slice")
+    // the two figures of the copy, for the tests and the benchmarks.
     static ShowLimits fromEnvironment();
 };
 

@@ -67,6 +67,8 @@ class AsyncSaveTest : public QObject
     Q_OBJECT
 private slots:
     void typingDuringTheSaveIsKeptForTheNext();
+    void typingWhileTheTextIsCopiedGoesWithIt_data();
+    void typingWhileTheTextIsCopiedGoesWithIt();
     void endingTheNoteWaitsForTheSave_data();
     void endingTheNoteWaitsForTheSave();
     void failedSaveKeepsTheNoteAndTheFile();
@@ -105,6 +107,49 @@ void AsyncSaveTest::typingDuringTheSaveIsKeptForTheNext()
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     fx.close();
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "ax");
+}
+
+void AsyncSaveTest::typingWhileTheTextIsCopiedGoesWithIt_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("the copy ends on the event loop") << false;
+    QTest::newRow("another tab before it ends") << true;
+}
+
+// The text of a note too large to copy at once is copied a slice per turn of the event loop: what
+// is typed before the copy is whole, in the part already copied or past it, is in the file, and
+// the note counts as saved.
+void AsyncSaveTest::typingWhileTheTextIsCopiedGoesWithIt()
+{
+    QFETCH(bool, leave);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    // Copied whole up to 64K characters, in slices of 64K above.
+    const ScopedEnv slices("QUILLMARK_SAVE_COPY", u"65536,65536"_s);
+    FormFixture fx;
+    const QByteArray large = largeNote(4 << 20);
+    TForm1 &form = startOnLargeNote(fx, large);
+    typeAtEnd(form, u"a"_s);
+    form.actions().Save1->trigger();
+    QVERIFY(form.lifecycle().saveInFlight());
+    NoteEditor *editor = form.ui().memo1;
+    editor->moveCursor(QTextCursor::Start);
+    typeText(editor, u"Top "_s);
+    typeAtEnd(form, u"z"_s);
+    QVERIFY(form.lifecycle().saveInFlight());
+    if (leave) {
+        clickTab(form, 0);
+        QCOMPARE(editor->noteText(), u"the small note"_s);
+    }
+    QTRY_VERIFY(!form.lifecycle().saveInFlight());
+    QVERIFY(fx.readFile(u"0-1.txt"_s) == "Top " + large + "az");
+    QVERIFY(!form.note().modified);
+    if (!leave)
+        QCOMPARE(form.note().readStamp.hash, notes::FileStamp::hashOf(QByteArray("Top " + large + "az")));
+    QCOMPARE(notebookListing(fx), (QStringList{u"0-0.txt"_s, u"0-1.txt"_s, u"tab0.tbs"_s}));
+    QVERIFY(fx.prompts.failures().isEmpty());
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
+    fx.close();
+    QVERIFY(fx.readFile(u"0-1.txt"_s) == "Top " + large + "az");
 }
 
 enum class Ending { OtherTab, SaveAgain, MoveLeft, Close };
