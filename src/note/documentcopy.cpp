@@ -11,8 +11,10 @@ DocumentCopy::DocumentCopy(QTextDocument *document, qsizetype wholeCharacters, q
     , m_whole(wholeCharacters)
     , m_slice(qMax<qsizetype>(sliceCharacters, 1))
 {
+    // A timer of 1 ms, not 0: a chain of zero timers that each work for a few ms was seen to keep
+    // the event loop's other timers waiting until its end.
     m_turn.setSingleShot(true);
-    m_turn.setInterval(0);
+    m_turn.setInterval(1);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         if (takeSlice())
             end();

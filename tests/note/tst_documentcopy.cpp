@@ -48,10 +48,10 @@ struct EditorDocument : QTextDocument
     EditorDocument() { setDocumentLayout(new QPlainTextDocumentLayout(this)); }
 };
 
-// One turn of the event loop: the copy takes its next slice.
+// A turn of the event loop that waits for the copy's next slice; only while the copy goes on.
 void turn()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct Edit
