@@ -16,6 +16,8 @@ DocumentCopy::DocumentCopy(QTextDocument *document, qsizetype wholeCharacters, q
     m_turn.setSingleShot(true);
     m_turn.setInterval(1);
     connect(&m_turn, &QTimer::timeout, this, [this] {
+        if (!m_document)
+            return; // gone: the copy stays incomplete
         if (takeSlice())
             end();
         else

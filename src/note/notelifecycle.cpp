@@ -1,7 +1,5 @@
 #include "note/notelifecycle.h"
 
-#include "note/documentcopy.h"
-
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
@@ -52,7 +50,8 @@ NoteLifecycle::NoteLifecycle(NotebookSession &session, const SettingsModel &sett
 // A save the window has given to the threads of a streamed write, with what its end needs.
 struct NoteLifecycle::SaveInFlight
 {
-    // The note's text, taken a slice per turn of the event loop; handed to the write once whole.
+    // The note's text, taken at once or a slice per turn of the event loop; handed to the write
+    // once whole.
     std::unique_ptr<DocumentCopy> copy;
     bool writing = false;
     std::unique_ptr<store::StreamedTextWrite> write;
