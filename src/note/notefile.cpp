@@ -284,8 +284,8 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
     return LargeText{targetPath, targetInfo.size(), true, *target};
 }
 
-bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
-                  qint64 maxBytes, FileStamp *stamp)
+bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,
+                       qint64 maxBytes, FileStamp *stamp)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -301,12 +301,20 @@ bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::
         store::setError(error, tooLarge(texts, info, maxBytes));
         return false;
     }
-    QByteArray bytes;
     const FileStamp before = stamp ? FileStamp::metadataOf(path) : FileStamp();
-    if (!store::readFileBytes(path, &bytes, error))
+    if (!store::readFileBytes(path, bytes, error))
         return false;
     if (stamp)
-        *stamp = FileStamp::of(before, bytes);
+        *stamp = FileStamp::of(before, *bytes);
+    return true;
+}
+
+bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
+                  qint64 maxBytes, FileStamp *stamp)
+{
+    QByteArray bytes;
+    if (!readTextFileBytes(path, texts, &bytes, error, maxBytes, stamp))
+        return false;
     *text = store::decodeEditorText(bytes);
     return true;
 }

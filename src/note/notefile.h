@@ -153,6 +153,9 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
 // `maxBytes`; fills `stamp` with what was read when given.
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
                   qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);
+// readTextFile without the decoding: the file's bytes as they stand.
+bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,
+                       qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);
 
 // The picture path of an image SubTab's line: what follows "#IMAGE=", when the marker begins at
 // the line's first or second character; nothing otherwise.

@@ -143,39 +143,91 @@ void ExternalFiles::openAsText(const QString &path)
     // The file is read first: one that cannot be read, or that the editor could not show (too
     // large, or a line too long), adds no tab.
     const notes::ShowLimits limits = notes::ShowLimits::fromEnvironment();
-    store::DecodedText text;
+    QByteArray bytes;
     QString error;
-    if (!notes::readTextFile(path, m_session.texts, &text, &error, limits.noteBytes)) {
+    if (!notes::readTextFileBytes(path, m_session.texts, &bytes, &error, limits.noteBytes)) {
         m_prompts.error(error);
         return;
     }
-    if (const qsizetype longest = notes::longestLine(text.text); longest > limits.lineCharacters) {
-        m_prompts.error(m_session.texts.text(lang::Message::LineTooLongForNote)
-                            .arg(QDir::toNativeSeparators(path), QLocale().toString(longest),
-                                 QLocale().toString(limits.lineCharacters)));
+    // A long text is not put into the editor in one go, which would hold the window: the copy is
+    // written as the new tab's note at once and shown the way a large note is, in the
+    // background. A text marked as encoded takes the usual way, as its decoding needs it whole.
+    // A file of plain ASCII needs no decoding for that: its copy is its bytes with CR LF breaks.
+    if (bytes.size() > limits.backgroundBytes && store::isPlainAscii(bytes)) {
+        if (!refuseOverlongLine(path, store::longestAsciiLine(bytes), limits)) {
+            // The first line as the editor would hold it: up to its CR or LF, at most 4096 characters.
+            const QByteArrayView start = QByteArrayView(bytes).first(qMin(bytes.size(), qsizetype(4096)));
+            qsizetype firstEnd = start.size();
+            for (const char brk : {'\r', '\n'})
+                if (const qsizetype at = start.indexOf(brk); at >= 0)
+                    firstEnd = qMin(firstEnd, at);
+            const QByteArrayView firstLine = start.first(firstEnd);
+            if (cipher::encodedMarkerIndex(QString::fromLatin1(firstLine)) >= 0)
+                openDecoded(path, store::decodeEditorText(bytes), limits, false);
+            else
+                openCopy(
+                    path, [&bytes] { return store::asciiWithCrlfBreaks(bytes); },
+                    [&bytes] { return store::decodeEditorText(bytes); });
+        }
+        return;
+    }
+    store::DecodedText text = store::decodeEditorText(bytes);
+    bytes = QByteArray();
+    if (refuseOverlongLine(path, notes::longestLine(text.text), limits))
+        return;
+    openDecoded(path, std::move(text), limits, true);
+}
+
+bool ExternalFiles::refuseOverlongLine(const QString &path, qsizetype longest, const notes::ShowLimits &limits)
+{
+    if (longest <= limits.lineCharacters)
+        return false;
+    m_prompts.error(m_session.texts.text(lang::Message::LineTooLongForNote)
+                        .arg(QDir::toNativeSeparators(path), QLocale().toString(longest),
+                             QLocale().toString(limits.lineCharacters)));
+    return true;
+}
+
+void ExternalFiles::openDecoded(const QString &path, store::DecodedText text, const notes::ShowLimits &limits,
+                                bool mayLoadInBackground)
+{
+    const qsizetype firstEnd = text.text.indexOf(u'\n');
+    if (mayLoadInBackground && text.text.size() > limits.backgroundBytes &&
+        cipher::encodedMarkerIndex(text.text.left(firstEnd < 0 ? 4096 : qMin(firstEnd, qsizetype(4096)))) < 0) {
+        openCopy(
+            path,
+            [&text] {
+                store::TextEncoding used = text.encoding;
+                return store::encodeFileText(text.text, u'\n', text.encoding, &used);
+            },
+            [&text] { return std::move(text); });
         return;
     }
     if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))
         return;
-    // A long text is not put into the editor in one go, which would hold the window: the copy is
-    // written as the new tab's note at once and shown the way a large note is, in the
-    // background. A text marked as encoded takes the usual way, as its decoding needs it whole.
-    const qsizetype firstEnd = text.text.indexOf(u'\n');
-    if (text.text.size() > limits.backgroundBytes &&
-        cipher::encodedMarkerIndex(text.text.left(firstEnd < 0 ? 4096 : qMin(firstEnd, qsizetype(4096)))) < 0) {
-        const NotebookPosition &pos = m_session.position();
-        const QString file = store::withTrailingSlash(m_session.folders.working) +
-                             store::NoteFileName(pos.currentCategory, pos.currentTab);
-        store::TextEncoding used = text.encoding;
-        const QByteArray bytes = store::encodeFileText(text.text, u'\n', text.encoding, &used);
-        QString writeError;
-        if (store::writeFileAtomically(file, bytes, &writeError)) {
-            m_navigation.showWithoutSaving(pos.currentCategory, pos.currentTab);
-            return;
-        }
-        // Not written: the text goes into the editor as below, so that nothing of it is lost.
-        m_prompts.error(writeError);
+    putIntoEditor(std::move(text));
+}
+
+void ExternalFiles::openCopy(const QString &path, const std::function<QByteArray()> &copyBytes,
+                             const std::function<store::DecodedText()> &decoded)
+{
+    if (!m_navigation.leave() || !m_tabEditing.appendTab(QFileInfo(path).fileName()))
+        return;
+    const NotebookPosition &pos = m_session.position();
+    const QString file =
+        store::withTrailingSlash(m_session.folders.working) + store::NoteFileName(pos.currentCategory, pos.currentTab);
+    QString writeError;
+    if (store::writeFileAtomically(file, copyBytes(), &writeError)) {
+        m_navigation.showWithoutSaving(pos.currentCategory, pos.currentTab);
+        return;
     }
+    // Not written: the text goes into the editor, so that nothing of it is lost.
+    m_prompts.error(writeError);
+    putIntoEditor(decoded());
+}
+
+void ExternalFiles::putIntoEditor(store::DecodedText text)
+{
     // The copy keeps the file's encoding and is written to the tab's note at the next save.
     m_note.replaceText(text.text, text.encoding);
     // The list shows the copy's SubTabs, as it will when the tab is next shown.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/textcodec.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class EncodedText;
 class ImageNotes;
@@ -16,6 +20,9 @@ class SettingsModel;
 class SubTabList;
 class TabEditing;
 class TableCommands;
+namespace notes {
+struct ShowLimits;
+}
 
 // Files from outside the notebook: Open copies a text file into a new tab, Open as Link makes a
 // tab whose note shows and edits the file itself, a picture becomes an image SubTab of the shown
@@ -46,6 +53,17 @@ private:
     void openAsLink(const QString &path);
     void addImageSubTab(const QString &path);
     void openAsText(const QString &path);
+    // Tells the user of a line over the limit; true when there is one.
+    bool refuseOverlongLine(const QString &path, qsizetype longest, const notes::ShowLimits &limits);
+    // The decoded file as a new tab: a long text through its copy written at once, unless it is
+    // marked as encoded or `mayLoadInBackground` is false; otherwise into the editor.
+    void openDecoded(const QString &path, store::DecodedText text, const notes::ShowLimits &limits,
+                     bool mayLoadInBackground);
+    // A new tab whose note is written at once as `copyBytes` and shown the way a large note is;
+    // when the write fails, `decoded` goes into the editor instead.
+    void openCopy(const QString &path, const std::function<QByteArray()> &copyBytes,
+                  const std::function<store::DecodedText()> &decoded);
+    void putIntoEditor(store::DecodedText text);
 
     NotebookSession &m_session;
     const SettingsModel &m_settings;

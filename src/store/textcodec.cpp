@@ -282,6 +282,81 @@ DecodedText decodeEditorText(QByteArrayView bytes)
     return {text, TextEncoding::Windows1252};
 }
 
+bool isPlainAscii(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < n; ++i)
+        high |= p[i];
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+namespace {
+
+// Where the next CR or LF at or after `from` is; `n` when there is none.
+qsizetype nextBreak(const char *p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (found != 0)
+            return i + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    return n;
+}
+
+// Where the line after the break at `at` begins: CR LF is one break.
+qsizetype afterBreak(const char *p, qsizetype at, qsizetype n)
+{
+    return at + (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n' ? 2 : 1);
+}
+
+} // namespace
+
+QByteArray asciiWithCrlfBreaks(QByteArrayView ascii)
+{
+    const char *p = ascii.data();
+    const qsizetype n = ascii.size();
+    QByteArray out;
+    out.reserve(n + n / 16 + 16);
+    qsizetype start = 0;
+    for (qsizetype at = nextBreak(p, 0, n); at < n; at = nextBreak(p, start, n)) {
+        out.append(p + start, at - start);
+        out.append("\r\n", 2);
+        start = afterBreak(p, at, n);
+    }
+    out.append(p + start, n - start);
+    return out;
+}
+
+qsizetype longestAsciiLine(QByteArrayView ascii)
+{
+    const char *p = ascii.data();
+    const qsizetype n = ascii.size();
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype at = nextBreak(p, 0, n); at < n; at = nextBreak(p, start, n)) {
+        longest = qMax(longest, at - start);
+        start = afterBreak(p, at, n);
+    }
+    return qMax(longest, n - start);
+}
+
 QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used)
 {
     if (preferred == TextEncoding::Windows1252) {

@@ -40,6 +40,17 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
 QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred,
                           TextEncoding *used = nullptr);
 
+// True when no byte is above 0x7F: the bytes decode to the same characters in either encoding.
+bool isPlainAscii(QByteArrayView bytes);
+
+// For bytes of plain ASCII: the file form encodeFileText gives for their editor form, found on
+// the bytes alone. Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
+QByteArray asciiWithCrlfBreaks(QByteArrayView ascii);
+
+// For bytes of plain ASCII: the length of their longest line in characters, the lines ending at
+// CR LF, a lone CR or a lone LF.
+qsizetype longestAsciiLine(QByteArrayView ascii);
+
 // What checking bytes for UTF-8 found.
 struct Utf8Check
 {

@@ -6,6 +6,7 @@
 #include "note/tform1.h"
 #include "special/imagefiles/pictureview.h"
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "table/tablegrid.h"
 #include "table/tablemodel.h"
@@ -60,6 +61,7 @@ private slots:
     void droppedFiles_data();
     void droppedFiles();
     void droppedPictureBecomesAnImageSubTab();
+    void encodedFileIsOfferedForDecoding_data();
     void encodedFileIsOfferedForDecoding();
     void saveAsWritesTheShownText();
     void saveAsInTableViewWritesTheGrid();
@@ -223,12 +225,22 @@ void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().memo1);
 }
 
+void ExternalFilesTest::encodedFileIsOfferedForDecoding_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("short") << QByteArray("xyz");
+    // Long enough to be loaded in the background otherwise, and plain ASCII: it is decoded whole.
+    QTest::newRow("long") << QByteArray("xyz\r\n").repeated(2000);
+}
+
 void ExternalFilesTest::encodedFileIsOfferedForDecoding()
 {
+    QFETCH(QByteArray, body);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", u"4096"_s);
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
-    fx.writeFile(u"secret.txt"_s, "#ENCODED=123\r\nxyz");
+    fx.writeFile(u"secret.txt"_s, "#ENCODED=123\r\n" + body);
     TForm1 &form = fx.start();
     fx.prompts.answerFile(fx.path(u"secret.txt"_s));
     fx.prompts.answerNo();
@@ -236,7 +248,7 @@ void ExternalFilesTest::encodedFileIsOfferedForDecoding()
     const auto questions = fx.prompts.askedOfKind(u"yesCancel"_s);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.first().text, u"File seems to be Encrypted! Decrypt it?"_s);
-    QCOMPARE(noteText(form), u"#ENCODED=123\nxyz"_s);
+    QCOMPARE(noteText(form), u"#ENCODED=123\n"_s + QString::fromLatin1(QByteArray(body).replace("\r\n", "\n")));
 }
 
 void ExternalFilesTest::saveAsWritesTheShownText()

@@ -113,6 +113,7 @@ private slots:
     void outsideChangeWhileLoadingLoadsAgain();
     void overlongLineRefusesTheNote_data();
     void overlongLineRefusesTheNote();
+    void openedLargeFileIsLoadedInTheBackground_data();
     void openedLargeFileIsLoadedInTheBackground();
 };
 
@@ -433,16 +434,30 @@ void LargeNotesTest::overlongLineRefusesTheNote()
 }
 
 QUILLMARK_TEST(LargeNotesTest)
+void LargeNotesTest::openedLargeFileIsLoadedInTheBackground_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QByteArray>("lineBreak");
+    // Windows-1252 is decoded and encoded again; plain ASCII is copied on its bytes.
+    QTest::newRow("windows-1252, LF breaks") << QByteArray("caf\xE9") << QByteArray("\n");
+    QTest::newRow("plain ASCII, LF breaks") << QByteArray() << QByteArray("\n");
+    QTest::newRow("plain ASCII, CR breaks") << QByteArray() << QByteArray("\r");
+    QTest::newRow("plain ASCII, CR LF breaks") << QByteArray() << QByteArray("\r\n");
+}
+
 void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
 {
     // File -> Open of a long text file: the copy is written as the new tab's note at once (in the
     // file's encoding, with CR LF breaks) and shown the way a large note is, not put into the
     // editor in one go.
+    QFETCH(QByteArray, extra);
+    QFETCH(QByteArray, lineBreak);
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
-    QByteArray outside = largeNote(1 << 20, "caf\xE9");
+    QByteArray outside = largeNote(1 << 20, extra);
     const QByteArray stored = outside;
-    outside.replace("\r\n", "\n");
+    outside.replace("\r\n", lineBreak);
+    const QString shown = QString::fromLatin1(QByteArray(outside).replace(lineBreak, "\n"));
     fx.writeFile(u"tab0.tbs"_s, "small\r\n");
     fx.writeFile(u"0-0.txt"_s, "the small note");
     fx.writeFile(u"outside/long.txt"_s, outside);
@@ -455,7 +470,7 @@ void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
     QCOMPARE(fx.readFile(u"0-1.txt"_s), stored);
     QVERIFY(waitForNote(form));
     QVERIFY(!form.note().modified);
-    QCOMPARE(form.ui().memo1->noteText(), QString::fromLatin1(outside));
+    QCOMPARE(form.ui().memo1->noteText(), shown);
     typeAtEnd(form, u"y"_s);
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), stored + "y");

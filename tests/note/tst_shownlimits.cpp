@@ -195,6 +195,13 @@ void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("too large") << QByteArray(1536 * 1024, 'x').replace(1000, 2, "\r\n") << u"1.5 MB"_s;
     QTest::newRow("line too long") << QByteArray(1001, 'y') << QLocale().toString(1001);
+    // Long enough to be loaded in the background: plain ASCII is measured on its bytes, other
+    // text on its characters.
+    const QByteArray lines = QByteArray("a short line\r\n").repeated(20'000);
+    QTest::newRow("line too long in a long plain file")
+        << (lines + QByteArray(1001, 'y') + "\r\n" + lines) << QLocale().toString(1001);
+    QTest::newRow("line too long in a long windows-1252 file")
+        << (lines + "caf\xE9" + QByteArray(1001, 'y') + "\r" + lines) << QLocale().toString(1005);
 }
 
 void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab()

@@ -52,6 +52,8 @@ private slots:
     void editedUtf8NoteStaysUtf8();
     void editorTextInOnePass_data();
     void editorTextInOnePass();
+    void plainAsciiOnTheBytes_data();
+    void plainAsciiOnTheBytes();
     void fileTextInOnePass_data();
     void fileTextInOnePass();
     void fitsWindows1252_data();
@@ -283,6 +285,42 @@ void TextCodecTest::editorTextInOnePass()
     const store::DecodedText oneStep = store::decodeEditorText(bytes);
     QCOMPARE(oneStep.text, store::toEditorText(twoSteps.text));
     QCOMPARE(oneStep.encoding, twoSteps.encoding);
+}
+
+void TextCodecTest::plainAsciiOnTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no break") << QByteArray("one line");
+    QTest::newRow("every break") << QByteArray("a\r\nb\rc\nd\r\r\n\n\r");
+    QTest::newRow("breaks at the ends") << QByteArray("\n\rtext\r\n");
+    QByteArray everyPlace;
+    for (int length = 0; length <= 40; ++length)
+        everyPlace += QByteArray(length, 'a' + char(length % 26)) + (length % 3 == 0   ? "\r\n"
+                                                                     : length % 3 == 1 ? "\r"
+                                                                                       : "\n");
+    QTest::newRow("breaks at every place of long runs") << everyPlace;
+    QTest::newRow("the longest line last") << (QByteArray("ab\r\n") + QByteArray(50, 'z'));
+    QTest::newRow("a CR at a run's end") << (QByteArray(15, 'x') + "\r" + QByteArray(16, 'y') + "\r\n");
+}
+
+// What File -> Open does on the bytes of a plain ASCII file is what decoding and encoding give.
+void TextCodecTest::plainAsciiOnTheBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(store::isPlainAscii(bytes));
+    const QString editor = store::decodeEditorText(bytes).text;
+    QCOMPARE(store::asciiWithCrlfBreaks(bytes), store::encodeFileText(editor, u'\n', store::TextEncoding::Windows1252));
+    qsizetype longest = 0;
+    for (const QStringView line : QStringView(editor).split(u'\n'))
+        longest = qMax(longest, line.size());
+    QCOMPARE(store::longestAsciiLine(bytes), longest);
+    // One high byte anywhere, in a run of eight or in the tail, and the bytes are no longer plain.
+    for (qsizetype at = 0; at < bytes.size(); at += 7) {
+        QByteArray high = bytes;
+        high[at] = char(0xE9);
+        QVERIFY(!store::isPlainAscii(high));
+    }
 }
 
 void TextCodecTest::fileTextInOnePass_data()
