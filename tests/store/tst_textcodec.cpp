@@ -257,22 +257,36 @@ void TextCodecTest::fitsWindows1252()
     QCOMPARE(store::fitsWindows1252(text), fits);
 }
 
+namespace {
+
+// Every kind of line break, alone and side by side.
+const QByteArray EveryBreak("a\r\nb\rc\nd\r\r\n\n\r");
+
+// Runs of plain ASCII of every length up to 40, each ended by a break of another kind: a break
+// falls at every place of the sixteen bytes the scans take at a time.
+QByteArray breaksAtEveryPlace()
+{
+    QByteArray bytes;
+    for (int length = 0; length <= 40; ++length)
+        bytes += QByteArray(length, 'a' + char(length % 26)) + (length % 3 == 0   ? "\r\n"
+                                                                : length % 3 == 1 ? "\r"
+                                                                                  : "\n");
+    return bytes;
+}
+
+} // namespace
+
 void TextCodecTest::editorTextInOnePass_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("every break") << QByteArray("a\r\nb\rc\nd\r\r\n\n\r");
+    QTest::newRow("every break") << EveryBreak;
     QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\x80\x81\xff\r");
     QTest::newRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f\r\ne\r");
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx\r\n");
     // Long enough for runs of plain ASCII to be taken sixteen at a time: a break at every place of
     // such a run, and high bytes and breaks on either side of one.
-    QByteArray everyPlace;
-    for (int length = 0; length <= 40; ++length)
-        everyPlace += QByteArray(length, 'a' + char(length % 26)) + (length % 3 == 0   ? "\r\n"
-                                                                     : length % 3 == 1 ? "\r"
-                                                                                       : "\n");
-    QTest::newRow("breaks at every place of long runs") << everyPlace;
+    QTest::newRow("breaks at every place of long runs") << breaksAtEveryPlace();
     const QByteArray run(37, 'x');
     QTest::newRow("windows-1252 between long runs") << (run + "\xe9" + run + "\r" + run + "\x80\r\n" + run + "\xff");
     QTest::newRow("utf-8 between long runs") << (run + "\xc3\xa9" + run + "\r\n" + run);
@@ -292,14 +306,9 @@ void TextCodecTest::plainAsciiOnTheBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("no break") << QByteArray("one line");
-    QTest::newRow("every break") << QByteArray("a\r\nb\rc\nd\r\r\n\n\r");
+    QTest::newRow("every break") << EveryBreak;
     QTest::newRow("breaks at the ends") << QByteArray("\n\rtext\r\n");
-    QByteArray everyPlace;
-    for (int length = 0; length <= 40; ++length)
-        everyPlace += QByteArray(length, 'a' + char(length % 26)) + (length % 3 == 0   ? "\r\n"
-                                                                     : length % 3 == 1 ? "\r"
-                                                                                       : "\n");
-    QTest::newRow("breaks at every place of long runs") << everyPlace;
+    QTest::newRow("breaks at every place of long runs") << breaksAtEveryPlace();
     QTest::newRow("the longest line last") << (QByteArray("ab\r\n") + QByteArray(50, 'z'));
     QTest::newRow("a CR at a run's end") << (QByteArray(15, 'x') + "\r" + QByteArray(16, 'y') + "\r\n");
 }
