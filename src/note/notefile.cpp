@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -282,6 +283,12 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
     if (!targetInfo.isFile() || targetInfo.size() <= fromBytes || targetInfo.size() > maxBytes)
         return std::nullopt;
     return LargeText{targetPath, targetInfo.size(), true, *target};
+}
+
+QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsizetype longest, qsizetype limit)
+{
+    return texts.text(lang::Message::LineTooLongForNote)
+        .arg(QDir::toNativeSeparators(path), QLocale().toString(longest), QLocale().toString(limit));
 }
 
 bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,

@@ -153,6 +153,9 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
 // `maxBytes`; fills `stamp` with what was read when given.
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
                   qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);
+// The message for a file whose longest line, `longest` characters, is over the `limit` a note may
+// show.
+QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsizetype longest, qsizetype limit);
 // readTextFile without the decoding: the file's bytes as they stand.
 bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,
                        qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);

@@ -135,12 +135,11 @@ void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
     } else {
         QString error = loaded.error;
         if (error.isEmpty())
-            error = m_session.texts.text(lang::Message::LineTooLongForNote)
-                        .arg(QDir::toNativeSeparators(note.saveTarget == SaveTarget::Link
-                                                          ? note.linkPath
-                                                          : store::withTrailingSlash(m_session.folders.working) +
-                                                                note.shownFileName),
-                             QLocale().toString(loaded.longestLine), QLocale().toString(m_limits.lineCharacters));
+            error = notes::lineTooLong(m_session.texts,
+                                       note.saveTarget == SaveTarget::Link
+                                           ? note.linkPath
+                                           : store::withTrailingSlash(m_session.folders.working) + note.shownFileName,
+                                       loaded.longestLine, m_limits.lineCharacters);
         m_editor.setNoteText(QString());
         note.readOnlyReason = error;
         m_prompts.error(error);
@@ -250,9 +249,8 @@ bool NoteLifecycle::refuseOverlongLine(notes::NoteText &read)
     const qsizetype longest = notes::longestLine(read.text.text);
     if (longest <= m_limits.lineCharacters)
         return false;
-    const QString file = QDir::toNativeSeparators(read.linked ? read.linkPath : read.path);
-    read.error = m_session.texts.text(lang::Message::LineTooLongForNote)
-                     .arg(file, QLocale().toString(longest), QLocale().toString(m_limits.lineCharacters));
+    read.error =
+        notes::lineTooLong(m_session.texts, read.linked ? read.linkPath : read.path, longest, m_limits.lineCharacters);
     read.readOnlyReason = read.error;
     read.text.text.clear();
     return true;

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -182,9 +181,7 @@ bool ExternalFiles::refuseOverlongLine(const QString &path, qsizetype longest, c
 {
     if (longest <= limits.lineCharacters)
         return false;
-    m_prompts.error(m_session.texts.text(lang::Message::LineTooLongForNote)
-                        .arg(QDir::toNativeSeparators(path), QLocale().toString(longest),
-                             QLocale().toString(limits.lineCharacters)));
+    m_prompts.error(notes::lineTooLong(m_session.texts, path, longest, limits.lineCharacters));
     return true;
 }
 
