@@ -3,6 +3,8 @@
 #include "benchform.h"
 #include "notebookgen.h"
 
+#include "store/notebookfiles.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,7 +38,7 @@ public:
     }
 
     // One run of `program`; its standard error, or a null array when it failed.
-    QByteArray run(const QString &program)
+    QByteArray run(const QString &program, const QStringList &arguments = {})
     {
         // Each start finds its notebook unlocked, as after a window closed: the runs end at
         // once, without the orderly end that gives the lock up.
@@ -47,7 +49,7 @@ public:
         process.setProcessEnvironment(m_env);
         process.setWorkingDirectory(m_start.path());
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {});
+        process.start(program, arguments);
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return {};
         QByteArray err = process.readAllStandardError();
@@ -66,16 +68,17 @@ QList<Row> processStartRows(const QList<std::pair<int, int>> &shapes, qsizetype 
     QList<Row> rows;
     const QString program = QStringLiteral(QUILLMARK_EXECUTABLE);
     const QString bare = QStringLiteral(BARE_EDITOR_EXECUTABLE);
-    for (const auto &[categories, tabs] : shapes) {
+    for (qsizetype s = 0; s < shapes.size(); ++s) {
+        const auto [categories, tabs] = shapes[s];
         const int notes = categories * tabs;
+        // The first notebook is also timed against a bare window of the same parts.
+        const bool withParts = s == 0;
         progress(u"the program started on %1 notes against a bare Qt window"_s.arg(formatCount(notes)));
-        Row row{u"Process start-up to the first note painted, %1 notes (%2 × %3)"_s.arg(formatCount(notes))
-                    .arg(categories)
-                    .arg(tabs),
-                {},
-                u"bare Qt window with an empty QPlainTextEdit"_s,
-                {},
-                1.3};
+        const QString work = u"Process start-up to the first note painted, %1 notes (%2 × %3)"_s.arg(formatCount(notes))
+                                 .arg(categories)
+                                 .arg(tabs);
+        Row row{work, {}, u"bare Qt window with an empty QPlainTextEdit"_s, {}, 1.3};
+        Row parts{work, {}, u"bare Qt window of the same parts: menus, tool bars, tabs, the note's text"_s, {}, 1.3};
         QTemporaryDir dir;
         NotebookShape shape;
         shape.categories = categories;
@@ -87,20 +90,33 @@ QList<Row> processStartRows(const QList<std::pair<int, int>> &shapes, qsizetype 
             rows << row;
             continue;
         }
+        QStringList partsArguments{u"--parts"_s, QDir(dir.path()).filePath(store::NoteFileName(0, 0))};
+        for (int t = 0; t < tabs && t < 20; ++t) // the names the tab row shows
+            partsArguments << u"Note %1"_s.arg(t + 1);
         Launcher quillmark(dir.path());
         Launcher floor({});
         // The first start of each pays for the page cache.
         quillmark.run(program);
         floor.run(bare);
+        if (withParts)
+            floor.run(bare, partsArguments);
         for (int i = 0; i < reps; ++i) {
             QByteArray err;
-            row.measured.add(timed([&] { err = quillmark.run(program); }));
+            const double seconds = timed([&] { err = quillmark.run(program); });
+            row.measured.add(seconds);
             check(!err.isNull() && err.contains("shown: Note 1"), u"the program shows its first note and ends"_s);
             QByteArray floorErr;
             row.floorMeasured.add(timed([&] { floorErr = floor.run(bare); }));
             check(!floorErr.isNull(), u"the bare program paints and ends"_s);
+            if (withParts) {
+                parts.measured.add(seconds);
+                parts.floorMeasured.add(timed([&] { floorErr = floor.run(bare, partsArguments); }));
+                check(!floorErr.isNull(), u"the bare program of the same parts paints and ends"_s);
+            }
         }
         rows << row;
+        if (withParts)
+            rows << parts;
     }
     return rows;
 }
