@@ -534,21 +534,23 @@ Row subTabGrowth(const Run &run)
         return row;
     BenchForm bf(dir.path());
     TForm1 &f = bf.start();
+    // The two notes take turns, as every work and its floor do, so that drift of the machine
+    // touches both; each is shown again before its list is built.
     auto measure = [&](int tab, int subTabs, Samples &samples) {
         f.navigation().goToTab(tab);
         // A note this large loads in the background; the list is built on the whole document.
         waitForNote(f);
         settle();
-        for (int i = 0; i < run.repsOf(15); ++i) {
-            samples.add(timed([&] {
-                f.subTabs().BuildSubTabList();
-                settle();
-            }));
-        }
+        samples.add(timed([&] {
+            f.subTabs().BuildSubTabList();
+            settle();
+        }));
         check(f.ui().ListBoxSubTabs->count() == subTabs + 2, u"every SubTab is listed"_s);
     };
-    measure(large, z.subTabsLarge, row.measured);
-    measure(small, z.subTabsSmall, row.floorMeasured);
+    for (int i = 0; i < run.repsOf(15); ++i) {
+        measure(large, z.subTabsLarge, row.measured);
+        measure(small, z.subTabsSmall, row.floorMeasured);
+    }
     noProblems(bf, u"SubTab list"_s);
     return row;
 }
@@ -665,7 +667,15 @@ QList<Row> openFiles(const Run &run)
     bare.setFont(f.ui().memo1->font());
     bare.resize(f.ui().memo1->size());
     bare.show();
-    for (int i = 0; i < run.repsOf(5); ++i) {
+    // Each opening is followed by its floor, so that both are timed in the same state: the
+    // window holding a 20 MB note, the bare editor the text of the last floor.
+    auto floor = [&](Samples &samples) {
+        samples.add(timed([&] {
+            bare.setPlainText(text);
+            settle();
+        }));
+    };
+    for (int i = 0; i < run.repsOf(7); ++i) {
         // The copy of the last run is dropped unsaved, so that no run writes 20 MB first.
         f.navigation().showWithoutSaving(0, 0);
         settle();
@@ -675,6 +685,7 @@ QList<Row> openFiles(const Run &run)
             settle();
         }));
         check(f.ui().memo1->noteText() == text, u"the opened copy is the file's text"_s);
+        floor(asTab.floorMeasured);
         f.navigation().showWithoutSaving(0, 0);
         settle();
         asLink.measured.add(timed([&] {
@@ -683,15 +694,7 @@ QList<Row> openFiles(const Run &run)
             settle();
         }));
         check(f.ui().memo1->noteText() == text && f.note().kind == NoteKind::Linked, u"the link shows the file"_s);
-        const qint64 floor = timed([&] {
-            bare.setPlainText(text);
-            settle();
-        });
-        asTab.floorMeasured.add(floor);
-        asLink.floorMeasured.add(timed([&] {
-            bare.setPlainText(text);
-            settle();
-        }));
+        floor(asLink.floorMeasured);
     }
     noProblems(bf, u"opening files"_s);
     return {asTab, asLink};

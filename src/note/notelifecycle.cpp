@@ -113,7 +113,7 @@ void NoteLifecycle::showInBackground(const notes::LargeText &large)
     look.option = doc->defaultTextOption();
     look.margin = doc->documentMargin();
     look.marks = subtabmarks::planFor(m_settings.values(), m_editor.palette());
-    m_loader.start(large.path, m_limits.lineCharacters, look);
+    m_loader.start(large.path, m_limits.lineCharacters, m_limits.loadSliceCharacters, look);
 }
 
 void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)

@@ -11,6 +11,9 @@ ShowLimits ShowLimits::fromEnvironment()
     if (const int background = qEnvironmentVariableIntValue("QUILLMARK_BACKGROUND_BYTES", &backgroundSet);
         backgroundSet && background >= 0)
         limits.backgroundBytes = background;
+    bool sliceSet = false;
+    if (const int slice = qEnvironmentVariableIntValue("QUILLMARK_LOAD_SLICE", &sliceSet); sliceSet && slice >= 2)
+        limits.loadSliceCharacters = slice;
     if (const QList<QByteArray> copy = qgetenv("QUILLMARK_SAVE_COPY").split(','); copy.size() == 2) {
         bool wholeOk = false;
         bool sliceOk = false;

@@ -43,10 +43,16 @@ struct ShowLimits
     qsizetype saveWholeCharacters = qsizetype(24) << 20;
     qsizetype saveSliceCharacters = qsizetype(2) << 20;
 
+    // Such a note's document is filled this many characters at a time, each slice's marks put on
+    // right after it: the window hears of the progress and a cancelled load stops within a slice.
+    // The size makes no difference to the time of the whole (4M characters fill it as fast as 1M).
+    qsizetype loadSliceCharacters = qsizetype(1) << 20;
+
     // The defaults, or the three figures of QUILLMARK_SHOW_LIMITS ("bytes,characters,cells"),
     // which only the tests set, so that they need no files of many megabytes.
-    // QUILLMARK_BACKGROUND_BYTES sets backgroundBytes and QUILLMARK_SAVE_COPY ("whole,slice")
-    // the two figures of the copy, for the tests and the benchmarks.
+    // QUILLMARK_BACKGROUND_BYTES sets backgroundBytes, QUILLMARK_SAVE_COPY ("whole,slice") the
+    // two figures of the copy and QUILLMARK_LOAD_SLICE loadSliceCharacters, for the tests and the
+    // benchmarks.
     static ShowLimits fromEnvironment();
 };
 

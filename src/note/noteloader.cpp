@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -15,6 +16,7 @@ struct NoteLoader::Job
 {
     QString path;
     qsizetype lineLimit = 0;
+    qsizetype slice = 0;
     Look look;
     std::atomic<bool> cancelled = false;
 };
@@ -26,7 +28,6 @@ struct Owned
     QTextDocument *document = nullptr;
     ~Owned() { delete document; }
 };
-constexpr qsizetype Slice = qsizetype(1) << 20;
 } // namespace
 
 NoteLoader::NoteLoader()
@@ -55,12 +56,13 @@ NoteLoader::~NoteLoader()
     m_thread.wait();
 }
 
-void NoteLoader::start(const QString &path, qsizetype lineLimit, const Look &look)
+void NoteLoader::start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look)
 {
     cancel();
     auto job = std::make_shared<Job>();
     job->path = path;
     job->lineLimit = lineLimit;
+    job->slice = qMax(slice, qsizetype(2)); // a surrogate pair fits
     job->look = look;
     m_job = job;
     m_running = true;
@@ -145,8 +147,9 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     }
     // Beside the building of the document, another thread takes the stamp of the bytes, looks
     // for a line over the limit and finds the marks and the SubTab list's entries in the text
-    // (as the document will hold it); the marks are put on the document once it is complete.
+    // (as the document will hold it); the marks go on the document as it is filled.
     std::atomic<bool> tooLong = false;
+    std::atomic<bool> scanned = false;
     qsizetype longest = 0;
     subtabmarks::Scan found;
     std::jthread beside([&] {
@@ -161,6 +164,7 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
             found = subtabmarks::scan(subtabmarks::withPlainBreaks(text), u'\n', job->look.marks, &job->cancelled);
         else
             found = subtabmarks::scan(text, u'\n', job->look.marks, &job->cancelled);
+        scanned.store(true, std::memory_order_release);
     });
     auto refused = [&] {
         beside.join();
@@ -180,6 +184,11 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
     doc.setUndoRedoEnabled(false);
     QTextCursor cursor(&doc);
+    // One edit for the whole filling: the layout hears of it once, at the end, and the marks go
+    // on each stretch of whole lines as soon as the scan is in, while that text is at hand.
+    cursor.beginEditBlock();
+    std::optional<subtabmarks::Marker> marker;
+    qsizetype linesEnd = 0; // the text before it is whole lines
     int shown = -1;
     qsizetype at = 0;
     while (at < text.size()) {
@@ -189,12 +198,19 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
             refused();
             return;
         }
-        qsizetype length = qMin(Slice, text.size() - at);
+        qsizetype length = qMin(job->slice, text.size() - at);
         // A surrogate pair stays whole.
         if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
             --length;
         cursor.insertText(QStringView(text).sliced(at, length).toString());
+        if (const qsizetype lineEnd = QStringView(text).sliced(linesEnd, at + length - linesEnd).lastIndexOf(u'\n');
+            lineEnd >= 0)
+            linesEnd += lineEnd + 1;
         at += length;
+        if (!marker && scanned.load(std::memory_order_acquire))
+            marker.emplace(doc, job->look.marks, found.marks);
+        if (marker)
+            marker->markUpTo(linesEnd);
         // Marking takes about a tenth of the work after the text.
         if (const int percent = int(at * 90 / text.size()); percent != shown) {
             shown = percent;
@@ -206,10 +222,14 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
         refused();
         return;
     }
-    decoded = {};
     if (job->cancelled)
         return;
-    subtabmarks::apply(doc, job->look.marks, found.marks);
+    if (!marker)
+        marker.emplace(doc, job->look.marks, found.marks);
+    marker->markUpTo(doc.characterCount());
+    cursor.endEditBlock();
+    marker.reset();
+    decoded = {};
     result.subTabEntries = std::move(found.entries);
     if (job->cancelled)
         return;

@@ -47,8 +47,9 @@ public:
     NoteLoader();
     ~NoteLoader() override;
 
-    // Starts loading `path`; lines longer than `lineLimit` refuse the note.
-    void start(const QString &path, qsizetype lineLimit, const Look &look);
+    // Starts loading `path`; lines longer than `lineLimit` refuse the note. The document is filled
+    // `slice` characters at a time.
+    void start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look);
     void cancel();
     bool running() const { return m_running; }
     // Frees a document away from the window. It must have no parent.

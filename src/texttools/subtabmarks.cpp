@@ -105,26 +105,49 @@ void apply(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks)
         return;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
-    QTextCursor cursor(&doc);
-    cursor.beginEditBlock();
-    for (const Mark &mark : marks) {
-        cursor.setPosition(int(mark.start));
-        cursor.setPosition(int(mark.start) + mark.length, QTextCursor::KeepAnchor);
-        // Setting a link's style replaces the span's whole style, a title's mark included.
-        switch (mark.kind) {
-        case Mark::Kind::Title:
-            cursor.mergeCharFormat(plan.title);
-            break;
-        case Mark::Kind::Url:
-            cursor.setCharFormat(plan.url);
-            break;
-        case Mark::Kind::Mail:
-            cursor.setCharFormat(plan.mail);
-            break;
-        }
-    }
-    cursor.endEditBlock();
+    Marker marker(doc, plan, marks);
+    QTextCursor block(&doc);
+    block.beginEditBlock();
+    marker.markUpTo(doc.characterCount());
+    block.endEditBlock();
     doc.setUndoRedoEnabled(undo);
+}
+
+Marker::Marker(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks)
+    : m_cursor(&doc)
+    , m_plan(plan)
+    , m_marks(marks)
+{
+    while (m_titlesEnd < marks.size() && marks[m_titlesEnd].kind == Mark::Kind::Title)
+        ++m_titlesEnd;
+    m_nextLink = m_titlesEnd;
+}
+
+void Marker::markUpTo(qsizetype end)
+{
+    auto before = [end](const Mark &mark) { return mark.start + mark.length <= end; };
+    while (m_nextTitle < m_titlesEnd && before(m_marks[m_nextTitle]))
+        put(m_marks[m_nextTitle++]);
+    while (m_nextLink < m_marks.size() && before(m_marks[m_nextLink]))
+        put(m_marks[m_nextLink++]);
+}
+
+void Marker::put(const Mark &mark)
+{
+    m_cursor.setPosition(int(mark.start));
+    m_cursor.setPosition(int(mark.start) + mark.length, QTextCursor::KeepAnchor);
+    // Setting a link's style replaces the span's whole style, a title's mark included.
+    switch (mark.kind) {
+    case Mark::Kind::Title:
+        m_cursor.mergeCharFormat(m_plan.title);
+        break;
+    case Mark::Kind::Url:
+        m_cursor.setCharFormat(m_plan.url);
+        break;
+    case Mark::Kind::Mail:
+        m_cursor.setCharFormat(m_plan.mail);
+        break;
+    }
 }
 
 QStringList markAndList(QTextDocument &doc, const Plan &plan, const std::atomic<bool> *cancel)

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <atomic>
 
@@ -66,6 +67,30 @@ QString withPlainBreaks(QStringView text);
 // Puts the marks of a scan on the document they were found for. They stay out of the undo
 // history.
 void apply(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks);
+
+// Puts the marks of a scan on a document while it is being filled, a stretch of whole lines at a
+// time, so that each mark goes on text that was just put in. The result is that of `apply`: every
+// mark lies within one line, and those of a line go on in the scan's order (its title before its
+// links). The caller keeps the document's undo history off.
+class Marker
+{
+public:
+    Marker(QTextDocument &doc, const Plan &plan, const QList<Mark> &marks);
+    // Marks what lies before `end`, which must be the start of a line (or the end of the text);
+    // the document must hold the text up to there.
+    void markUpTo(qsizetype end);
+    bool done() const { return m_nextTitle == m_titlesEnd && m_nextLink == m_marks.size(); }
+
+private:
+    void put(const Mark &mark);
+
+    QTextCursor m_cursor;
+    const Plan &m_plan;
+    const QList<Mark> &m_marks;
+    qsizetype m_titlesEnd = 0; // the titles come first in a scan's marks
+    qsizetype m_nextTitle = 0;
+    qsizetype m_nextLink = 0;
+};
 
 // Marks the titles and links of the document's text and gives the entries of the SubTab list,
 // or nothing when the list is not wanted. Stops early, with nothing, when `cancel` is set.

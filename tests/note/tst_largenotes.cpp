@@ -216,23 +216,37 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
 void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay_data()
 {
     QTest::addColumn<QByteArray>("extra");
-    QTest::newRow("line breaks only") << QByteArray();
+    QTest::addColumn<QString>("slice");  // characters the document is filled with at a time
+    QTest::addColumn<QByteArray>("end"); // after the note's last line break
+    QTest::newRow("line breaks only") << QByteArray() << u"1048576"_s << QByteArray();
     // A paragraph separator and the two frame marks end a line in the document too; the marks
     // and the list, found in the text beside the document's building, must fall where they do.
-    QTest::newRow("other characters that end a line")
-        << QByteArray("\xE2\x80\xA9see http://example.net/x\xEF\xB7\x90 a@b.example\xEF\xB7\x91__________\xE2\x80\xA9"
-                      "Title after a separator");
+    const QByteArray otherBreaks("\xE2\x80\xA9see http://example.net/x\xEF\xB7\x90 a@b.example\xEF\xB7\x91__________"
+                                 "\xE2\x80\xA9Title after a separator");
+    QTest::newRow("other characters that end a line") << otherBreaks << u"1048576"_s << QByteArray();
+    // The marks go on as the slices go in. A title that starts with a web address shorter than
+    // the title's mark (20 characters) has both marks, the link's replacing the title's where
+    // they meet; slices of a few lines end inside such lines, also between the two marks' ends.
+    const QByteArray linkedTitle("\r\n__________\r\nhttp://a.io/b is the part's page, a@b.example too");
+    QTest::newRow("small slices, titles with links") << linkedTitle << u"997"_s << QByteArray();
+    QTest::newRow("small slices, other characters that end a line") << otherBreaks << u"997"_s << QByteArray();
+    // The last line has no break after it: its marks go on once the whole text is in.
+    QTest::newRow("small slices, a last line with marks")
+        << QByteArray() << u"997"_s << QByteArray("__________\r\nhttp://a.io/z ends the note at a@b.example");
 }
 
 void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay()
 {
     QFETCH(const QByteArray, extra);
-    const QByteArray large = largeNote(1 << 20, extra);
+    QFETCH(const QString, slice);
+    QFETCH(const QByteArray, end);
+    const QByteArray large = largeNote(1 << 20, extra) + end;
+    const ScopedEnv slices("QUILLMARK_LOAD_SLICE", slice);
     auto shown = [&](bool inBackground, QStringList *entries, QStringList *runs, QString *text) {
         const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES",
                                    inBackground ? QString::fromLatin1(Background) : u"1000000000"_s);
         FormFixture fx;
-        fx.writeSettings(MarkSettings + u"[Pennard\\Sizes]\nSubtabsSelectedOption=2\n"_s);
+        fx.writeSettings(MarkSettings + u"[Pennard\\Sizes]\nSubtabsSelectedOption=2\ncharactersOnSubtabs=20\n"_s);
         writeSmallAndLarge(fx, large);
         TForm1 &form = fx.start();
         clickTab(form, 1);
