@@ -102,14 +102,14 @@ QList<Row> processStartRows(const QList<std::pair<int, int>> &shapes, qsizetype 
             floor.run(bare, partsArguments);
         for (int i = 0; i < reps; ++i) {
             QByteArray err;
-            const double seconds = timed([&] { err = quillmark.run(program); });
-            row.measured.add(seconds);
+            const auto started = timed([&] { err = quillmark.run(program); });
+            row.measured.add(started);
             check(!err.isNull() && err.contains("shown: Note 1"), u"the program shows its first note and ends"_s);
             QByteArray floorErr;
             row.floorMeasured.add(timed([&] { floorErr = floor.run(bare); }));
             check(!floorErr.isNull(), u"the bare program paints and ends"_s);
             if (withParts) {
-                parts.measured.add(seconds);
+                parts.measured.add(started);
                 parts.floorMeasured.add(timed([&] { floorErr = floor.run(bare, partsArguments); }));
                 check(!floorErr.isNull(), u"the bare program of the same parts paints and ends"_s);
             }

@@ -79,7 +79,6 @@ public:
     // Marks what lies before `end`, which must be the start of a line (or the end of the text);
     // the document must hold the text up to there.
     void markUpTo(qsizetype end);
-    bool done() const { return m_nextTitle == m_titlesEnd && m_nextLink == m_marks.size(); }
 
 private:
     void put(const Mark &mark);
