@@ -159,7 +159,7 @@ QIcon iconFor(const char *name)
 void Actions::create(QObject *owner)
 {
     loadIconResources();
-    const lang::LanguageTexts english;
+    const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
     for (const Row &row : rows) {
         auto *action = new QAction(owner);
         action->setObjectName(QString::fromLatin1(row.name));
@@ -261,7 +261,7 @@ QList<QAction *> Actions::notBuiltYet() const
 void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMenus, QMenu **fileMenu,
                    const std::function<void(QMenu *)> &filled)
 {
-    const lang::LanguageTexts english;
+    const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
     const Actions *const actionsPtr = &actions;
     // A menu is filled when it is first opened, so that a start places none of the actions; the
     // window carries them all, so their keys work before.
@@ -299,7 +299,7 @@ void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMen
     });
 
     top(Menu::ViewMenu, "Options1", [](QMenu *view, const Actions &a) {
-        const lang::LanguageTexts english;
+        const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
         view->addAction(a.Fonts2);
         QMenu *size = view->addMenu(english.text(Menu::FontSize));
         size->setObjectName(u"Fontsize2"_s);
@@ -356,7 +356,7 @@ void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMen
 
 QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)
 {
-    const lang::LanguageTexts english;
+    const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"PopupMenu1"_s);
     menu->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
