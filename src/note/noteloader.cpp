@@ -211,7 +211,7 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
             marker.emplace(doc, job->look.marks, found.marks);
         if (marker)
             marker->markUpTo(linesEnd);
-        // Marking takes about a tenth of the work after the text.
+        // The end of the edit and the lines' layouts take about a tenth of the work after the text.
         if (const int percent = int(at * 90 / text.size()); percent != shown) {
             shown = percent;
             post([this, percent] { emit progress(percent); });
