@@ -73,6 +73,7 @@ private slots:
     void versionsComeBackNewestFirst();
     void typingReplacesOnlyTypingVersions();
     void largeNotesComeBackWhole();
+    void thinningDropsOldVersionsAndTheirObjects_data();
     void thinningDropsOldVersionsAndTheirObjects();
     void versionsFollowRenumbering_data();
     void versionsFollowRenumbering();
@@ -155,16 +156,33 @@ void HistoryStoreTest::largeNotesComeBackWhole()
     QVERIFY2(s.store.sizeOnDisk() - before < (before - empty) / 3, "the unchanged parts are shared");
 }
 
+void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects_data()
+{
+    // A note of 1 MiB or more is kept in parts, which thinning must keep for the versions it keeps.
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("small note") << qsizetype(0);
+    QTest::newRow("large note, in parts") << (qsizetype(3) << 20);
+}
+
 void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
 {
+    QFETCH(qsizetype, size);
+    // Each text, grown to `size` with lines of its own, so that no two versions share a part.
+    const auto text = [size](const QByteArray &words) {
+        QByteArray bytes = words;
+        for (int n = 0; bytes.size() < size; ++n)
+            bytes += "\r\n" + words + ' ' + QByteArray::number(n);
+        return bytes;
+    };
+    const QByteArray morning = text("ten days ago, morning"), noon = text("ten days ago, noon"), today = text("today");
     Store s;
     QDateTime now = QDateTime::currentDateTimeUtc();
     s.store.setClock([&now] { return now; });
-    const QDateTime today = now;
-    now = today.addDays(-10);
-    s.save(0, 0, "ten days ago, morning");
+    const QDateTime present = now;
+    now = present.addDays(-10);
+    s.save(0, 0, morning);
     now = now.addSecs(3600);
-    s.save(0, 0, "ten days ago, noon"); // the same day: only the newest of it stays
+    s.save(0, 0, noon); // the same day: only the newest of it stays
     s.save(1, 0, "another note");
     history::TrashEntry entry;
     entry.categoryEntry = u"c"_s;
@@ -172,16 +190,18 @@ void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
     s.store.putInTrash(entry);
     s.store.waitIdle();
     const QStringList objectsBefore = objectFiles(s);
-    now = today;
+    now = present;
     // A new run: the note's line is thinned at its first record.
     HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
     again.setClock([&now] { return now; });
-    again.record(0, 0, "today", stampHash(s.files[{0, 0}]), stampHash("today"), Moment::Left, false);
-    s.files[{0, 0}] = "today";
+    again.record(0, 0, today, stampHash(s.files[{0, 0}]), stampHash(today), Moment::Left, false);
+    s.files[{0, 0}] = today;
     QList<QByteArray> texts;
-    for (const history::Version &v : again.versions(0, 0, stampHash("today")))
+    for (const history::Version &v : again.versions(0, 0, stampHash(today)))
         texts << again.versionBytes(v.id).value_or("<unreadable>");
-    QCOMPARE(texts, (QList<QByteArray>{"today", "ten days ago, noon"}));
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0] == today, texts[0].left(40).constData());
+    QVERIFY2(texts[1] == noon, texts[1].left(40).constData());
     // What nothing reaches is gone from the disk; the other note and the trash stay whole.
     const QStringList objectsAfter = objectFiles(s);
     QVERIFY(objectsAfter.size() < objectsBefore.size() + 4);
