@@ -126,6 +126,36 @@ int listedVersions(FormFixture &fx, TForm1 &form)
     return listed;
 }
 
+// Deletes category `row` in the Edit dialog, as the user does.
+void deleteCategory(FormFixture &fx, TForm1 &form, int row)
+{
+    fx.prompts.answerDialog([&fx, row](QDialog &d) {
+        auto &dialog = dynamic_cast<TEditForm &>(d);
+        dialog.ListBox1->setCurrentRow(row);
+        fx.prompts.answerYes();
+        dialog.DeleteTabName->click();
+        dialog.CloseChanges->click();
+        return dialog.result();
+    });
+    form.actions().Edit1->trigger();
+}
+
+// Restores the entry of the trash whose line in the dialog holds `named`.
+void restoreFromTrash(FormFixture &fx, TForm1 &form, const QString &named)
+{
+    fx.prompts.answerDialog([named](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormTrash &>(d);
+        for (int row = 0; row < dialog.List->count(); ++row)
+            if (dialog.List->item(row)->text().contains(named)) {
+                dialog.List->setCurrentRow(row);
+                dialog.RestoreButton->click();
+                return dialog.result();
+            }
+        return int(QDialog::Rejected);
+    });
+    form.actions().RestoreFromTrash1->trigger();
+}
+
 } // namespace
 
 class NoteVersionsTest : public QObject
@@ -136,6 +166,8 @@ private slots:
     void saveCommandKeepsOneVersionAMinute();
     void versionsFollowTheirNotesWhenATabIsDeleted();
     void deletedCategoryComesBackFromTheTrash();
+    void restoredTabFindsItsCategoryByName();
+    void filesUnderRestoredNamesAreKeptAside();
     void lockedNoteVersionsHoldOnlyLockedBytes();
     void lockingANoteDropsItsPlainVersions();
     void strongFormReplacingTheOldOneDropsTheOldVersions();
@@ -293,6 +325,59 @@ void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
     // The later category kept its notes; the edited note kept its versions under its new number.
     QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("text of l2"));
     QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 2, 1), QList<QByteArray>{"text of w2 edited"});
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::restoredTabFindsItsCategoryByName()
+{
+    // A tab of the second category is deleted, then the first category: the tab's category is now
+    // the first, and the second is another one.
+    FormFixture fx;
+    writeNotebook(fx, {u"A"_s, u"B"_s, u"C"_s}, {{u"a1"_s}, {u"b1"_s, u"b2"_s}, {u"c1"_s, u"c2"_s}});
+    TForm1 &form = fx.start();
+    form.navigation().goTo(1, 1);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    deleteCategory(fx, form, 0);
+    QCOMPARE(form.categoryList().entries, (QStringList{u"B"_s, u"C"_s}));
+
+    restoreFromTrash(fx, form, u"\"b2\""_s);
+    QCOMPARE(form.position().currentCategory, 0);
+    QCOMPARE(form.tabList().entries, (QStringList{u"b1"_s, u"b2"_s}));
+    QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("b1\r\nb2\r\n"));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("text of b2"));
+    QCOMPARE(form.ui().memo1->noteText(), u"text of b2"_s);
+    QCOMPARE(fx.readFile(u"tab1.tbs"_s), QByteArray("c1\r\nc2\r\n"));
+    QVERIFY(!fx.exists(u"1-2.txt"_s));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::filesUnderRestoredNamesAreKeptAside()
+{
+    // Files another program left beyond the lists stand under the names the restored notes take.
+    FormFixture fx;
+    writeNotebook(fx, {u"Home"_s, u"Work"_s}, {{u"h1"_s, u"h2"_s}, {u"w1"_s, u"w2"_s}});
+    TForm1 &form = fx.start();
+    form.navigation().goTo(0, 1);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    deleteCategory(fx, form, 1);
+    fx.writeFile(u"0-1.txt"_s, "stray note");
+    fx.writeFile(u"1-0.txt"_s, "stray first note");
+    fx.writeFile(u"tab1.tbs"_s, "stray\r\nlist\r\n");
+
+    restoreFromTrash(fx, form, u"\"h2\""_s);
+    QCOMPARE(form.tabList().entries, (QStringList{u"h1"_s, u"h2"_s}));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("text of h2"));
+    QCOMPARE(fx.readFile(u"0-1.txt~"_s), QByteArray("stray note"));
+
+    restoreFromTrash(fx, form, u"\"Work\""_s);
+    QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Work"_s}));
+    QCOMPARE(fx.readFile(u"tab1.tbs"_s), QByteArray("w1\r\nw2\r\n"));
+    QCOMPARE(fx.readFile(u"tab1.tbs~"_s), QByteArray("stray\r\nlist\r\n"));
+    QCOMPARE(fx.readFile(u"1-0.txt"_s), QByteArray("text of w1"));
+    QCOMPARE(fx.readFile(u"1-0.txt~"_s), QByteArray("stray first note"));
+    QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("text of w2"));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
