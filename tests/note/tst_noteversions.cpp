@@ -171,6 +171,7 @@ private slots:
     void lockedNoteVersionsHoldOnlyLockedBytes();
     void lockingANoteDropsItsPlainVersions();
     void strongFormReplacingTheOldOneDropsTheOldVersions();
+    void strongLockedVersionsOpenInNoteHistory();
     void unwritableHistoryLeavesSavingWorkingAndSaysSoOnce();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce_data();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce();
@@ -488,6 +489,44 @@ void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
     QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{strong});
     QVERIFY(!storeHolds(folder, "#locked\r"));
     QCOMPARE(listedVersions(fx, next), 1);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
+{
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"plans"_s, u"other"_s}});
+    TForm1 &form = fx.start();
+    fx.prompts.answerText(u"key"_s);
+    fx.prompts.answerText(u"key"_s);
+    form.actions().LockNote1->trigger();
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+    QVERIFY(fx.readFile(u"0-0.txt"_s).startsWith("#locked2\r\n"));
+    const QList<QByteArray> versions = versionsOf(fx, *form.noteVersions().store(), 0, 0);
+    QCOMPARE(versions.size(), 3);
+    for (const QByteArray &bytes : versions)
+        QCOMPARE(notes::lockFormOf(bytes), notes::LockForm::Strong);
+
+    // Each version is shown deciphered; the one restored is the note's text, locked again on save.
+    QStringList shown;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormVersions &>(d);
+        for (int row = 0; row < dialog.List->topLevelItemCount(); ++row) {
+            dialog.chooseRow(row);
+            shown << dialog.Chosen->toPlainText();
+        }
+        dialog.RestoreButton->click(); // the oldest, chosen last
+        return dialog.result();
+    });
+    form.actions().NoteHistory1->trigger();
+    QCOMPARE(shown, (QStringList{u"text of plans one two"_s, u"text of plans one"_s, u"text of plans"_s}));
+    QCOMPARE(form.ui().memo1->noteText(), u"text of plans"_s);
+    QVERIFY(form.note().modified);
+    clickTab(form, 1);
+    const QByteArray saved = fx.readFile(u"0-0.txt"_s);
+    QCOMPARE(notes::lockFormOf(saved), notes::LockForm::Strong);
+    QVERIFY(!saved.contains("plans"));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
