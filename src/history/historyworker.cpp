@@ -233,15 +233,20 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
     auto it = m_lines.find(place);
     // A note whose line does not end in what its file held was changed or renumbered by
     // another program: its versions start afresh rather than join another note's.
-    const bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
+    bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
+    git_oid parent;
+    const int found = fresh ? GIT_ENOTFOUND : git().reference_name_to_id(&parent, m_repo, noteRef(it->id).constData());
+    // A damaged reference cannot be replaced: the versions go on in a line beside it, which
+    // leaves it for a repair.
+    if (found != 0 && found != GIT_ENOTFOUND)
+        fresh = true;
     const int id = fresh ? m_nextNote++ : it->id;
     const QByteArray ref = noteRef(id);
 
     git_oid tree;
     if (!writeNoteTree(bytes, &tree))
         return;
-    git_oid parent;
-    bool hasParent = !fresh && git().reference_name_to_id(&parent, m_repo, ref.constData()) == 0;
+    bool hasParent = !fresh && found == 0;
     if (hasParent && replaceLast) {
         Commit tip;
         if (git().commit_lookup(tip.out(), m_repo, &parent) == 0 &&
@@ -272,7 +277,8 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
         thin(id);
 }
 
-// The first-parent chain of a line, newest first.
+// The first-parent chain of a line, newest first, as far as it can be read. False when it cannot
+// be followed to its first version: its reference or one of its versions is damaged.
 bool HistoryStore::Worker::chain(int id, QList<git_oid> *commits, QList<QDateTime> *times)
 {
     git_oid at;
@@ -281,18 +287,41 @@ bool HistoryStore::Worker::chain(int id, QList<git_oid> *commits, QList<QDateTim
     for (;;) {
         Commit commit;
         if (git().commit_lookup(commit.out(), m_repo, &at) != 0)
-            break; // a damaged version ends the line where it stands
+            return false; // a damaged version ends the line where it stands
         commits->append(at);
         times->append(QDateTime::fromSecsSinceEpoch(git().commit_time(commit.get()), Qt::UTC));
         if (git().commit_parentcount(commit.get()) == 0)
-            break;
+            return true;
         git().oid_cpy(&at, git().commit_parent_id(commit.get(), 0));
+    }
+}
+
+// Whether the store holds every object of a version, without reading the note's bytes.
+bool HistoryStore::Worker::isWhole(const git_commit *version)
+{
+    Tree tree;
+    if (git().commit_tree(tree.out(), version) != 0)
+        return false;
+    for (size_t i = 0; i < git().tree_entrycount(tree.get()); ++i) {
+        const git_tree_entry *entry = git().tree_entry_byindex(tree.get(), i);
+        if (git().tree_entry_type(entry) != GIT_OBJECT_TREE) {
+            if (!git().odb_exists(m_odb, git().tree_entry_id(entry)))
+                return false;
+            continue;
+        }
+        Tree parts;
+        if (git().tree_lookup(parts.out(), m_repo, git().tree_entry_id(entry)) != 0)
+            return false;
+        for (size_t k = 0; k < git().tree_entrycount(parts.get()); ++k)
+            if (!git().odb_exists(m_odb, git().tree_entry_id(git().tree_entry_byindex(parts.get(), k))))
+                return false;
     }
     return true;
 }
 
 // Drops the versions thinning does not keep by writing the kept ones anew as the line. The
-// dropped ones stay in the store as unreferenced objects until prune() removes them.
+// dropped ones stay in the store as unreferenced objects until prune() removes them. A line that
+// cannot be followed to its start stays as it is.
 void HistoryStore::Worker::thin(int id)
 {
     QList<git_oid> commits;
@@ -355,10 +384,32 @@ void HistoryStore::Worker::dropEarlierVersions(int category, int tab)
         fail(u"the earlier versions of a locked note cannot all be removed from the store"_s);
 }
 
+// Whether every reference names something and every note line has its reference: while one is
+// damaged, what it reached cannot be told from what nothing reaches.
+bool HistoryStore::Worker::canBeFollowed()
+{
+    git_oid oid;
+    QDirIterator it(m_folder + u"refs"_s, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next().mid(m_folder.size());
+        if (!name.endsWith(u".lock"_s) &&
+            git().reference_name_to_id(&oid, m_repo, QFile::encodeName(name).constData()) != 0)
+            return false;
+    }
+    QList<Line> lines = m_lines.values();
+    if (m_aside)
+        lines << *m_aside;
+    return std::all_of(lines.cbegin(), lines.cend(), [&](const Line &line) {
+        return line.id < 0 || git().reference_name_to_id(&oid, m_repo, noteRef(line.id).constData()) == 0;
+    });
+}
+
 // Removes the loose objects no line and no trash entry reaches any more (libgit2 has no gc).
 // False when some could not be read or removed.
 bool HistoryStore::Worker::prune()
 {
+    if (!canBeFollowed())
+        return false;
     std::unordered_set<std::string> reachable;
     auto keep = [&](const git_oid *oid) {
         reachable.insert(std::string(reinterpret_cast<const char *>(oid->id), GIT_OID_RAWSZ));
@@ -424,7 +475,7 @@ bool HistoryStore::Worker::prune()
     return removedAll;
 }
 
-QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByteArray &current)
+QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByteArray &current, bool *damaged)
 {
     QList<Version> result;
     if (!open())
@@ -436,11 +487,15 @@ QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByte
     thin(id);
     QList<git_oid> commits;
     QList<QDateTime> times;
-    chain(id, &commits, &times);
+    *damaged = !chain(id, &commits, &times);
     for (qsizetype i = 0; i < commits.size(); ++i) {
         Commit commit;
-        if (git().commit_lookup(commit.out(), m_repo, &commits[i]) != 0)
+        if (git().commit_lookup(commit.out(), m_repo, &commits[i]) != 0) {
+            *damaged = true;
             break;
+        }
+        if (!isWhole(commit.get()))
+            *damaged = true; // listed: choosing it says it cannot be read
         Version v;
         v.id = hexOf(commits[i]);
         v.time = times[i];

@@ -46,10 +46,12 @@ public:
     void record(int category, int tab, const QByteArray &bytes, const QByteArray &before, const QByteArray &after,
                 Moment moment, bool replaceLast);
     bool chain(int id, QList<git_oid> *commits, QList<QDateTime> *times);
+    bool isWhole(const git_commit *version);
     void thin(int id);
     void dropEarlierVersions(int category, int tab);
+    bool canBeFollowed();
     bool prune();
-    QList<Version> versions(int category, int tab, const QByteArray &current);
+    QList<Version> versions(int category, int tab, const QByteArray &current, bool *damaged);
     std::optional<QByteArray> versionBytes(const QString &versionId);
 
     void remap(const std::function<std::optional<Place>(Place)> &newPlace);

@@ -62,6 +62,21 @@ QStringList objectFiles(const Store &s)
     return files;
 }
 
+// The file of a loose object in the store.
+QString objectFile(const Store &s, const QString &hex)
+{
+    return s.dir.path() + u"/store/objects/"_s + hex.left(2) + u'/' + hex.mid(2);
+}
+
+// The name git gives a blob of these bytes.
+QString blobName(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray("blob " + QByteArray::number(bytes.size()) + '\0' + bytes),
+                                 QCryptographicHash::Sha1)
+            .toHex());
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject
@@ -79,6 +94,8 @@ private slots:
     void versionsFollowRenumbering();
     void noteChangedElsewhereStartsAFreshLine();
     void trashKeepsNotesAndLines();
+    void damagedStoreSaysSo_data();
+    void damagedStoreSaysSo();
     void unwritableStoreReportsOnce();
 };
 
@@ -324,6 +341,79 @@ void HistoryStoreTest::trashKeepsNotesAndLines()
     s.files = {{{0, 0}, "alpha"}, {{0, 1}, "beta\r\n"}};
     QCOMPARE(s.texts(0, 1), QList<QByteArray>{"beta\r\n"});
     QCOMPARE(s.store.trash().size(), 0);
+}
+
+void HistoryStoreTest::damagedStoreSaysSo_data()
+{
+    // What a failing disk or a careless tool does to the store of a note saved three times.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QList<QByteArray>>("readable"); // newest first
+    QTest::addColumn<int>("listed");
+    // Whether what no version reaches may be removed: not while the versions cannot be followed.
+    QTest::addColumn<bool>("pruned");
+    QTest::newRow("garbage in the note's reference") << u"ref"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("the note's reference gone") << u"no ref"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("the newest version gone") << u"commit 0"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("an earlier version gone") << u"commit 1"_s << QList<QByteArray>{"three"} << 1 << false;
+    QTest::newRow("an earlier version's text gone") << u"blob two"_s << QList<QByteArray>{"three", "one"} << 3 << true;
+}
+
+void HistoryStoreTest::damagedStoreSaysSo()
+{
+    QFETCH(QString, damage);
+    QFETCH(QList<QByteArray>, readable);
+    QFETCH(int, listed);
+    QFETCH(bool, pruned);
+    Store s;
+    s.save(0, 0, "one");
+    s.save(0, 0, "two");
+    s.save(0, 0, "three");
+    s.save(0, 1, "another, before");
+    s.save(0, 1, "another note");
+    bool damaged = true;
+    const QList<history::Version> whole = s.store.versions(0, 0, stampHash("three"), &damaged);
+    QCOMPARE(whole.size(), 3);
+    QVERIFY(!damaged);
+    const QString ref = s.dir.path() + u"/store/refs/heads/note/%1"_s.arg(s.store.noteIdAt(0, 0));
+    QVERIFY(QFileInfo(ref).isFile());
+    QString removed;
+    if (damage == u"ref"_s) {
+        QFile file(ref);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("garbage\n") == 8);
+    } else if (damage == u"no ref"_s) {
+        QVERIFY(QFile::remove(ref));
+    } else if (damage.startsWith(u"commit "_s)) {
+        removed = objectFile(s, whole[damage.back().digitValue()].id);
+    } else {
+        removed = objectFile(s, blobName(damage.mid(5).toLatin1()));
+    }
+    QVERIFY(removed.isEmpty() || QFile::remove(removed));
+    // The next run finds the store so.
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    const QList<history::Version> versions = again.versions(0, 0, stampHash("three"), &damaged);
+    QVERIFY(damaged);
+    QCOMPARE(versions.size(), listed);
+    QList<QByteArray> texts;
+    for (const history::Version &v : versions)
+        if (const std::optional<QByteArray> bytes = again.versionBytes(v.id))
+            texts << *bytes;
+    QCOMPARE(texts, readable);
+    QVERIFY(!again.failed());
+    // The other note is whole. Its earlier version, dropped as when it is locked, leaves the disk
+    // only when the rest of the store can be followed: else it may be what a repair finds.
+    bool otherDamaged = true;
+    QCOMPARE(again.versions(0, 1, stampHash("another note"), &otherDamaged).size(), 2);
+    QVERIFY(!otherDamaged);
+    again.dropEarlierVersions(0, 1);
+    QCOMPARE(again.versions(0, 1, stampHash("another note"), &otherDamaged).size(), 1);
+    QCOMPARE(QFileInfo::exists(objectFile(s, blobName("another, before"))), !pruned);
+    QCOMPARE(QFileInfo::exists(objectFile(s, blobName("one"))), true);
+
+    // The next save starts the note's versions afresh where the old ones cannot be followed.
+    again.record(0, 0, "four", stampHash("three"), stampHash("four"), Moment::Left, false);
+    const QList<history::Version> after = again.versions(0, 0, stampHash("four"));
+    QVERIFY(!after.isEmpty());
+    QCOMPARE(again.versionBytes(after.first().id), std::optional<QByteArray>("four"));
 }
 
 void HistoryStoreTest::unwritableStoreReportsOnce()

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,8 @@ private slots:
     void lockingANoteDropsItsPlainVersions();
     void strongFormReplacingTheOldOneDropsTheOldVersions();
     void strongLockedVersionsOpenInNoteHistory();
+    void damagedStoreIsReported_data();
+    void damagedStoreIsReported();
     void unwritableHistoryLeavesSavingWorkingAndSaysSoOnce();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce_data();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce();
@@ -527,6 +530,85 @@ void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
     const QByteArray saved = fx.readFile(u"0-0.txt"_s);
     QCOMPARE(notes::lockFormOf(saved), notes::LockForm::Strong);
     QVERIFY(!saved.contains("plans"));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::damagedStoreIsReported_data()
+{
+    // What a failing disk or a careless tool does to the store between two runs.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("listed"); // 0: no dialog
+    QTest::newRow("garbage in the note's reference") << u"ref"_s << 0;
+    QTest::newRow("the newest version gone") << u"commit 0"_s << 0;
+    QTest::newRow("an earlier version gone") << u"commit 1"_s << 1;
+    QTest::newRow("an earlier version's text gone") << u"blob"_s << 3;
+}
+
+void NoteVersionsTest::damagedStoreIsReported()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, listed);
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"a"_s, u"b"_s}});
+    TForm1 &form = fx.start();
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+    editAndLeave(form, u" three"_s);
+    history::HistoryStore &store = *form.noteVersions().store();
+    const QString folder = store.storeFolder();
+    const QList<history::Version> versions = store.versions(0, 0, stampHash(fx.readFile(u"0-0.txt"_s)));
+    QCOMPARE(versions.size(), 3);
+    const QString ref = folder + u"refs/heads/note/%1"_s.arg(store.noteIdAt(0, 0));
+    fx.close();
+
+    const auto objectFile = [&folder](const QString &hex) -> QString {
+        return folder + u"objects/"_s + hex.left(2) + u'/' + hex.mid(2);
+    };
+    if (damage == u"ref"_s) {
+        QFile file(ref);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("garbage\n") == 8);
+    } else if (damage.startsWith(u"commit "_s)) {
+        QVERIFY(QFile::remove(objectFile(versions[damage.back().digitValue()].id)));
+    } else {
+        const QByteArray text = "text of a one two";
+        const QByteArray object = "blob " + QByteArray::number(text.size()) + '\0' + text;
+        QVERIFY(QFile::remove(
+            objectFile(QString::fromLatin1(QCryptographicHash::hash(object, QCryptographicHash::Sha1).toHex()))));
+    }
+
+    TForm1 &next = fx.start();
+    const QString damaged = u"The store of earlier versions in %1 is damaged: "_s.arg(QDir::toNativeSeparators(folder));
+    QStringList shown;
+    bool restorable = true;
+    QString told;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormVersions &>(d);
+        told = dialog.Damage->isHidden() ? QString() : dialog.Damage->text();
+        for (int row = 0; row < dialog.List->topLevelItemCount(); ++row) {
+            dialog.chooseRow(row);
+            shown << dialog.Chosen->toPlainText();
+            restorable = restorable && dialog.RestoreButton->isEnabled();
+        }
+        return int(QDialog::Rejected);
+    });
+    next.actions().NoteHistory1->trigger();
+    QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty()); // never "no earlier versions"
+    if (listed == 0) {
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).first().text,
+                 damaged + u"the versions of this note cannot be read."_s);
+        QVERIFY(!fx.prompts.scriptUsedUp()); // the dialog was never shown
+        QVERIFY(fx.prompts.failures().isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), listed);
+    QCOMPARE(told, damaged + u"some versions of this note are missing or cannot be read."_s);
+    QCOMPARE(shown.first(), u"text of a one two three"_s);
+    if (listed == 3) {
+        QCOMPARE(shown,
+                 (QStringList{u"text of a one two three"_s, u"This version cannot be read."_s, u"text of a one"_s}));
+        QVERIFY(!restorable);
+    }
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
