@@ -103,11 +103,15 @@ void HistoryStore::Worker::readMap()
 {
     m_lines.clear();
     QFile file(m_folder + MapFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_mapDamaged = file.exists();
         return;
+    }
     const QList<QByteArray> rows = file.readAll().split('\n');
-    if (rows.isEmpty() || rows.first() != MapMagic)
+    if (rows.isEmpty() || rows.first() != MapMagic) {
+        m_mapDamaged = true; // the notes' lines are not known: none is found
         return;
+    }
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.split(' ');
         if (f.size() == 2 && f[0] == "next-note")
@@ -117,6 +121,16 @@ void HistoryStore::Worker::readMap()
         else if (f.size() == 5 && f[0] == "note")
             m_lines[{f[1].toInt(), f[2].toInt()}] = Line{f[3].toInt(), f[4] == "-" ? QByteArray() : f[4]};
     }
+}
+
+// The next number from `*next` whose reference the store lacks: a map that was lost or damaged
+// must not make a new line or trash entry take the reference of one the store still holds.
+int HistoryStore::Worker::freeNumber(int *next, const std::function<QByteArray(int)> &refOf)
+{
+    git_oid oid;
+    while (git().reference_name_to_id(&oid, m_repo, refOf(*next).constData()) != GIT_ENOTFOUND)
+        ++*next;
+    return (*next)++;
 }
 
 // Written through the one atomic write, so that a map that was reported written is whole on the
@@ -240,7 +254,7 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
     // leaves it for a repair.
     if (found != 0 && found != GIT_ENOTFOUND)
         fresh = true;
-    const int id = fresh ? m_nextNote++ : it->id;
+    const int id = fresh ? freeNumber(&m_nextNote, &noteRef) : it->id;
     const QByteArray ref = noteRef(id);
 
     git_oid tree;
@@ -481,8 +495,10 @@ QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByte
     if (!open())
         return result;
     const auto it = m_lines.constFind({category, tab});
-    if (it == m_lines.cend() || it->hash != current)
+    if (it == m_lines.cend() || it->hash != current) {
+        *damaged = m_mapDamaged && it == m_lines.cend();
         return result;
+    }
     const int id = it->id;
     thin(id);
     QList<git_oid> commits;
@@ -574,7 +590,7 @@ void HistoryStore::Worker::putInTrash(TrashEntry entry)
     if (!check(git().commit_create_from_ids(&commit, m_repo, nullptr, sig.get(), sig.get(), nullptr,
                                             message.constData(), &tree, 0, nullptr)))
         return;
-    const QString id = QString::number(m_nextTrash++);
+    const QString id = QString::number(freeNumber(&m_nextTrash, [](int n) { return trashRef(QString::number(n)); }));
     Reference ref;
     if (check(git().reference_create(ref.out(), m_repo, trashRef(id).constData(), &commit, 0, nullptr)))
         saveMap();

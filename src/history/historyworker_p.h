@@ -36,6 +36,7 @@ public:
     bool check(int rc);
     void readMap();
     bool saveMap();
+    int freeNumber(int *next, const std::function<QByteArray(int)> &refOf);
 
     bool signature(Signature *out, qint64 time);
     bool writeTree(const QList<std::pair<QByteArray, QByteArray>> &blobs, git_oid *tree);
@@ -77,6 +78,7 @@ public:
     std::optional<Line> m_aside;
     int m_nextNote = 1;
     int m_nextTrash = 1;
+    bool m_mapDamaged = false; // the map of the notes' lines was there but could not be read
     std::set<int> m_thinned;
 
 private:

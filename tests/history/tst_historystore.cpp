@@ -96,6 +96,7 @@ private slots:
     void trashKeepsNotesAndLines();
     void damagedStoreSaysSo_data();
     void damagedStoreSaysSo();
+    void garbledMapTakesNoLineOfAnother();
     void unwritableStoreReportsOnce();
 };
 
@@ -414,6 +415,47 @@ void HistoryStoreTest::damagedStoreSaysSo()
     const QList<history::Version> after = again.versions(0, 0, stampHash("four"));
     QVERIFY(!after.isEmpty());
     QCOMPARE(again.versionBytes(after.first().id), std::optional<QByteArray>("four"));
+}
+
+void HistoryStoreTest::garbledMapTakesNoLineOfAnother()
+{
+    // The map of the notes' lines is garbled: the notes are not known, but their versions and
+    // the trash are still in the store, and what is saved next must not take their places.
+    Store s;
+    s.save(0, 0, "a1");
+    s.save(0, 0, "a2");
+    s.save(0, 1, "b");
+    history::TrashEntry entry;
+    entry.categoryEntry = u"c"_s;
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    s.store.putInTrash(entry);
+    QList<QString> earlier;
+    for (const history::Version &v : s.store.versions(0, 0, stampHash("a2")))
+        earlier << v.id;
+    QCOMPARE(earlier.size(), 2);
+    {
+        QFile map(s.dir.path() + u"/store/quillmark-notes"_s);
+        QVERIFY(map.open(QIODevice::WriteOnly) && map.write("\x01\x02 garbage") == 10);
+    }
+
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    bool damaged = false;
+    QVERIFY(again.versions(0, 0, stampHash("a2"), &damaged).isEmpty());
+    QVERIFY(damaged);
+    again.record(0, 1, "b2", stampHash("b"), stampHash("b2"), Moment::Left, false);
+    again.record(0, 1, "b3", stampHash("b2"), stampHash("b3"), Moment::Left, false);
+    entry.notes = {{u"also gone"_s, 6, true, "another deleted note", -1}};
+    again.putInTrash(entry);
+    again.dropEarlierVersions(0, 1); // removes what no version reaches
+    QCOMPARE(again.versions(0, 1, stampHash("b3"), &damaged).size(), 1);
+    QVERIFY(!damaged);
+    for (const QString &id : earlier)
+        QVERIFY2(again.versionBytes(id), qPrintable(id));
+    QCOMPARE(again.versionBytes(earlier.first()), std::optional<QByteArray>("a2"));
+    const QList<history::TrashEntry> trash = again.trash();
+    QCOMPARE(trash.size(), 2);
+    QCOMPARE(again.trashEntry(trash.last().id)->notes.value(0).bytes, QByteArray("deleted note"));
+    QVERIFY(!again.failed());
 }
 
 void HistoryStoreTest::unwritableStoreReportsOnce()
