@@ -599,6 +599,12 @@ void NoteVersionsTest::damagedStoreIsReported()
                  damaged + u"the versions of this note cannot be read."_s);
         QVERIFY(!fx.prompts.scriptUsedUp()); // the dialog was never shown
         QVERIFY(fx.prompts.failures().isEmpty());
+        fx.prompts.clear();
+        // The note's versions go on from its next save.
+        editAndLeave(next, u" four"_s);
+        QCOMPARE(listedVersions(fx, next), 1);
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 0);
+        QVERIFY(fx.prompts.failures().isEmpty());
         return;
     }
     QCOMPARE(shown.size(), listed);
