@@ -448,7 +448,10 @@ namespace lang {
     X(TrashRestore, "Restore")                                                                                         \
     X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
     /* Large notes, loaded away from the window. */                                                                    \
-    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
+    X(NoteHistoryDamaged, "The store of earlier versions in %1 is damaged: the versions of this note cannot be read.") \
+    X(NoteHistoryPartlyDamaged, "The store of earlier versions in %1 is damaged: some versions of this note are "      \
+                                "missing or cannot be read.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

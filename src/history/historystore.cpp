@@ -176,10 +176,14 @@ int HistoryStore::noteIdAt(int category, int tab, QByteArray *hash)
     return line.id;
 }
 
-QList<Version> HistoryStore::versions(int category, int tab, const QByteArray &current)
+QList<Version> HistoryStore::versions(int category, int tab, const QByteArray &current, bool *damaged)
 {
-    return m_worker->call<QList<Version>>(
-        [=, w = m_worker.get()] { return w->versions(category, tab, current.toHex()); });
+    bool broken = false;
+    QList<Version> result = m_worker->call<QList<Version>>(
+        [=, &broken, w = m_worker.get()] { return w->versions(category, tab, current.toHex(), &broken); });
+    if (damaged)
+        *damaged = broken;
+    return result;
 }
 
 std::optional<QByteArray> HistoryStore::versionBytes(const QString &versionId)

@@ -121,8 +121,10 @@ public:
     // The note line of the note at (category, tab), or -1; its last version's SHA-256 in `hash`.
     int noteIdAt(int category, int tab, QByteArray *hash = nullptr);
     // The versions of the note at (category, tab), newest first, after thinning them; nothing
-    // when its line does not end in `current` (the SHA-256 of what its file holds).
-    QList<Version> versions(int category, int tab, const QByteArray &current);
+    // when its line does not end in `current` (the SHA-256 of what its file holds). `damaged`
+    // tells whether some of its versions cannot be read, or its line cannot be followed: then
+    // the versions listed are those that could be found.
+    QList<Version> versions(int category, int tab, const QByteArray &current, bool *damaged = nullptr);
     std::optional<QByteArray> versionBytes(const QString &versionId);
     // Newest first; the notes without their bytes.
     QList<TrashEntry> trash();

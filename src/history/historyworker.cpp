@@ -103,11 +103,15 @@ void HistoryStore::Worker::readMap()
 {
     m_lines.clear();
     QFile file(m_folder + MapFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_mapDamaged = file.exists();
         return;
+    }
     const QList<QByteArray> rows = file.readAll().split('\n');
-    if (rows.isEmpty() || rows.first() != MapMagic)
+    if (rows.isEmpty() || rows.first() != MapMagic) {
+        m_mapDamaged = true; // the notes' lines are not known: none is found
         return;
+    }
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.split(' ');
         if (f.size() == 2 && f[0] == "next-note")
@@ -117,6 +121,16 @@ void HistoryStore::Worker::readMap()
         else if (f.size() == 5 && f[0] == "note")
             m_lines[{f[1].toInt(), f[2].toInt()}] = Line{f[3].toInt(), f[4] == "-" ? QByteArray() : f[4]};
     }
+}
+
+// The next number from `*next` whose reference the store lacks: a map that was lost or damaged
+// must not make a new line or trash entry take the reference of one the store still holds.
+int HistoryStore::Worker::freeNumber(int *next, const std::function<QByteArray(int)> &refOf)
+{
+    git_oid oid;
+    while (git().reference_name_to_id(&oid, m_repo, refOf(*next).constData()) != GIT_ENOTFOUND)
+        ++*next;
+    return (*next)++;
 }
 
 // Written through the one atomic write, so that a map that was reported written is whole on the
@@ -233,15 +247,20 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
     auto it = m_lines.find(place);
     // A note whose line does not end in what its file held was changed or renumbered by
     // another program: its versions start afresh rather than join another note's.
-    const bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
-    const int id = fresh ? m_nextNote++ : it->id;
+    bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
+    git_oid parent;
+    const int found = fresh ? GIT_ENOTFOUND : git().reference_name_to_id(&parent, m_repo, noteRef(it->id).constData());
+    // A damaged reference cannot be replaced: the versions go on in a line beside it, which
+    // leaves it for a repair.
+    if (found != 0 && found != GIT_ENOTFOUND)
+        fresh = true;
+    const int id = fresh ? freeNumber(&m_nextNote, &noteRef) : it->id;
     const QByteArray ref = noteRef(id);
 
     git_oid tree;
     if (!writeNoteTree(bytes, &tree))
         return;
-    git_oid parent;
-    bool hasParent = !fresh && git().reference_name_to_id(&parent, m_repo, ref.constData()) == 0;
+    bool hasParent = !fresh && found == 0;
     if (hasParent && replaceLast) {
         Commit tip;
         if (git().commit_lookup(tip.out(), m_repo, &parent) == 0 &&
@@ -272,7 +291,8 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
         thin(id);
 }
 
-// The first-parent chain of a line, newest first.
+// The first-parent chain of a line, newest first, as far as it can be read. False when it cannot
+// be followed to its first version: its reference or one of its versions is damaged.
 bool HistoryStore::Worker::chain(int id, QList<git_oid> *commits, QList<QDateTime> *times)
 {
     git_oid at;
@@ -281,18 +301,41 @@ bool HistoryStore::Worker::chain(int id, QList<git_oid> *commits, QList<QDateTim
     for (;;) {
         Commit commit;
         if (git().commit_lookup(commit.out(), m_repo, &at) != 0)
-            break; // a damaged version ends the line where it stands
+            return false; // a damaged version ends the line where it stands
         commits->append(at);
         times->append(QDateTime::fromSecsSinceEpoch(git().commit_time(commit.get()), Qt::UTC));
         if (git().commit_parentcount(commit.get()) == 0)
-            break;
+            return true;
         git().oid_cpy(&at, git().commit_parent_id(commit.get(), 0));
+    }
+}
+
+// Whether the store holds every object of a version, without reading the note's bytes.
+bool HistoryStore::Worker::isWhole(const git_commit *version)
+{
+    Tree tree;
+    if (git().commit_tree(tree.out(), version) != 0)
+        return false;
+    for (size_t i = 0; i < git().tree_entrycount(tree.get()); ++i) {
+        const git_tree_entry *entry = git().tree_entry_byindex(tree.get(), i);
+        if (git().tree_entry_type(entry) != GIT_OBJECT_TREE) {
+            if (!git().odb_exists(m_odb, git().tree_entry_id(entry)))
+                return false;
+            continue;
+        }
+        Tree parts;
+        if (git().tree_lookup(parts.out(), m_repo, git().tree_entry_id(entry)) != 0)
+            return false;
+        for (size_t k = 0; k < git().tree_entrycount(parts.get()); ++k)
+            if (!git().odb_exists(m_odb, git().tree_entry_id(git().tree_entry_byindex(parts.get(), k))))
+                return false;
     }
     return true;
 }
 
 // Drops the versions thinning does not keep by writing the kept ones anew as the line. The
-// dropped ones stay in the store as unreferenced objects until prune() removes them.
+// dropped ones stay in the store as unreferenced objects until prune() removes them. A line that
+// cannot be followed to its start stays as it is.
 void HistoryStore::Worker::thin(int id)
 {
     QList<git_oid> commits;
@@ -355,10 +398,32 @@ void HistoryStore::Worker::dropEarlierVersions(int category, int tab)
         fail(u"the earlier versions of a locked note cannot all be removed from the store"_s);
 }
 
+// Whether every reference names something and every note line has its reference: while one is
+// damaged, what it reached cannot be told from what nothing reaches.
+bool HistoryStore::Worker::canBeFollowed()
+{
+    git_oid oid;
+    QDirIterator it(m_folder + u"refs"_s, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next().mid(m_folder.size());
+        if (!name.endsWith(u".lock"_s) &&
+            git().reference_name_to_id(&oid, m_repo, QFile::encodeName(name).constData()) != 0)
+            return false;
+    }
+    QList<Line> lines = m_lines.values();
+    if (m_aside)
+        lines << *m_aside;
+    return std::all_of(lines.cbegin(), lines.cend(), [&](const Line &line) {
+        return line.id < 0 || git().reference_name_to_id(&oid, m_repo, noteRef(line.id).constData()) == 0;
+    });
+}
+
 // Removes the loose objects no line and no trash entry reaches any more (libgit2 has no gc).
 // False when some could not be read or removed.
 bool HistoryStore::Worker::prune()
 {
+    if (!canBeFollowed())
+        return false;
     std::unordered_set<std::string> reachable;
     auto keep = [&](const git_oid *oid) {
         reachable.insert(std::string(reinterpret_cast<const char *>(oid->id), GIT_OID_RAWSZ));
@@ -424,23 +489,29 @@ bool HistoryStore::Worker::prune()
     return removedAll;
 }
 
-QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByteArray &current)
+QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByteArray &current, bool *damaged)
 {
     QList<Version> result;
     if (!open())
         return result;
     const auto it = m_lines.constFind({category, tab});
-    if (it == m_lines.cend() || it->hash != current)
+    if (it == m_lines.cend() || it->hash != current) {
+        *damaged = m_mapDamaged && it == m_lines.cend();
         return result;
+    }
     const int id = it->id;
     thin(id);
     QList<git_oid> commits;
     QList<QDateTime> times;
-    chain(id, &commits, &times);
+    *damaged = !chain(id, &commits, &times);
     for (qsizetype i = 0; i < commits.size(); ++i) {
         Commit commit;
-        if (git().commit_lookup(commit.out(), m_repo, &commits[i]) != 0)
+        if (git().commit_lookup(commit.out(), m_repo, &commits[i]) != 0) {
+            *damaged = true;
             break;
+        }
+        if (!isWhole(commit.get()))
+            *damaged = true; // listed: choosing it says it cannot be read
         Version v;
         v.id = hexOf(commits[i]);
         v.time = times[i];
@@ -519,7 +590,7 @@ void HistoryStore::Worker::putInTrash(TrashEntry entry)
     if (!check(git().commit_create_from_ids(&commit, m_repo, nullptr, sig.get(), sig.get(), nullptr,
                                             message.constData(), &tree, 0, nullptr)))
         return;
-    const QString id = QString::number(m_nextTrash++);
+    const QString id = QString::number(freeNumber(&m_nextTrash, [](int n) { return trashRef(QString::number(n)); }));
     Reference ref;
     if (check(git().reference_create(ref.out(), m_repo, trashRef(id).constData(), &commit, 0, nullptr)))
         saveMap();

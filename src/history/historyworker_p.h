@@ -36,6 +36,7 @@ public:
     bool check(int rc);
     void readMap();
     bool saveMap();
+    int freeNumber(int *next, const std::function<QByteArray(int)> &refOf);
 
     bool signature(Signature *out, qint64 time);
     bool writeTree(const QList<std::pair<QByteArray, QByteArray>> &blobs, git_oid *tree);
@@ -46,10 +47,12 @@ public:
     void record(int category, int tab, const QByteArray &bytes, const QByteArray &before, const QByteArray &after,
                 Moment moment, bool replaceLast);
     bool chain(int id, QList<git_oid> *commits, QList<QDateTime> *times);
+    bool isWhole(const git_commit *version);
     void thin(int id);
     void dropEarlierVersions(int category, int tab);
+    bool canBeFollowed();
     bool prune();
-    QList<Version> versions(int category, int tab, const QByteArray &current);
+    QList<Version> versions(int category, int tab, const QByteArray &current, bool *damaged);
     std::optional<QByteArray> versionBytes(const QString &versionId);
 
     void remap(const std::function<std::optional<Place>(Place)> &newPlace);
@@ -75,6 +78,7 @@ public:
     std::optional<Line> m_aside;
     int m_nextNote = 1;
     int m_nextTrash = 1;
+    bool m_mapDamaged = false; // the map of the notes' lines was there but could not be read
     std::set<int> m_thinned;
 
 private:

@@ -105,15 +105,24 @@ void NoteVersions::NoteHistoryClick()
     const NotebookPosition pos = m_session.position();
     // The versions of the note whose file is shown: they end in what the file held when read.
     const notes::FileStamp &stamp = m_session.note.readStamp;
+    bool damaged = false;
     const QList<history::Version> versions =
-        stamp.exists ? m_store->versions(pos.currentCategory, pos.currentTab, stamp.hash) : QList<history::Version>{};
+        stamp.exists ? m_store->versions(pos.currentCategory, pos.currentTab, stamp.hash, &damaged)
+                     : QList<history::Version>{};
     const lang::LanguageTexts &texts = m_session.texts;
+    const QString storeFolder = QDir::toNativeSeparators(m_store->storeFolder());
+    if (versions.isEmpty() && damaged) {
+        m_prompts.error(texts.text(lang::Message::NoteHistoryDamaged).arg(storeFolder));
+        return;
+    }
     if (versions.isEmpty()) {
         m_prompts.information(texts.text(lang::Message::NoteHistoryNone),
                               texts.text(lang::Message::NoteHistoryCaption));
         return;
     }
     TFormVersions dialog(texts);
+    if (damaged)
+        dialog.showDamage(m_store->storeFolder());
     history::HistoryStore *store = m_store.get();
     dialog.setVersions(versions, m_lifecycle.shownText(), store->sizeOnDisk(),
                        [this, store](const QString &id, QString *why) -> std::optional<QString> {

@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,6 +88,12 @@ TFormVersions::TFormVersions(const lang::LanguageTexts &texts, QWidget *parent)
     Notice->setObjectName(u"Notice"_s);
     Notice->setWordWrap(true);
     layout->addWidget(Notice);
+    Damage = new QLabel(this);
+    Damage->setObjectName(u"Damage"_s);
+    Damage->setWordWrap(true);
+    Damage->setTextFormat(Qt::PlainText);
+    Damage->hide();
+    layout->addWidget(Damage);
     StoreSize = new QLabel(this);
     StoreSize->setObjectName(u"StoreSize"_s);
     layout->addWidget(StoreSize);
@@ -113,6 +120,12 @@ void TFormVersions::setVersions(const QList<history::Version> &versions, const Q
         List->addTopLevelItem(new QTreeWidgetItem(QStringList{
             locale.toString(v.time.toLocalTime(), QLocale::ShortFormat), locale.formattedDataSize(v.size)}));
     chooseRow(0);
+}
+
+void TFormVersions::showDamage(const QString &storeFolder)
+{
+    Damage->setText(m_texts.text(lang::Message::NoteHistoryPartlyDamaged).arg(QDir::toNativeSeparators(storeFolder)));
+    Damage->show();
 }
 
 void TFormVersions::chooseRow(int row)

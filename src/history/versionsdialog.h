@@ -30,6 +30,8 @@ public:
 
     void setVersions(const QList<history::Version> &versions, const QString &today, qint64 storeBytes, Loader loader);
     void chooseRow(int row);
+    // Says that the store in `storeFolder` is damaged: some versions are missing or unreadable.
+    void showDamage(const QString &storeFolder);
     std::optional<QString> chosenText() const { return m_chosen; }
     // The lines marked as changed in the version chosen and in today's text.
     int markedChosenLines() const;
@@ -42,6 +44,7 @@ public:
     QPlainTextEdit *Chosen = nullptr;
     QPlainTextEdit *Today = nullptr;
     QLabel *Notice = nullptr;
+    QLabel *Damage = nullptr;
     QLabel *StoreSize = nullptr;
     QPushButton *RestoreButton = nullptr;
     QPushButton *CloseButton = nullptr;

@@ -62,6 +62,21 @@ QStringList objectFiles(const Store &s)
     return files;
 }
 
+// The file of a loose object in the store.
+QString objectFile(const Store &s, const QString &hex)
+{
+    return s.dir.path() + u"/store/objects/"_s + hex.left(2) + u'/' + hex.mid(2);
+}
+
+// The name git gives a blob of these bytes.
+QString blobName(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray("blob " + QByteArray::number(bytes.size()) + '\0' + bytes),
+                                 QCryptographicHash::Sha1)
+            .toHex());
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject
@@ -73,11 +88,15 @@ private slots:
     void versionsComeBackNewestFirst();
     void typingReplacesOnlyTypingVersions();
     void largeNotesComeBackWhole();
+    void thinningDropsOldVersionsAndTheirObjects_data();
     void thinningDropsOldVersionsAndTheirObjects();
     void versionsFollowRenumbering_data();
     void versionsFollowRenumbering();
     void noteChangedElsewhereStartsAFreshLine();
     void trashKeepsNotesAndLines();
+    void damagedStoreSaysSo_data();
+    void damagedStoreSaysSo();
+    void garbledMapTakesNoLineOfAnother();
     void unwritableStoreReportsOnce();
 };
 
@@ -155,16 +174,33 @@ void HistoryStoreTest::largeNotesComeBackWhole()
     QVERIFY2(s.store.sizeOnDisk() - before < (before - empty) / 3, "the unchanged parts are shared");
 }
 
+void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects_data()
+{
+    // A note of 1 MiB or more is kept in parts, which thinning must keep for the versions it keeps.
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("small note") << qsizetype(0);
+    QTest::newRow("large note, in parts") << (qsizetype(3) << 20);
+}
+
 void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
 {
+    QFETCH(qsizetype, size);
+    // Each text, grown to `size` with lines of its own, so that no two versions share a part.
+    const auto text = [size](const QByteArray &words) {
+        QByteArray bytes = words;
+        for (int n = 0; bytes.size() < size; ++n)
+            bytes += "\r\n" + words + ' ' + QByteArray::number(n);
+        return bytes;
+    };
+    const QByteArray morning = text("ten days ago, morning"), noon = text("ten days ago, noon"), today = text("today");
     Store s;
     QDateTime now = QDateTime::currentDateTimeUtc();
     s.store.setClock([&now] { return now; });
-    const QDateTime today = now;
-    now = today.addDays(-10);
-    s.save(0, 0, "ten days ago, morning");
+    const QDateTime present = now;
+    now = present.addDays(-10);
+    s.save(0, 0, morning);
     now = now.addSecs(3600);
-    s.save(0, 0, "ten days ago, noon"); // the same day: only the newest of it stays
+    s.save(0, 0, noon); // the same day: only the newest of it stays
     s.save(1, 0, "another note");
     history::TrashEntry entry;
     entry.categoryEntry = u"c"_s;
@@ -172,16 +208,18 @@ void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
     s.store.putInTrash(entry);
     s.store.waitIdle();
     const QStringList objectsBefore = objectFiles(s);
-    now = today;
+    now = present;
     // A new run: the note's line is thinned at its first record.
     HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
     again.setClock([&now] { return now; });
-    again.record(0, 0, "today", stampHash(s.files[{0, 0}]), stampHash("today"), Moment::Left, false);
-    s.files[{0, 0}] = "today";
+    again.record(0, 0, today, stampHash(s.files[{0, 0}]), stampHash(today), Moment::Left, false);
+    s.files[{0, 0}] = today;
     QList<QByteArray> texts;
-    for (const history::Version &v : again.versions(0, 0, stampHash("today")))
+    for (const history::Version &v : again.versions(0, 0, stampHash(today)))
         texts << again.versionBytes(v.id).value_or("<unreadable>");
-    QCOMPARE(texts, (QList<QByteArray>{"today", "ten days ago, noon"}));
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0] == today, texts[0].left(40).constData());
+    QVERIFY2(texts[1] == noon, texts[1].left(40).constData());
     // What nothing reaches is gone from the disk; the other note and the trash stay whole.
     const QStringList objectsAfter = objectFiles(s);
     QVERIFY(objectsAfter.size() < objectsBefore.size() + 4);
@@ -304,6 +342,120 @@ void HistoryStoreTest::trashKeepsNotesAndLines()
     s.files = {{{0, 0}, "alpha"}, {{0, 1}, "beta\r\n"}};
     QCOMPARE(s.texts(0, 1), QList<QByteArray>{"beta\r\n"});
     QCOMPARE(s.store.trash().size(), 0);
+}
+
+void HistoryStoreTest::damagedStoreSaysSo_data()
+{
+    // What a failing disk or a careless tool does to the store of a note saved three times.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QList<QByteArray>>("readable"); // newest first
+    QTest::addColumn<int>("listed");
+    // Whether what no version reaches may be removed: not while the versions cannot be followed.
+    QTest::addColumn<bool>("pruned");
+    QTest::newRow("garbage in the note's reference") << u"ref"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("the note's reference gone") << u"no ref"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("the newest version gone") << u"commit 0"_s << QList<QByteArray>{} << 0 << false;
+    QTest::newRow("an earlier version gone") << u"commit 1"_s << QList<QByteArray>{"three"} << 1 << false;
+    QTest::newRow("an earlier version's text gone") << u"blob two"_s << QList<QByteArray>{"three", "one"} << 3 << true;
+}
+
+void HistoryStoreTest::damagedStoreSaysSo()
+{
+    QFETCH(QString, damage);
+    QFETCH(QList<QByteArray>, readable);
+    QFETCH(int, listed);
+    QFETCH(bool, pruned);
+    Store s;
+    s.save(0, 0, "one");
+    s.save(0, 0, "two");
+    s.save(0, 0, "three");
+    s.save(0, 1, "another, before");
+    s.save(0, 1, "another note");
+    bool damaged = true;
+    const QList<history::Version> whole = s.store.versions(0, 0, stampHash("three"), &damaged);
+    QCOMPARE(whole.size(), 3);
+    QVERIFY(!damaged);
+    const QString ref = s.dir.path() + u"/store/refs/heads/note/%1"_s.arg(s.store.noteIdAt(0, 0));
+    QVERIFY(QFileInfo(ref).isFile());
+    QString removed;
+    if (damage == u"ref"_s) {
+        QFile file(ref);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("garbage\n") == 8);
+    } else if (damage == u"no ref"_s) {
+        QVERIFY(QFile::remove(ref));
+    } else if (damage.startsWith(u"commit "_s)) {
+        removed = objectFile(s, whole[damage.back().digitValue()].id);
+    } else {
+        removed = objectFile(s, blobName(damage.mid(5).toLatin1()));
+    }
+    QVERIFY(removed.isEmpty() || QFile::remove(removed));
+    // The next run finds the store so.
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    const QList<history::Version> versions = again.versions(0, 0, stampHash("three"), &damaged);
+    QVERIFY(damaged);
+    QCOMPARE(versions.size(), listed);
+    QList<QByteArray> texts;
+    for (const history::Version &v : versions)
+        if (const std::optional<QByteArray> bytes = again.versionBytes(v.id))
+            texts << *bytes;
+    QCOMPARE(texts, readable);
+    QVERIFY(!again.failed());
+    // The other note is whole. Its earlier version, dropped as when it is locked, leaves the disk
+    // only when the rest of the store can be followed: else it may be what a repair finds.
+    bool otherDamaged = true;
+    QCOMPARE(again.versions(0, 1, stampHash("another note"), &otherDamaged).size(), 2);
+    QVERIFY(!otherDamaged);
+    again.dropEarlierVersions(0, 1);
+    QCOMPARE(again.versions(0, 1, stampHash("another note"), &otherDamaged).size(), 1);
+    QCOMPARE(QFileInfo::exists(objectFile(s, blobName("another, before"))), !pruned);
+    QCOMPARE(QFileInfo::exists(objectFile(s, blobName("one"))), true);
+
+    // The next save starts the note's versions afresh where the old ones cannot be followed.
+    again.record(0, 0, "four", stampHash("three"), stampHash("four"), Moment::Left, false);
+    const QList<history::Version> after = again.versions(0, 0, stampHash("four"));
+    QVERIFY(!after.isEmpty());
+    QCOMPARE(again.versionBytes(after.first().id), std::optional<QByteArray>("four"));
+}
+
+void HistoryStoreTest::garbledMapTakesNoLineOfAnother()
+{
+    // The map of the notes' lines is garbled: the notes are not known, but their versions and
+    // the trash are still in the store, and what is saved next must not take their places.
+    Store s;
+    s.save(0, 0, "a1");
+    s.save(0, 0, "a2");
+    s.save(0, 1, "b");
+    history::TrashEntry entry;
+    entry.categoryEntry = u"c"_s;
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    s.store.putInTrash(entry);
+    QList<QString> earlier;
+    for (const history::Version &v : s.store.versions(0, 0, stampHash("a2")))
+        earlier << v.id;
+    QCOMPARE(earlier.size(), 2);
+    {
+        QFile map(s.dir.path() + u"/store/quillmark-notes"_s);
+        QVERIFY(map.open(QIODevice::WriteOnly) && map.write("\x01\x02 garbage") == 10);
+    }
+
+    HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+    bool damaged = false;
+    QVERIFY(again.versions(0, 0, stampHash("a2"), &damaged).isEmpty());
+    QVERIFY(damaged);
+    again.record(0, 1, "b2", stampHash("b"), stampHash("b2"), Moment::Left, false);
+    again.record(0, 1, "b3", stampHash("b2"), stampHash("b3"), Moment::Left, false);
+    entry.notes = {{u"also gone"_s, 6, true, "another deleted note", -1}};
+    again.putInTrash(entry);
+    again.dropEarlierVersions(0, 1); // removes what no version reaches
+    QCOMPARE(again.versions(0, 1, stampHash("b3"), &damaged).size(), 1);
+    QVERIFY(!damaged);
+    for (const QString &id : earlier)
+        QVERIFY2(again.versionBytes(id), qPrintable(id));
+    QCOMPARE(again.versionBytes(earlier.first()), std::optional<QByteArray>("a2"));
+    const QList<history::TrashEntry> trash = again.trash();
+    QCOMPARE(trash.size(), 2);
+    QCOMPARE(again.trashEntry(trash.last().id)->notes.value(0).bytes, QByteArray("deleted note"));
+    QVERIFY(!again.failed());
 }
 
 void HistoryStoreTest::unwritableStoreReportsOnce()

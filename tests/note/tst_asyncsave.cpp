@@ -73,6 +73,7 @@ private slots:
     void endingTheNoteWaitsForTheSave();
     void failedSaveKeepsTheNoteAndTheFile();
     void saveCommandVersionIsKeptAsOne();
+    void saveTurningToUtf8KeepsTheFileAsItsVersion();
     void ownWriteIsNoOutsideChange();
     void smallNoteIsSavedAtOnce();
 };
@@ -296,6 +297,30 @@ void AsyncSaveTest::saveCommandVersionIsKeptAsOne()
     QCOMPARE(versions.size(), 2);
     QVERIFY(versions[0] == large + "abc");
     QVERIFY(versions[1] == large + "ab");
+    QVERIFY(fx.prompts.failures().isEmpty());
+    fx.close();
+}
+
+void AsyncSaveTest::saveTurningToUtf8KeepsTheFileAsItsVersion()
+{
+    // A Windows-1252 note: a character typed at its end that the encoding cannot hold turns the
+    // whole file to UTF-8 while the earlier pieces are already written.
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = "caf\xe9\r\n" + largeNote(2 << 20);
+    TForm1 &form = startOnLargeNote(fx, large);
+    typeAtEnd(form, u"\u4e2d"_s);
+    form.actions().Save1->trigger();
+    QVERIFY(form.lifecycle().saveInFlight());
+    QTRY_VERIFY(!form.lifecycle().saveInFlight());
+    const QByteArray file = fx.readFile(u"0-1.txt"_s);
+    QVERIFY(file == "caf\xc3\xa9" + large.mid(4) + "\xe4\xb8\xad");
+
+    history::HistoryStore &store = *form.noteVersions().store();
+    const QList<history::Version> versions = store.versions(0, 1, notes::FileStamp::hashOf(file));
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions[0].size, qint64(file.size()));
+    QVERIFY(store.versionBytes(versions[0].id) == file);
     QVERIFY(fx.prompts.failures().isEmpty());
     fx.close();
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,6 +127,36 @@ int listedVersions(FormFixture &fx, TForm1 &form)
     return listed;
 }
 
+// Deletes category `row` in the Edit dialog, as the user does.
+void deleteCategory(FormFixture &fx, TForm1 &form, int row)
+{
+    fx.prompts.answerDialog([&fx, row](QDialog &d) {
+        auto &dialog = dynamic_cast<TEditForm &>(d);
+        dialog.ListBox1->setCurrentRow(row);
+        fx.prompts.answerYes();
+        dialog.DeleteTabName->click();
+        dialog.CloseChanges->click();
+        return dialog.result();
+    });
+    form.actions().Edit1->trigger();
+}
+
+// Restores the entry of the trash whose line in the dialog holds `named`.
+void restoreFromTrash(FormFixture &fx, TForm1 &form, const QString &named)
+{
+    fx.prompts.answerDialog([named](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormTrash &>(d);
+        for (int row = 0; row < dialog.List->count(); ++row)
+            if (dialog.List->item(row)->text().contains(named)) {
+                dialog.List->setCurrentRow(row);
+                dialog.RestoreButton->click();
+                return dialog.result();
+            }
+        return int(QDialog::Rejected);
+    });
+    form.actions().RestoreFromTrash1->trigger();
+}
+
 } // namespace
 
 class NoteVersionsTest : public QObject
@@ -136,9 +167,14 @@ private slots:
     void saveCommandKeepsOneVersionAMinute();
     void versionsFollowTheirNotesWhenATabIsDeleted();
     void deletedCategoryComesBackFromTheTrash();
+    void restoredTabFindsItsCategoryByName();
+    void filesUnderRestoredNamesAreKeptAside();
     void lockedNoteVersionsHoldOnlyLockedBytes();
     void lockingANoteDropsItsPlainVersions();
     void strongFormReplacingTheOldOneDropsTheOldVersions();
+    void strongLockedVersionsOpenInNoteHistory();
+    void damagedStoreIsReported_data();
+    void damagedStoreIsReported();
     void unwritableHistoryLeavesSavingWorkingAndSaysSoOnce();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce_data();
     void storeWithoutItsLibraryKeepsSavingAndSaysSoOnce();
@@ -296,6 +332,59 @@ void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
+void NoteVersionsTest::restoredTabFindsItsCategoryByName()
+{
+    // A tab of the second category is deleted, then the first category: the tab's category is now
+    // the first, and the second is another one.
+    FormFixture fx;
+    writeNotebook(fx, {u"A"_s, u"B"_s, u"C"_s}, {{u"a1"_s}, {u"b1"_s, u"b2"_s}, {u"c1"_s, u"c2"_s}});
+    TForm1 &form = fx.start();
+    form.navigation().goTo(1, 1);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    deleteCategory(fx, form, 0);
+    QCOMPARE(form.categoryList().entries, (QStringList{u"B"_s, u"C"_s}));
+
+    restoreFromTrash(fx, form, u"\"b2\""_s);
+    QCOMPARE(form.position().currentCategory, 0);
+    QCOMPARE(form.tabList().entries, (QStringList{u"b1"_s, u"b2"_s}));
+    QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("b1\r\nb2\r\n"));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("text of b2"));
+    QCOMPARE(form.ui().memo1->noteText(), u"text of b2"_s);
+    QCOMPARE(fx.readFile(u"tab1.tbs"_s), QByteArray("c1\r\nc2\r\n"));
+    QVERIFY(!fx.exists(u"1-2.txt"_s));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::filesUnderRestoredNamesAreKeptAside()
+{
+    // Files another program left beyond the lists stand under the names the restored notes take.
+    FormFixture fx;
+    writeNotebook(fx, {u"Home"_s, u"Work"_s}, {{u"h1"_s, u"h2"_s}, {u"w1"_s, u"w2"_s}});
+    TForm1 &form = fx.start();
+    form.navigation().goTo(0, 1);
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    deleteCategory(fx, form, 1);
+    fx.writeFile(u"0-1.txt"_s, "stray note");
+    fx.writeFile(u"1-0.txt"_s, "stray first note");
+    fx.writeFile(u"tab1.tbs"_s, "stray\r\nlist\r\n");
+
+    restoreFromTrash(fx, form, u"\"h2\""_s);
+    QCOMPARE(form.tabList().entries, (QStringList{u"h1"_s, u"h2"_s}));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("text of h2"));
+    QCOMPARE(fx.readFile(u"0-1.txt~"_s), QByteArray("stray note"));
+
+    restoreFromTrash(fx, form, u"\"Work\""_s);
+    QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Work"_s}));
+    QCOMPARE(fx.readFile(u"tab1.tbs"_s), QByteArray("w1\r\nw2\r\n"));
+    QCOMPARE(fx.readFile(u"tab1.tbs~"_s), QByteArray("stray\r\nlist\r\n"));
+    QCOMPARE(fx.readFile(u"1-0.txt"_s), QByteArray("text of w1"));
+    QCOMPARE(fx.readFile(u"1-0.txt~"_s), QByteArray("stray first note"));
+    QCOMPARE(fx.readFile(u"1-1.txt"_s), QByteArray("text of w2"));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
 void NoteVersionsTest::lockedNoteVersionsHoldOnlyLockedBytes()
 {
     FormFixture fx;
@@ -403,6 +492,129 @@ void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
     QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{strong});
     QVERIFY(!storeHolds(folder, "#locked\r"));
     QCOMPARE(listedVersions(fx, next), 1);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
+{
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"plans"_s, u"other"_s}});
+    TForm1 &form = fx.start();
+    fx.prompts.answerText(u"key"_s);
+    fx.prompts.answerText(u"key"_s);
+    form.actions().LockNote1->trigger();
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+    QVERIFY(fx.readFile(u"0-0.txt"_s).startsWith("#locked2\r\n"));
+    const QList<QByteArray> versions = versionsOf(fx, *form.noteVersions().store(), 0, 0);
+    QCOMPARE(versions.size(), 3);
+    for (const QByteArray &bytes : versions)
+        QCOMPARE(notes::lockFormOf(bytes), notes::LockForm::Strong);
+
+    // Each version is shown deciphered; the one restored is the note's text, locked again on save.
+    QStringList shown;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormVersions &>(d);
+        for (int row = 0; row < dialog.List->topLevelItemCount(); ++row) {
+            dialog.chooseRow(row);
+            shown << dialog.Chosen->toPlainText();
+        }
+        dialog.RestoreButton->click(); // the oldest, chosen last
+        return dialog.result();
+    });
+    form.actions().NoteHistory1->trigger();
+    QCOMPARE(shown, (QStringList{u"text of plans one two"_s, u"text of plans one"_s, u"text of plans"_s}));
+    QCOMPARE(form.ui().memo1->noteText(), u"text of plans"_s);
+    QVERIFY(form.note().modified);
+    clickTab(form, 1);
+    const QByteArray saved = fx.readFile(u"0-0.txt"_s);
+    QCOMPARE(notes::lockFormOf(saved), notes::LockForm::Strong);
+    QVERIFY(!saved.contains("plans"));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void NoteVersionsTest::damagedStoreIsReported_data()
+{
+    // What a failing disk or a careless tool does to the store between two runs.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("listed"); // 0: no dialog
+    QTest::newRow("garbage in the note's reference") << u"ref"_s << 0;
+    QTest::newRow("the newest version gone") << u"commit 0"_s << 0;
+    QTest::newRow("an earlier version gone") << u"commit 1"_s << 1;
+    QTest::newRow("an earlier version's text gone") << u"blob"_s << 3;
+}
+
+void NoteVersionsTest::damagedStoreIsReported()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, listed);
+    FormFixture fx;
+    writeNotebook(fx, {u"Work"_s}, {{u"a"_s, u"b"_s}});
+    TForm1 &form = fx.start();
+    editAndLeave(form, u" one"_s);
+    editAndLeave(form, u" two"_s);
+    editAndLeave(form, u" three"_s);
+    history::HistoryStore &store = *form.noteVersions().store();
+    const QString folder = store.storeFolder();
+    const QList<history::Version> versions = store.versions(0, 0, stampHash(fx.readFile(u"0-0.txt"_s)));
+    QCOMPARE(versions.size(), 3);
+    const QString ref = folder + u"refs/heads/note/%1"_s.arg(store.noteIdAt(0, 0));
+    fx.close();
+
+    const auto objectFile = [&folder](const QString &hex) -> QString {
+        return folder + u"objects/"_s + hex.left(2) + u'/' + hex.mid(2);
+    };
+    if (damage == u"ref"_s) {
+        QFile file(ref);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("garbage\n") == 8);
+    } else if (damage.startsWith(u"commit "_s)) {
+        QVERIFY(QFile::remove(objectFile(versions[damage.back().digitValue()].id)));
+    } else {
+        const QByteArray text = "text of a one two";
+        const QByteArray object = "blob " + QByteArray::number(text.size()) + '\0' + text;
+        QVERIFY(QFile::remove(
+            objectFile(QString::fromLatin1(QCryptographicHash::hash(object, QCryptographicHash::Sha1).toHex()))));
+    }
+
+    TForm1 &next = fx.start();
+    const QString damaged = u"The store of earlier versions in %1 is damaged: "_s.arg(QDir::toNativeSeparators(folder));
+    QStringList shown;
+    bool restorable = true;
+    QString told;
+    fx.prompts.answerDialog([&](QDialog &d) {
+        auto &dialog = dynamic_cast<TFormVersions &>(d);
+        told = dialog.Damage->isHidden() ? QString() : dialog.Damage->text();
+        for (int row = 0; row < dialog.List->topLevelItemCount(); ++row) {
+            dialog.chooseRow(row);
+            shown << dialog.Chosen->toPlainText();
+            restorable = restorable && dialog.RestoreButton->isEnabled();
+        }
+        return int(QDialog::Rejected);
+    });
+    next.actions().NoteHistory1->trigger();
+    QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty()); // never "no earlier versions"
+    if (listed == 0) {
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).first().text,
+                 damaged + u"the versions of this note cannot be read."_s);
+        QVERIFY(!fx.prompts.scriptUsedUp()); // the dialog was never shown
+        QVERIFY(fx.prompts.failures().isEmpty());
+        fx.prompts.clear();
+        // The note's versions go on from its next save.
+        editAndLeave(next, u" four"_s);
+        QCOMPARE(listedVersions(fx, next), 1);
+        QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 0);
+        QVERIFY(fx.prompts.failures().isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), listed);
+    QCOMPARE(told, damaged + u"some versions of this note are missing or cannot be read."_s);
+    QCOMPARE(shown.first(), u"text of a one two three"_s);
+    if (listed == 3) {
+        QCOMPARE(shown,
+                 (QStringList{u"text of a one two three"_s, u"This version cannot be read."_s, u"text of a one"_s}));
+        QVERIFY(!restorable);
+    }
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 

@@ -77,6 +77,11 @@ void StreamedWriteTest::slicesGiveTheBytesOfTheWholeText_data()
                                       << QList<int>{2, 5, 7};
     QTest::newRow("changes encoding in a later piece")
         << u"\u00e9"_s + piece + u"\u4e2d"_s << TextEncoding::Windows1252 << QList<int>{1};
+    // A pair whose high half ends a piece stays whole, in either encoding.
+    QTest::newRow("surrogate pair across pieces")
+        << piece.left(piece.size() - 1) + u"\U0001F600"_s + piece << TextEncoding::Utf8 << QList<int>{};
+    QTest::newRow("surrogate pair across pieces turns the encoding")
+        << u"\u00e9"_s + piece.left(piece.size() - 2) + u"\U0001F600b"_s << TextEncoding::Windows1252 << QList<int>{};
     QTest::newRow("empty") << QString() << TextEncoding::Windows1252 << QList<int>{};
 }
 
@@ -106,6 +111,7 @@ void StreamedWriteTest::slicesGiveTheBytesOfTheWholeText()
     QCOMPARE(write.used(), expectedEncoding);
     QCOMPARE(write.size(), qint64(expected.size()));
     QCOMPARE(write.hash(), QCryptographicHash::hash(expected, QCryptographicHash::Blake2b_256));
+    QVERIFY(write.bytes() == expected); // the bytes the note's history keeps
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"0-0.txt"_s});
 }
 
