@@ -6,7 +6,6 @@
 #include "store/renumber.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <functional>
@@ -131,7 +130,8 @@ bool writePages(const QString &folder, const QStringList &categories, QString *e
             return false;
         for (qsizetype c = 0; c < categories.size(); ++c) {
             const QString listPath = base + store::TabListFileName(int(c));
-            if (!QFileInfo::exists(listPath))
+            // A link to nowhere is a list that cannot be read, not a missing one.
+            if (!store::nameIsTaken(listPath))
                 continue; // its link on the category page leads nowhere
             store::ListFile tabs;
             if (!store::readListFile(listPath, &tabs, error))

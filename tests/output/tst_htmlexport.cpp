@@ -195,22 +195,26 @@ void HtmlExportTest::aPageThatCannotBeWrittenStopsTheRest()
 
 void HtmlExportTest::anUnreadableTabListIsNamed_data()
 {
-    QTest::addColumn<bool>("folder"); // a folder stands where the list goes, else it is unreadable
-    QTest::newRow("no right to read it") << false;
-    QTest::newRow("a folder of that name") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no right to read it") << u"unreadable"_s;
+    QTest::newRow("a folder of that name") << u"folder"_s;
+    QTest::newRow("a link to nowhere") << u"link"_s;
 }
 
 // A tab list that cannot be read gives no tab page that looks empty: the export stops and says
 // which file it could not read.
 void HtmlExportTest::anUnreadableTabListIsNamed()
 {
-    QFETCH(bool, folder);
+    QFETCH(QString, kind);
     QTemporaryDir dir;
     writeNotebook(dir);
     std::optional<faults::PermissionsEnforced> enforced;
-    if (folder) {
+    if (kind == u"folder"_s) {
         QVERIFY(QFile::remove(dir.filePath(u"tab2.tbs"_s)));
         QVERIFY(QDir(dir.path()).mkdir(u"tab2.tbs"_s));
+    } else if (kind == u"link"_s) {
+        QVERIFY(QFile::remove(dir.filePath(u"tab2.tbs"_s)));
+        QVERIFY(QFile::link(dir.filePath(u"gone.tbs"_s), dir.filePath(u"tab2.tbs"_s)));
     } else {
         enforced.emplace();
         if (!enforced->isValid())
