@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(file.save(&error));
     ini::IniFile reread(path);
     FUZZ_CHECK(reread.load(&error));
-    // Line breaks become blanks and NUL characters go: the file holds one line per value.
+    // Line breaks become blanks, so the file holds one line per value; a NUL stays.
     QString expected = value;
-    expected.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
+    expected.replace(u'\r', u' ').replace(u'\n', u' ');
     if (reread.value(u"Fuzz", u"value") != expected) {
         std::fprintf(stderr, "set:  [%s]\nread: [%s]\n", qPrintable(expected),
                      qPrintable(reread.value(u"Fuzz", u"value")));

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +55,25 @@ void print(FILE *stream, const QString &text)
 void printError(const QString &message)
 {
     print(stderr, u"quillmark: "_s + message + u'\n');
+}
+
+// Standard output that takes fewer bytes than given (a full disk, /dev/full) is an error, as
+// results silently lost would read as a search that found less.
+bool outputWritten(bool written)
+{
+    if (!written)
+        printError(u"cannot write to standard output: "_s + QString::fromLocal8Bit(std::strerror(errno)));
+    return written;
+}
+
+bool writeOut(const QByteArray &bytes)
+{
+    return outputWritten(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()));
+}
+
+bool flushOut()
+{
+    return outputWritten(std::fflush(stdout) == 0);
 }
 
 // The categories of a notebook, read without writing anything: a missing or empty list file gives
@@ -134,12 +155,13 @@ int runSearch(const Request &request, const QString &folder)
             block += prefix + QString::number(line.line) + u'\t' + line.text + u'\n';
         out += block.toLocal8Bit();
         if (out.size() > (1 << 16)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            if (!writeOut(out))
+                return ExitError;
             out.clear();
         }
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
+    if (!writeOut(out) || !flushOut())
+        return ExitError;
     if (locked > 0)
         print(stderr, locked == 1 ? u"1 locked note was not searched\n"_s
                                   : QString::number(locked) + u" locked notes were not searched\n"_s);
@@ -154,16 +176,16 @@ int runExport(const Request &request, const QString &folder)
     QString error;
     if (!store::loadCategoryList(folder, &categories, &error)) {
         printError(error);
-        return ExitNotFound;
+        return ExitError;
     }
     const QString out = store::withTrailingSlash(QDir::current().absoluteFilePath(request.exportOut));
     if (!QDir().mkpath(out)) {
         printError(u"cannot make the folder "_s + QDir::toNativeSeparators(out));
-        return ExitNotFound;
+        return ExitError;
     }
     if (!htmlexport::writePages(folder, categories.entries, &error, out)) {
         printError(error);
-        return ExitNotFound;
+        return ExitError;
     }
     return ExitOk;
 }

@@ -28,8 +28,10 @@ Request parse(const QStringList &arguments);
 
 // Exit codes of the modes without a window.
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitNotFound = 1; // --search found nothing; --export-html could not write
-inline constexpr int ExitError = 2;    // bad arguments, a notebook that is not there, a note not read
+inline constexpr int ExitNotFound = 1; // --search found nothing
+// Bad arguments, a notebook that is not there, a note not read, results that could not be
+// written, pages not exported.
+inline constexpr int ExitError = 2;
 
 // Runs a request without a window on the running core application; its exit code.
 int run(const Request &request);

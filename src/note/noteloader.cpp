@@ -28,6 +28,8 @@ struct Owned
     QTextDocument *document = nullptr;
     ~Owned() { delete document; }
 };
+
+std::atomic<qint64> filledSlices = 0;
 } // namespace
 
 NoteLoader::NoteLoader()
@@ -77,6 +79,11 @@ void NoteLoader::cancel()
         m_job->cancelled = true;
     m_job.reset();
     m_running = false;
+}
+
+qint64 NoteLoader::slicesFilled()
+{
+    return filledSlices.load(std::memory_order_relaxed);
 }
 
 void NoteLoader::dispose(QTextDocument *document)
@@ -203,6 +210,7 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
         if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
             --length;
         cursor.insertText(QStringView(text).sliced(at, length).toString());
+        filledSlices.fetch_add(1, std::memory_order_relaxed);
         if (const qsizetype lineEnd = QStringView(text).sliced(linesEnd, at + length - linesEnd).lastIndexOf(u'\n');
             lineEnd >= 0)
             linesEnd += lineEnd + 1;
@@ -235,8 +243,11 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
         return;
     // After the marks, whose change would clear the layouts of every line between the first
     // and the last of them.
-    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next())
+    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next()) {
+        if (job->cancelled)
+            return;
         block.layout();
+    }
     doc.setUndoRedoEnabled(true);
     doc.setModified(false);
     doc.moveToThread(thread());

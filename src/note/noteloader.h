@@ -54,6 +54,8 @@ public:
     bool running() const { return m_running; }
     // Frees a document away from the window. It must have no parent.
     void dispose(QTextDocument *document);
+    // The slices filled by every load of this run, dropped ones too: how much work was done.
+    static qint64 slicesFilled();
 
     // The characters of the first screen: enough for a window of many lines of wrapped text.
     static constexpr qsizetype FirstScreen = 16 * 1024;

@@ -6,22 +6,57 @@
 #include "store/renumber.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace htmlexport {
 
 namespace {
-bool writePage(const QString &path, const QStringList &lines, QString *error)
+QString joined(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
         text += line + u"\r\n"_s;
+    return text;
+}
+
+// A page is Windows-1252 unless its names need UTF-8; its head says which, and only the names
+// decide it, as the declaration itself is plain ASCII.
+bool writePage(const QString &path, const std::function<QStringList(store::TextEncoding)> &page, QString *error)
+{
+    store::TextEncoding used = store::TextEncoding::Windows1252;
+    QByteArray bytes = store::encodeText(joined(page(used)), used, &used);
+    if (used != store::TextEncoding::Windows1252)
+        bytes = store::encodeText(joined(page(used)), used);
     // The folder is synced once, after the last page.
-    return store::writeFileAtomically(path, store::encodeText(text, store::TextEncoding::Windows1252), error,
-                                      store::FolderSync::Later);
+    return store::writeFileAtomically(path, bytes, error, store::FolderSync::Later);
+}
+
+QString head(const QString &title, store::TextEncoding encoding)
+{
+    const QString charset = encoding == store::TextEncoding::Utf8 ? u"utf-8"_s : u"windows-1252"_s;
+    return u"<html> <head> <meta charset=\""_s + charset + u"\"> <title>"_s + title + u"</title> </head>"_s;
+}
+
+// A name is text of the page: "<" would open a tag and "&" an entity.
+QString escaped(const QString &name)
+{
+    QString text;
+    text.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'&')
+            text += u"&amp;"_s;
+        else if (c == u'<')
+            text += u"&lt;"_s;
+        else if (c == u'>')
+            text += u"&gt;"_s;
+        else
+            text += c;
+    }
+    return text;
 }
 } // namespace
 
@@ -30,10 +65,10 @@ QString tabPageName(int category)
     return u"tab"_s + QString::number(category) + u".html"_s;
 }
 
-QStringList framesetLines(const QString &notes)
+QStringList framesetLines(const QString &notes, store::TextEncoding encoding)
 {
     return {
-        u"<html> <head> <title>Quillmark</title> </head>"_s,
+        head(u"Quillmark"_s, encoding),
         u" <frameset framespacing=\"10\" frameborder=\"10\" border=\"true\" cols=\"20%,80%\">"_s,
         u"    <frame name=\"frame0\" scrolling=\"auto\" src=\"category.html\">"_s,
         u"    <frameset framespacing=\"10\" frameborder=\"10\" border=\"true\" rows=\"20%,80%\">"_s,
@@ -47,22 +82,23 @@ QStringList framesetLines(const QString &notes)
     };
 }
 
-QStringList categoryPageLines(const QStringList &categories)
+QStringList categoryPageLines(const QStringList &categories, store::TextEncoding encoding)
 {
-    QStringList lines{u"<html> <head> <title>Categories</title> </head>"_s, u"<body>"_s};
+    QStringList lines{head(u"Categories"_s, encoding), u"<body>"_s};
     for (qsizetype c = 0; c < categories.size(); ++c)
-        lines << u"<a href=\"tab"_s + QString::number(c) + u".html\" target=\"frame1\">"_s + categories[c] +
+        lines << u"<a href=\"tab"_s + QString::number(c) + u".html\" target=\"frame1\">"_s + escaped(categories[c]) +
                      u"</a><br>"_s;
     lines << u"</body> </html>"_s;
     return lines;
 }
 
-QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes)
+QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes,
+                         store::TextEncoding encoding)
 {
-    QStringList lines{u"<html> <head> <title>Cat"_s + categoryName + u"</title> </head>"_s, u"<body>"_s};
+    QStringList lines{head(u"Cat"_s + escaped(categoryName), encoding), u"<body>"_s};
     for (qsizetype t = 0; t < tabs.size(); ++t)
         lines << u"|<a href=\""_s + notes + store::NoteFileName(category, int(t)) + u"\" target=\"frame2\">"_s +
-                     tabs[t] + u"</a>"_s;
+                     escaped(tabs[t]) + u"</a>"_s;
     lines << u"|"_s << u"</body> </html>"_s;
     return lines;
 }
@@ -84,19 +120,28 @@ bool writePages(const QString &folder, const QStringList &categories, QString *e
     // The pages reach the disk with one sync of their folder at the end, also after a failure
     // (the pages written before it stay).
     const auto written = [&] {
-        if (!writePage(pages + FramesetPage, framesetLines(notes), error))
+        if (!writePage(
+                pages + FramesetPage, [&](store::TextEncoding encoding) { return framesetLines(notes, encoding); },
+                error))
             return false;
-        if (!writePage(pages + CategoryPage, categoryPageLines(categories), error))
+        if (!writePage(
+                pages + CategoryPage,
+                [&](store::TextEncoding encoding) { return categoryPageLines(categories, encoding); }, error))
             return false;
         for (qsizetype c = 0; c < categories.size(); ++c) {
             const QString listPath = base + store::TabListFileName(int(c));
-            if (!QFileInfo::exists(listPath))
+            // A link to nowhere is a list that cannot be read, not a missing one.
+            if (!store::nameIsTaken(listPath))
                 continue; // its link on the category page leads nowhere
             store::ListFile tabs;
             if (!store::readListFile(listPath, &tabs, error))
                 return false;
-            if (!writePage(pages + tabPageName(int(c)), tabPageLines(int(c), categories[c], tabs.entries, notes),
-                           error))
+            if (!writePage(
+                    pages + tabPageName(int(c)),
+                    [&](store::TextEncoding encoding) {
+                        return tabPageLines(int(c), categories[c], tabs.entries, notes, encoding);
+                    },
+                    error))
                 return false;
         }
         return true;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "store/textcodec.h"
+
 #include <QString>
 #include <QStringList>
 
 // The notebook as HTML pages in its own folder, to be read in a web browser: a frameset with the
 // list of categories, the tabs of one category and the note file itself. Names are written as
-// they stand.
+// they stand but for "&", "<" and ">", escaped; each page's head names the encoding it is written
+// in.
 namespace htmlexport {
 
 inline const QString FramesetPage = QStringLiteral("quillmark.html");
@@ -13,10 +16,13 @@ inline const QString CategoryPage = QStringLiteral("category.html");
 QString tabPageName(int category); // "tab3.html"
 
 // `notes` is the way from the pages to the notebook's note files: empty when the pages are in the
-// notebook folder, else a relative folder path ending in "/".
-QStringList framesetLines(const QString &notes = {});
-QStringList categoryPageLines(const QStringList &categories);
-QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes = {});
+// notebook folder, else a relative folder path ending in "/". `encoding` is the one the head
+// declares.
+QStringList framesetLines(const QString &notes = {}, store::TextEncoding encoding = store::TextEncoding::Windows1252);
+QStringList categoryPageLines(const QStringList &categories,
+                              store::TextEncoding encoding = store::TextEncoding::Windows1252);
+QStringList tabPageLines(int category, const QString &categoryName, const QStringList &tabs, const QString &notes = {},
+                         store::TextEncoding encoding = store::TextEncoding::Windows1252);
 
 // Writes the pages into the notebook folder, each one whole (every line ended by CR LF) and
 // atomically; a category whose tab list file does not exist gets no tab page. False with a

@@ -95,7 +95,6 @@ QString fileForm(const QString &value)
 {
     QString text = value;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
-    text.remove(QChar(0)); // the engine's strings end at a NUL
     if (text.isEmpty())
         return text;
     const QChar first = text.front();
@@ -107,19 +106,37 @@ QString fileForm(const QString &value)
     return text;
 }
 
+// The engine's strings end at a NUL, so inside it U+0000 is held as C0 80, the long form of NUL
+// that valid UTF-8 never holds: a NUL in a name or a value stays in it.
+constexpr char EngineNul[] = "\xC0\x80";
+
+QByteArray toEngine(QStringView text)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.contains('\0'))
+        utf8.replace(QByteArrayView("\0", 1), QByteArrayView(EngineNul));
+    return utf8;
+}
+
 // The engine's UTF-8 as text. QString::fromUtf8 would drop a byte-order mark at the start of a
 // value, so a value that begins with U+FEFF would not read back as it was set.
 QString fromEngine(const char *utf8, qsizetype size = -1)
 {
+    QByteArrayView bytes(utf8, size < 0 ? qsizetype(std::strlen(utf8)) : size);
+    QByteArray withNuls;
+    if (bytes.contains(QByteArrayView(EngineNul))) {
+        withNuls = bytes.toByteArray().replace(QByteArrayView(EngineNul), QByteArrayView("\0", 1));
+        bytes = withNuls;
+    }
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(utf8, size < 0 ? qsizetype(std::strlen(utf8)) : size));
+    return decoder.decode(bytes);
 }
 
 const char *rawValue(const SimpleIniEngine &engine, QStringView section, QStringView key)
 {
-    const QByteArray sectionName = section.toUtf8();
-    const QByteArray keyName = key.toUtf8();
+    const QByteArray sectionName = toEngine(section);
+    const QByteArray keyName = toEngine(key);
     return engine.GetValue(sectionName.constData(), keyName.constData(), nullptr);
 }
 
@@ -168,10 +185,6 @@ bool IniFile::loadBytes(const QByteArray &bytes, QString *error)
     m_ini->clear();
     store::DecodedText decoded = store::decodeText(bytes);
     m_encoding = decoded.encoding;
-    // The engine reads C strings: a NUL would end the file there. It is dropped from its line,
-    // and every later line is read and kept.
-    if (decoded.text.contains(QChar(0)))
-        decoded.text.remove(QChar(0));
     QStringList lines = store::splitLines(decoded.text);
     if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF))) {
         m_ini->byteOrderMark = true;
@@ -194,7 +207,12 @@ bool IniFile::loadBytes(const QByteArray &bytes, QString *error)
         lines.resize(lastEntry + 1);
     }
 
-    const QByteArray utf8 = lines.join(u'\n').toUtf8();
+    // A NUL would end the engine's reading there (toEngine); a byte-order mark at the start of its
+    // text would be taken for one and dropped, though the file's own is gone by now: that one is
+    // the start of a name.
+    QByteArray utf8 = toEngine(lines.join(u'\n'));
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8.prepend('\n');
     // Duplicates are loaded and then hidden behind the first of each key: the profile functions
     // read and update the first occurrence of a key, and the later ones are not written back.
     m_ini->SetMultiKey(true);
@@ -231,6 +249,10 @@ bool IniFile::save(QString *error) const
         text.append(m_ini->trailingComments.join(u'\n'));
         text.append(u'\n');
     }
+    // A file that starts with a name beginning with U+FEFF gets a byte-order mark of its own, as
+    // reading takes the first one for the file's.
+    if (!m_ini->byteOrderMark && text.startsWith(QChar(0xFEFF)))
+        text.prepend(QChar(0xFEFF));
     text.replace(u'\n', u"\r\n"_s);
     return store::writeFileAtomically(m_path, store::encodeText(text, m_encoding), error);
 }
@@ -243,7 +265,7 @@ bool IniFile::contains(QStringView section, QStringView key) const
 QStringList IniFile::keys(QStringView section) const
 {
     CSimpleIniA::TNamesDepend names;
-    m_ini->GetAllKeys(section.toUtf8().constData(), names);
+    m_ini->GetAllKeys(toEngine(section).constData(), names);
     QStringList result;
     result.reserve(qsizetype(names.size()));
     for (const CSimpleIniA::Entry &entry : names)
@@ -269,9 +291,9 @@ int IniFile::intValue(QStringView section, QStringView key, int defaultValue) co
 
 void IniFile::setValue(QStringView section, QStringView key, const QString &value)
 {
-    const QByteArray sectionName = section.toUtf8();
-    const QByteArray keyName = key.toUtf8();
-    const QByteArray text = fileForm(value).toUtf8();
+    const QByteArray sectionName = toEngine(section);
+    const QByteArray keyName = toEngine(key);
+    const QByteArray text = toEngine(fileForm(value));
     m_ini->SetValue(sectionName.constData(), keyName.constData(), text.constData());
 }
 

@@ -44,7 +44,8 @@ public:
     int intValue(QStringView section, QStringView key, int defaultValue = 0) const;
 
     // A value that would lose its outer blanks or quotes when read back is written in quotes, and
-    // line breaks become blanks, so every value reads back as it was set and stays on its line.
+    // line breaks become blanks, so every value reads back as it was set (a NUL too) and stays on its
+    // line.
     void setValue(QStringView section, QStringView key, const QString &value);
     void setInt(QStringView section, QStringView key, int value);
 

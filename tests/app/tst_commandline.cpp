@@ -10,9 +10,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -52,9 +56,11 @@ struct Output
 // The program with no display at all: no platform named, no X or Wayland server.
 Output runProgram(const QStringList &arguments, const QString &workingFolder, const QString &home,
                   const QString &program = QStringLiteral(QUILLMARK_EXECUTABLE),
-                  const QList<std::pair<QString, QString>> &extraEnvironment = {})
+                  const QList<std::pair<QString, QString>> &extraEnvironment = {}, const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
         env.remove(name);
@@ -94,6 +100,9 @@ private slots:
     void searchKeepsTheNotebooksOrder();
     void versionAndHelp();
     void missingFolderAndBadArguments();
+    void resultsThatCannotBeWrittenAreAnError_data();
+    void resultsThatCannotBeWrittenAreAnError();
+    void anExportThatFailsIsAnError();
     void headlessExportEqualsTheWindowsExport();
     void exportIntoAnotherFolderLeadsToTheNotes();
     void theModesWithoutAWindowStartOnTheCoreLibraryAlone();
@@ -194,6 +203,64 @@ void CommandLineTest::missingFolderAndBadArguments()
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
     }
+}
+
+void CommandLineTest::resultsThatCannotBeWrittenAreAnError_data()
+{
+    QTest::addColumn<int>("lines"); // matching lines of the one note
+    // Held in the output's buffer until the end, or written on the way.
+    QTest::newRow("a few lines") << 3;
+    QTest::newRow("many lines") << 20000;
+}
+
+// Standard output on a full device: the lines are lost, so the search reports it and exits 2,
+// never 0 as if they had been printed.
+void CommandLineTest::resultsThatCannotBeWrittenAreAnError()
+{
+    QFETCH(int, lines);
+    if (!QFileInfo(u"/dev/full"_s).exists())
+        QSKIP("no /dev/full here");
+    QTemporaryDir dir;
+    QByteArray note;
+    for (int i = 0; i < lines; ++i)
+        note += "beta line " + QByteArray::number(i) + "\r\n";
+    for (const auto &[name, bytes] : QList<std::pair<QString, QByteArray>>{
+             {u"categori"_s, "Work\r\n"}, {u"tab0.tbs"_s, "Plans\r\n"}, {u"0-0.txt"_s, note}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    const Output full = runProgram({u"--search"_s, u"beta"_s, dir.path()}, m_root.path(), m_root.path(),
+                                   QStringLiteral(QUILLMARK_EXECUTABLE), {}, u"/dev/full"_s);
+    QCOMPARE(full.exitCode, 2);
+    QVERIFY2(full.err.startsWith("quillmark: cannot write to standard output: "), full.err.constData());
+    QVERIFY2(full.err.contains(std::strerror(ENOSPC)), full.err.constData());
+    // The same search into a pipe prints every line.
+    const Output piped = runProgram({u"--search"_s, u"beta"_s, dir.path()}, m_root.path(), m_root.path());
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.out.count('\n'), lines);
+}
+
+// Pages that could not be exported are an error (2), never the "nothing found" of a search (1).
+void CommandLineTest::anExportThatFailsIsAnError()
+{
+    const QString notebook = m_root.filePath(u"unreadable"_s);
+    writeNotebook(notebook);
+    QVERIFY(QFile::remove(notebook + u"/tab1.tbs"_s));
+    QVERIFY(QDir(notebook).mkdir(u"tab1.tbs"_s));
+    const Output result = runProgram({u"--export-html"_s, u"pages"_s, notebook}, m_root.path(), m_root.path());
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.startsWith("quillmark: ") && result.err.contains((notebook + u"/tab1.tbs"_s).toLocal8Bit()),
+             result.err.constData());
+    // A file where the folder of the pages would go.
+    QFile file(m_root.filePath(u"taken"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString good = m_root.filePath(u"good"_s);
+    writeNotebook(good);
+    const Output blocked = runProgram({u"--export-html"_s, u"taken"_s, good}, m_root.path(), m_root.path());
+    QCOMPARE(blocked.exitCode, 2);
+    QVERIFY2(blocked.err.startsWith("quillmark: cannot make the folder "), blocked.err.constData());
 }
 
 void CommandLineTest::headlessExportEqualsTheWindowsExport()

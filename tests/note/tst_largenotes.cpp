@@ -7,6 +7,7 @@
 #include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notelifecycle.h"
+#include "note/noteloader.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
@@ -113,6 +114,8 @@ private slots:
     void outsideChangeWhileLoadingLoadsAgain();
     void overlongLineRefusesTheNote_data();
     void overlongLineRefusesTheNote();
+    void undoWorksAfterTheLoad();
+    void leavingALoadStopsItsWork();
     void openedLargeFileIsLoadedInTheBackground_data();
     void openedLargeFileIsLoadedInTheBackground();
 };
@@ -414,9 +417,13 @@ void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
 void LargeNotesTest::overlongLineRefusesTheNote_data()
 {
     QTest::addColumn<double>("where");
+    QTest::addColumn<int>("length");
     // The line is found beside the building of the document, which then stops, or after it.
-    QTest::newRow("near the start") << 0.01;
-    QTest::newRow("at the end") << 1.0;
+    QTest::newRow("near the start") << 0.01 << 7000;
+    QTest::newRow("at the end") << 1.0 << 7000;
+    // The limit itself is allowed, as it is for a note shown in one go.
+    QTest::newRow("at the limit") << 0.01 << 5000;
+    QTest::newRow("one over the limit") << 0.01 << 5001;
 }
 
 // A large note with a line over the limit is refused as a small one is: told once, nothing
@@ -424,11 +431,13 @@ void LargeNotesTest::overlongLineRefusesTheNote_data()
 void LargeNotesTest::overlongLineRefusesTheNote()
 {
     QFETCH(double, where);
+    QFETCH(int, length);
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     const ScopedEnv limits("QUILLMARK_SHOW_LIMITS", u"16777216,5000,1000000"_s);
     QByteArray large = largeNote(2 << 20);
-    const QByteArray line = "\r\n" + QByteArray(7000, 'w') + "\r\n";
-    large.insert(large.indexOf("\r\n", qsizetype(where * double(large.size() - 2))), line);
+    const QByteArray line = "\r\n" + QByteArray(length, 'w') + "\r\n";
+    const qsizetype at = large.indexOf("\r\n", qsizetype(where * double(large.size() - 2)));
+    large.insert(at, line);
     FormFixture fx;
     writeSmallAndLarge(fx, large);
     TForm1 &form = fx.start();
@@ -436,8 +445,20 @@ void LargeNotesTest::overlongLineRefusesTheNote()
     QVERIFY(form.lifecycle().loading());
     QVERIFY(waitForNote(form));
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    if (length <= 5000) {
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!form.ui().memo1->isReadOnly());
+        const int lineNumber = int(large.first(at).count("\r\n")) + 1;
+        QCOMPARE(form.ui().memo1->document()->findBlockByNumber(lineNumber).text(), QString(length, u'w'));
+        QCOMPARE(form.ui().memo1->document()->blockCount(), large.count("\r\n") + 1);
+        typeAtEnd(form, u"y"_s);
+        clickTab(form, 0);
+        fx.close();
+        QCOMPARE(fx.readFile(u"0-1.txt"_s), large + "y");
+        return;
+    }
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().text.contains(QLocale().toString(7000)), qPrintable(errors.first().text));
+    QVERIFY2(errors.first().text.contains(QLocale().toString(length)), qPrintable(errors.first().text));
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     QVERIFY(form.ui().memo1->isReadOnly());
     QVERIFY(form.ui().ListBoxSubTabs->count() <= 2);
@@ -445,6 +466,75 @@ void LargeNotesTest::overlongLineRefusesTheNote()
     QCOMPARE(form.ui().memo1->noteText(), u"the small note"_s);
     fx.close();
     QCOMPARE(fx.readFile(u"0-1.txt"_s), large);
+}
+
+// Typing in a note that came from the background is undone as in any other note, and the load
+// itself is no step of the undo history.
+void LargeNotesTest::undoWorksAfterTheLoad()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    FormFixture fx;
+    const QByteArray large = largeNote(1 << 20);
+    writeSmallAndLarge(fx, large);
+    TForm1 &form = fx.start();
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    QVERIFY(waitForNote(form));
+    NoteEditor *editor = form.ui().memo1;
+    const QString loaded = editor->noteText();
+    QCOMPARE(loaded.size(), large.size() - large.count("\r\n"));
+    typeAtEnd(form, u"typo"_s);
+    QCOMPARE(editor->noteText(), loaded + u"typo"_s);
+    QVERIFY(editor->document()->isUndoAvailable());
+    form.actions().Undo1->trigger();
+    QCOMPARE(editor->noteText(), loaded);
+    form.actions().Undo1->trigger();
+    QCOMPARE(editor->noteText(), loaded);
+    typeAtEnd(form, u"y"_s);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), large + "y");
+    fx.close();
+}
+
+// Going from a large note that is still loading to another one stops the first load's work: the
+// second is never built behind the whole of the first.
+void LargeNotesTest::leavingALoadStopsItsWork()
+{
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
+    constexpr qsizetype Slice = 4096;
+    const ScopedEnv slices("QUILLMARK_LOAD_SLICE", QString::number(Slice));
+    FormFixture fx;
+    const QByteArray first = largeNote(24 << 20);
+    const QByteArray second = "the second note\r\n" + largeNote(1 << 20);
+    fx.writeFile(u"tab0.tbs"_s, "small\r\nfirst\r\nsecond\r\n");
+    fx.writeFile(u"0-0.txt"_s, "the small note");
+    fx.writeFile(u"0-1.txt"_s, first);
+    fx.writeFile(u"0-2.txt"_s, second);
+    auto slicesOf = [](const QByteArray &bytes) {
+        const qsizetype characters = bytes.size() - bytes.count("\r\n");
+        return (characters + Slice - 1) / Slice;
+    };
+    TForm1 &form = fx.start();
+    const qint64 before = NoteLoader::slicesFilled();
+    clickTab(form, 1);
+    QVERIFY(form.lifecycle().loading());
+    // The first load is filling its document.
+    QTRY_VERIFY(NoteLoader::slicesFilled() > before);
+    const qint64 atSwitch = NoteLoader::slicesFilled();
+    const qint64 firstLeft = slicesOf(first) - (atSwitch - before);
+    if (firstLeft <= 0)
+        QSKIP("the first note was complete before the switch");
+    clickTab(form, 2);
+    QVERIFY(form.lifecycle().loading());
+    QVERIFY(waitForNote(form));
+    QVERIFY(form.ui().memo1->noteText().startsWith(u"the second note\n"_s));
+    QCOMPARE(form.ui().memo1->document()->blockCount(), second.count("\r\n") + 1);
+    // What was filled after the switch is the second note and at most a little of the first.
+    const qint64 firstAfterSwitch = NoteLoader::slicesFilled() - atSwitch - slicesOf(second);
+    QVERIFY2(firstAfterSwitch < firstLeft / 2, qPrintable(u"%1 of %2 slices"_s.arg(firstAfterSwitch).arg(firstLeft)));
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), first);
+    QCOMPARE(fx.readFile(u"0-2.txt"_s), second);
 }
 
 QUILLMARK_TEST(LargeNotesTest)

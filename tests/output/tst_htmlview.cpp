@@ -40,6 +40,7 @@ private slots:
     void viewFollowsTheShownNote();
     void linksOpenWithTheDesktop();
     void pagesAreWrittenAndOpened();
+    void aTabListThatCannotBeReadIsTold();
 };
 
 void HtmlViewTest::viewShowsTheNoteRenderedAndWritesNothing()
@@ -121,6 +122,24 @@ void HtmlViewTest::pagesAreWrittenAndOpened()
     form.actions().testHTMLpages1->trigger();
     QCOMPARE(fx.prompts.openedTargets(), QList<QUrl>{QUrl::fromLocalFile(fx.path(u"quillmark.html"_s))});
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
+}
+
+// The export stops at a tab list it cannot read and says which one, rather than writing a tab
+// page without tabs.
+void HtmlViewTest::aTabListThatCannotBeReadIsTold()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "Plans\r\n");
+    QVERIFY(QDir(fx.path(QString())).mkdir(u"tab1.tbs"_s));
+    TForm1 &form = fx.start();
+    form.actions().MakethenoteHTMLpage1->trigger();
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().text.contains(fx.path(u"tab1.tbs"_s)), qPrintable(errors.first().text));
+    QVERIFY(fx.readFile(u"tab0.html"_s).contains("|<a href=\"0-0.txt\" target=\"frame2\">Plans</a>"));
+    QVERIFY(!QFile::exists(fx.path(u"tab1.html"_s)));
 }
 
 QUILLMARK_TEST(HtmlViewTest)

@@ -52,6 +52,8 @@ private slots:
     void repeatedWritesStayOneKey();
     void valuesReadBackAsSet_data();
     void valuesReadBackAsSet();
+    void keyNamesSurviveASave_data();
+    void keyNamesSurviveASave();
     void encodings_data();
     void encodings();
     void nulBytesEndNothingButThemselves_data();
@@ -89,6 +91,8 @@ void IniFileTest::readRules_data()
     QTest::newRow("key of another section") << "[A]\r\nk=1\r\n[B]\r\nj=2\r\n"_ba << u"A"_s << u"j"_s << missing;
     QTest::newRow("comment line is no key") << "[A]\r\n; k=hidden\r\n"_ba << u"A"_s << u"k"_s << missing;
     QTest::newRow("first of a repeated key") << "[A]\r\nk=first\r\nK=second\r\n"_ba << u"A"_s << u"k"_s << u"first"_s;
+    QTest::newRow("NUL in a value stays")
+        << "[A]\r\nk=a\0b\r\nj=2\r\n"_ba << u"A"_s << u"k"_s << u"a"_s + QChar(0) + u"b"_s;
     QTest::newRow("lone LF line ends") << "[A]\nk=lf\n[B]\nk=b\n"_ba << u"B"_s << u"k"_s << u"b"_s;
     QTest::newRow("lone CR line ends") << "[A]\rk=cr\r[B]\rk=b\r"_ba << u"A"_s << u"k"_s << u"cr"_s;
     QTest::newRow("long value cut at 1023") << "[A]\r\nk=" + QByteArray(2000, 'a') + "\r\n"
@@ -330,6 +334,8 @@ void IniFileTest::valuesReadBackAsSet_data()
     same("letter beyond Windows-1252", u"\u03a9mega"_s);
     same("1023 characters", QString(1023, u'z'));
     same("byte-order mark first", QChar(0xFEFF) + u"after the mark"_s);
+    same("one NUL", QString(1, QChar(0)));
+    same("NULs inside", u"a"_s + QChar(0) + u"b"_s + QChar(0));
     QTest::newRow("line breaks become blanks") << u"a\r\nb\nc"_s << u"a  b c"_s;
     QTest::newRow("no section smuggled in") << u"x\n[Evil]\nk=1"_s << u"x [Evil] k=1"_s;
 }
@@ -352,6 +358,43 @@ void IniFileTest::valuesReadBackAsSet()
     QCOMPARE(reread.value(u"S", u"k"), expected);
     QCOMPARE(reread.keys(u"S"), QStringList{u"k"_s});
     QVERIFY(!reread.contains(u"Evil", u"k"));
+}
+
+void IniFileTest::keyNamesSurviveASave_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("before"); // the file the key is set in
+    // A byte-order mark is a character of a name like any other, also where it would start the file.
+    QTest::newRow("a byte-order mark") << u"S"_s << QString(QChar(0xFEFF)) << QByteArray();
+    QTest::newRow("a byte-order mark first") << u"S"_s << QChar(0xFEFF) + u"key"_s << QByteArray();
+    QTest::newRow("after a file's byte-order mark")
+        << u"S"_s << QString(QChar(0xFEFF)) << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n");
+    QTest::newRow("a byte-order mark, before any section") << QString() << QString(QChar(0xFEFF)) << QByteArray();
+    QTest::newRow("a section named by a byte-order mark") << QString(QChar(0xFEFF)) << u"k"_s << QByteArray();
+    QTest::newRow("a NUL") << u"S"_s << u"a"_s + QChar(0) + u"b"_s << QByteArray();
+}
+
+void IniFileTest::keyNamesSurviveASave()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString path = before.isEmpty() ? dir.filePath(u"keys.ini"_s) : writeFixture(dir, before);
+    ini::IniFile file(path);
+    QVERIFY(file.load());
+    file.setValue(section, key, u"set"_s);
+    QVERIFY(file.save());
+    for (int round = 0; round < 2; ++round) {
+        ini::IniFile reread(path);
+        QVERIFY(reread.load());
+        QCOMPARE(reread.value(section, key, u"<missing>"_s), u"set"_s);
+        QVERIFY(reread.keys(section).contains(key));
+        if (!before.isEmpty())
+            QCOMPARE(reread.value(u"S"_s, u"k"_s), u"1"_s);
+        QVERIFY(reread.save()); // and once more as read
+    }
 }
 
 void IniFileTest::encodings_data()

@@ -197,10 +197,11 @@ void ProfileIndexTest::positionFileReadsRefusedFilesThroughTheIniModule_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("cursor00");
     QTest::addColumn<int>("cursor01");
-    QTest::newRow("NUL byte dropped from its line") << QByteArray("[Tabs]\r\n0-0=5\0"
-                                                                  "9\r\n0-1=6\r\n",
-                                                                  24)
-                                                    << 59 << 6;
+    // A NUL is a character of its value, where the number ends.
+    QTest::newRow("NUL byte in a number") << QByteArray("[Tabs]\r\n0-0=5\0"
+                                                        "9\r\n0-1=6\r\n",
+                                                        24)
+                                          << 5 << 6;
     QTest::newRow("section line without ]") << QByteArray("[Tabs\r\n0-0=5\r\n[Tabs]\r\n0-1=6\r\n") << 0 << 6;
     QTest::newRow("UTF-8 elsewhere") << QByteArray("[Tabs]\r\n0-0=5\r\n[Übrig]\r\n0-1=1\r\n") << 5 << 0;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Tabs]\r\n0-0=5\r\n0-1=2") << 5 << 2;
