@@ -360,6 +360,7 @@ namespace lang {
     X(MetafileRecordPastEnd,                                                                                           \
       "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
     X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
+    X(MetafilePointsPastRecord, "The metafile is damaged: the record at byte %1 claims more points than it holds.")    \
     X(Yes, "&Yes")                                                                                                     \
     X(No, "&No")                                                                                                       \
     /* The working folders. */                                                                                         \
