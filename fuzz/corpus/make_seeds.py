@@ -107,6 +107,19 @@ shapes = [
 put("metafile", "shapes.wmf", metafile(shapes))
 put("metafile", "no-placeable.wmf", metafile(shapes, placeable=False))
 put("metafile", "polygon.wmf", metafile([record(0x0324, 3, 0, 0, 30, 0, 15, 20)]))
+# The header's table holds two objects: selecting and deleting index 2 reaches one past it.
+put("metafile", "object-table-edge.wmf", metafile([
+    record(0x02FC, 0, 0x00FF, 0x0000, 0),  # red brush: slot 0
+    record(0x02FA, 5, 0, 0, 0, 0),  # null pen: slot 1, the table is full
+    record(0x012D, 2),  # select one past the table
+    record(0x01F0, 2),  # delete one past the table
+    record(0x02FC, 0, 0x0000, 0x00FF, 0),  # blue brush: a new slot 2
+    record(0x012D, 2),
+    record(0x041B, 40, 60, 4, 4),
+]))
+# Records that claim one point more than they hold: the play stops at the first.
+put("metafile", "polyline-past-record.wmf", metafile([record(0x0325, 3, 0, 0, 30, 0)]))
+put("metafile", "polypolygon-past-record.wmf", metafile([record(0x0538, 2, 2, 2, 0, 0, 10, 10, 20, 20, 30)]))
 
 
 # Packed bitmaps: a 2 x 2, 24-bit one and a 4-bit one with a palette.

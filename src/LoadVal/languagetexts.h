@@ -360,6 +360,7 @@ namespace lang {
     X(MetafileRecordPastEnd,                                                                                           \
       "The metafile is cut short: the record at byte %1 claims %2 words, past the end of the file.")                   \
     X(MetafileTooMuchDrawing, "The metafile takes too much drawing to show in full; the picture shows its beginning.") \
+    X(MetafilePointsPastRecord, "The metafile is damaged: the record at byte %1 claims more points than it holds.")    \
     X(Yes, "&Yes")                                                                                                     \
     X(No, "&No")                                                                                                       \
     /* The working folders. */                                                                                         \
@@ -383,6 +384,8 @@ namespace lang {
     X(NotebookInUse, "The notebook %1 is in use by process %2, which does not answer.\n\nOpen it with Lock Text on?")  \
     X(NotebookOpenElsewhere,                                                                                           \
       "The notebook %1 is open in another window (process %2). This window stays on its notebook.")                    \
+    X(NotebookUnguarded, "No private folder for the lock of the notebook %1 could be made. It is opened without one: " \
+                         "another window could open it too.")                                                          \
     /* The limits of the notes shown. */                                                                               \
     X(LineTooLongForNote, "%1 has a line of %2 characters; the editor shows lines of at most %3 characters. The note " \
                           "is not shown and stays as it is.")                                                          \

@@ -63,7 +63,9 @@ bool WorkingFolders::ClaimWorkingFolder()
     }
     switch (m_lock.takeAtStart(folders.working)) {
     case NotebookLock::Result::Taken:
+        break;
     case NotebookLock::Result::Unguarded:
+        warnUnguarded(folders.working);
         break;
     case NotebookLock::Result::HandedOver:
         return false;
@@ -104,9 +106,17 @@ settings::Settings WorkingFolders::valuesToStore(settings::Settings values) cons
     return values;
 }
 
+void WorkingFolders::warnUnguarded(const QString &folder)
+{
+    m_prompts.error(m_session.texts.text(lang::Message::NotebookUnguarded).arg(QDir::toNativeSeparators(folder)));
+}
+
 bool WorkingFolders::lockWhileRunning(const QString &folder)
 {
-    if (m_lock.take(folder) != NotebookLock::Result::InUse)
+    const NotebookLock::Result result = m_lock.take(folder);
+    if (result == NotebookLock::Result::Unguarded)
+        warnUnguarded(folder);
+    if (result != NotebookLock::Result::InUse)
         return true;
     m_prompts.error(m_session.texts.text(lang::Message::NotebookOpenElsewhere)
                         .arg(QDir::toNativeSeparators(folder), QString::number(m_lock.holder())));

@@ -65,6 +65,8 @@ private:
     // Takes the lock of `folder` in place of the shown one's; false, with a message, when another
     // window holds it.
     bool lockWhileRunning(const QString &folder);
+    // Tells the user that `folder` opens without a lock, as none could be made.
+    void warnUnguarded(const QString &folder);
 
     NotebookSession &m_session;
     SettingsModel &m_settings;

@@ -41,7 +41,8 @@ void trace(const char *what)
     }
 }
 
-// Makes `path` a folder only this user can enter; false when it exists as anything else.
+// Makes `path` a folder only this user can enter; false when it exists as anything else: a link,
+// someone else's folder, or one that others could enter or write to (and so may have filled).
 bool makePrivateFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -52,7 +53,23 @@ bool makePrivateFolder(const QString &path)
     };
     if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
-    return (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0700) == 0;
+    return (info.st_mode & 077) == 0;
+}
+
+// A folder of the XDG base directory rules: the variable when it holds an absolute path, else
+// `fallback` in the home folder.
+QString baseFolder(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::cleanPath(!value.isEmpty() && QDir::isAbsolutePath(value) ? value
+                                                                           : QDir::homePath() + u'/' + fallback);
+}
+
+// The locks' folder `quillmark/locks` in `base`, made with the folders above it.
+QString lockFolderIn(const QString &base)
+{
+    const QString folder = base + u"/quillmark/locks"_s;
+    return QDir().mkpath(base + u"/quillmark"_s) && makePrivateFolder(folder) ? folder + u'/' : QString();
 }
 
 // The notebook's name among the locks: the same folder reached by any path gives the same name.
@@ -225,7 +242,16 @@ QString NotebookLock::lockFolder()
     }
     // No runtime folder: one of our own in the temporary folder, which other users can write to.
     const QString folder = QDir::tempPath() + u"/quillmark-"_s + QString::number(::geteuid());
-    return makePrivateFolder(folder) ? folder + u'/' : QString();
+    if (makePrivateFolder(folder))
+        return folder + u'/';
+    // Someone else got there first: a folder in our own home, which no one else can take.
+    for (const QString &base :
+         {baseFolder("XDG_STATE_HOME", u".local/state"_s), baseFolder("XDG_CACHE_HOME", u".cache"_s)}) {
+        const QString inHome = lockFolderIn(base);
+        if (!inHome.isEmpty())
+            return inHome;
+    }
+    return QString();
 }
 
 QString NotebookLock::lockFilePath(const QString &folder)

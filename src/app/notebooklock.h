@@ -29,7 +29,9 @@ public:
 
     // The private folder of the locks: $XDG_RUNTIME_DIR/quillmark/, or quillmark-<uid>/ in the
     // temporary folder when the variable is unset; made with mode 0700 and refused when it is
-    // someone else's or a symbolic link. Ends in "/"; empty when there is no such folder.
+    // someone else's, a symbolic link or open to others. When the temporary one is refused,
+    // quillmark/locks/ in $XDG_STATE_HOME, else in $XDG_CACHE_HOME. Ends in "/"; empty when
+    // there is no such folder.
     static QString lockFolder();
     // The lock file and the socket of the notebook in `folder`, in lockFolder().
     static QString lockFilePath(const QString &folder);

@@ -176,9 +176,11 @@ NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, con
     if (const LockForm form = unlock ? lockFormOf(bytes) : LockForm::None; form != LockForm::None) {
         note.lockForm = form;
         QByteArray plain;
-        // A damaged strong-form header is refused before a key word is asked for.
+        // A damaged strong-form header is refused before a key word is asked for, also when the
+        // damage made its first line the old form's.
         std::optional<strong::Params> params;
-        if (form == LockForm::Strong && !(params = strong::readParams(bytes))) {
+        if ((form == LockForm::Strong && !(params = strong::readParams(bytes))) ||
+            (form == LockForm::Old && strong::isStrongUnderOldMarker(bytes))) {
             note.closed = true;
             note.corrupted = true;
             note.error = texts.text(lang::Message::CorruptedFile);

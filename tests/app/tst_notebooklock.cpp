@@ -108,6 +108,8 @@ class NotebookLockTest : public QObject
 private slots:
     void locksLiveInAPrivateFolder_data();
     void locksLiveInAPrivateFolder();
+    void theWindowOpensANotebookOnlyUnderALockOfItsOwn_data();
+    void theWindowOpensANotebookOnlyUnderALockOfItsOwn();
     void oneFolderByAnyPathHasOneLock();
     void aStaleLockIsTakenOver();
     void aHolderThatDoesNotAnswerLeavesTheChoice_data();
@@ -121,20 +123,35 @@ private slots:
 void NotebookLockTest::locksLiveInAPrivateFolder_data()
 {
     QTest::addColumn<QString>("runtime"); // "" unset, "relative", "dir", "symlink"
-    QTest::addColumn<bool>("inRuntime");
-    QTest::newRow("runtime folder") << u"dir"_s << true;
-    QTest::newRow("no runtime folder") << QString() << false;
-    QTest::newRow("relative runtime folder") << u"relative"_s << false;
+    QTest::addColumn<QString>("temporary"); // what is already at quillmark-<uid> in the temporary folder
+    QTest::addColumn<bool>("stateUsable");  // whether $XDG_STATE_HOME can hold a folder
+    QTest::addColumn<QString>("place");     // where the locks go: "runtime", "temporary", "state", "cache"
+    QTest::newRow("runtime folder") << u"dir"_s << QString() << true << u"runtime"_s;
+    QTest::newRow("no runtime folder") << QString() << QString() << true << u"temporary"_s;
+    QTest::newRow("relative runtime folder") << u"relative"_s << QString() << true << u"temporary"_s;
     // Someone put a link where the lock folder goes: it is not followed.
-    QTest::newRow("lock folder is a link") << u"symlink"_s << false;
+    QTest::newRow("lock folder is a link") << u"symlink"_s << QString() << true << u"temporary"_s;
+    QTest::newRow("our own private folder") << QString() << u"private"_s << true << u"temporary"_s;
+    // Another user made the temporary one first: the locks go to a folder in our own home.
+    QTest::newRow("a link to an open folder") << QString() << u"link"_s << true << u"state"_s;
+    QTest::newRow("an open folder") << QString() << u"open"_s << true << u"state"_s;
+    QTest::newRow("a folder others may enter") << QString() << u"readable"_s << true << u"state"_s;
+    QTest::newRow("another user's folder") << QString() << u"others"_s << true << u"state"_s;
+    QTest::newRow("no state folder either") << QString() << u"link"_s << false << u"cache"_s;
 }
 
 void NotebookLockTest::locksLiveInAPrivateFolder()
 {
     QFETCH(QString, runtime);
-    QFETCH(bool, inRuntime);
-    QTemporaryDir run, temp, elsewhere, notebook;
+    QFETCH(QString, temporary);
+    QFETCH(bool, stateUsable);
+    QFETCH(QString, place);
+    QTemporaryDir run, temp, elsewhere, notebook, home;
     const ScopedEnv tmp("TMPDIR", temp.path());
+    const ScopedEnv state("XDG_STATE_HOME", home.filePath(stateUsable ? u"state"_s : u"file"_s));
+    const ScopedEnv cache("XDG_CACHE_HOME", home.filePath(u"cache"_s));
+    // A file where the state folder would be: no folder can be made in it.
+    QVERIFY(QFile(home.filePath(u"file"_s)).open(QIODevice::WriteOnly));
     std::optional<QString> value;
     if (runtime == u"dir"_s)
         value = run.path();
@@ -145,9 +162,25 @@ void NotebookLockTest::locksLiveInAPrivateFolder()
         QVERIFY(QFile::link(elsewhere.path(), run.filePath(u"quillmark"_s)));
     }
     const ScopedEnv xdg("XDG_RUNTIME_DIR", value);
+    const QString inTemp = temp.filePath(u"quillmark-"_s + QString::number(::geteuid()));
+    if (temporary == u"link"_s) {
+        QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), inTemp));
+    } else if (!temporary.isEmpty()) {
+        QVERIFY(QDir().mkdir(inTemp));
+        const int mode = temporary == u"open"_s ? 0777 : temporary == u"readable"_s ? 0750 : 0700;
+        QVERIFY(::chmod(QFile::encodeName(inTemp).constData(), mode) == 0);
+    }
+    if (temporary == u"others"_s) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(::chown(QFile::encodeName(inTemp).constData(), 65534, 65534) == 0);
+    }
 
-    const QString expected = inRuntime ? run.filePath(u"quillmark/"_s)
-                                       : temp.filePath(u"quillmark-"_s + QString::number(::geteuid()) + u'/');
+    const QString expected = place == u"runtime"_s     ? run.filePath(u"quillmark/"_s)
+                             : place == u"temporary"_s ? inTemp + u'/'
+                             : place == u"state"_s     ? home.filePath(u"state/quillmark/locks/"_s)
+                                                       : home.filePath(u"cache/quillmark/locks/"_s);
     QCOMPARE(NotebookLock::lockFolder(), expected);
     QCOMPARE(modeOf(expected), 0700);
 
@@ -157,12 +190,71 @@ void NotebookLockTest::locksLiveInAPrivateFolder()
     QVERIFY(file.startsWith(expected));
     QVERIFY(QFileInfo::exists(file));
     QVERIFY(QFileInfo::exists(NotebookLock::serverPath(notebook.path())));
-    // Nothing of the lock is written into the notebook, nor through the link.
+    // A second holder finds the same lock.
+    NotebookLock second;
+    QCOMPARE(second.take(notebook.path()), NotebookLock::Result::InUse);
+    // Nothing of the lock is written into the notebook, nor through the link, nor into a folder
+    // that is not ours alone.
     QCOMPARE(QDir(notebook.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (place != u"temporary"_s && QFileInfo(inTemp).isDir())
+        QCOMPARE(QDir(inTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // A folder that is not ours keeps its mode: it is not taken over.
+    if (temporary == u"open"_s)
+        QCOMPARE(modeOf(inTemp), 0777);
     lock.release();
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(!QFileInfo::exists(NotebookLock::serverPath(notebook.path())));
+}
+
+void NotebookLockTest::theWindowOpensANotebookOnlyUnderALockOfItsOwn_data()
+{
+    QTest::addColumn<bool>("homeUsable");
+    QTest::newRow("a folder in the home") << true;
+    QTest::newRow("no folder at all") << false;
+}
+
+void NotebookLockTest::theWindowOpensANotebookOnlyUnderALockOfItsOwn()
+{
+    QFETCH(bool, homeUsable);
+    QTemporaryDir temp, elsewhere;
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "first\r\n");
+    fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
+    // No runtime folder, and another user's link to an open folder where ours would go.
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+    const ScopedEnv tmp("TMPDIR", temp.path());
+    QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777) == 0);
+    QVERIFY(QFile::link(elsewhere.path(), temp.filePath(u"quillmark-"_s + QString::number(::geteuid()))));
+    const QString blocked = temp.filePath(u"file"_s);
+    QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    std::optional<ScopedEnv> state, cache;
+    if (!homeUsable) {
+        state.emplace("XDG_STATE_HOME", blocked);
+        cache.emplace("XDG_CACHE_HOME", blocked);
+    }
+
+    TForm1 &form = fx.start();
+    QCOMPARE(form.folders().working, fx.startFolder());
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (homeUsable) {
+        QCOMPARE(errors.size(), 0);
+        const QString lockFile = NotebookLock::lockFilePath(fx.startFolder());
+        QVERIFY2(lockFile.startsWith(fx.stateFolder() + u"/quillmark/locks/"_s), qPrintable(lockFile));
+        // A second start on the notebook finds it held.
+        NotebookLock second;
+        QCOMPARE(second.take(fx.startFolder()), NotebookLock::Result::InUse);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().text,
+                 u"No private folder for the lock of the notebook %1 could be made. It is opened without one: "
+                 u"another window could open it too."_s.arg(fx.startFolder()));
+        QVERIFY(NotebookLock::lockFolder().isEmpty());
+    }
+    QVERIFY(fx.prompts.failures().isEmpty());
+    fx.close();
 }
 
 void NotebookLockTest::oneFolderByAnyPathHasOneLock()

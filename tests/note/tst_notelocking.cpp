@@ -487,6 +487,17 @@ void NoteLockingTest::damagedStrongFileIsRefused_data()
     QTest::newRow("an unknown version") << strong::withHeaderSum(version) << false;
     QTest::newRow("an absurd cost") << strong::withHeaderSum(cost) << false;
     QTest::newRow("only the header") << good.first(strong::HeaderBytes) << false;
+    QByteArray costly = good;
+    for (int i = 0; i < 8; ++i) {
+        costly[11 + i] = i == 0 ? char(16) : '\0';
+        costly[19 + i] = i == 3 ? char(0x40) : '\0'; // 16 passes over 1 GiB
+    }
+    QTest::newRow("16 passes over 1 GiB") << strong::withHeaderSum(costly) << false;
+    // Damage to its first line made it look like the old form: no key word could open it.
+    QTest::newRow("the old form's first line") << QByteArray("#locked" + good.mid(8)) << false;
+    QByteArray toCr = good;
+    toCr[7] = '\r';
+    QTest::newRow("the old form's first line, by CR") << toCr << false;
 }
 
 void NoteLockingTest::damagedStrongFileIsRefused()

@@ -403,6 +403,7 @@ private slots:
     void pens_data();
     void pens();
     void objectSlots();
+    void objectTableEdge();
     void savedStates();
     void text_data();
     void text();
@@ -415,6 +416,8 @@ private slots:
     void recordsPassedOver();
     void endOfRecords_data();
     void endOfRecords();
+    void pointsPastTheirRecord_data();
+    void pointsPastTheirRecord();
     void brokenFiles_data();
     void brokenFiles();
     void tooManyRecords();
@@ -706,6 +709,32 @@ void MetafileTest::objectSlots()
     QCOMPARE(colorAt(image, {50, 50}), QColor(Qt::blue));
 }
 
+void MetafileTest::objectTableEdge()
+{
+    // The header's table holds two objects and both are made: index 2 is one past its end.
+    MetafileWriter writer = canvas();
+    writer.brush(0, Qt::red)
+        .pen(5, 0, Qt::black)
+        .select(0)
+        .select(1)
+        .select(2) // no such object: the red brush stays
+        .rectangle(0, 0, 500, 1000)
+        .remove(2)           // no such object: nothing is freed
+        .brush(0, Qt::blue)  // so the new brush takes a new slot, 2
+        .brush(0, Qt::green) // and the next one 3
+        .select(2)
+        .rectangle(500, 0, 1000, 500)
+        .remove(1)            // the last slot of the table: freed
+        .brush(0, Qt::yellow) // and taken again
+        .select(1)
+        .rectangle(500, 500, 1000, 1000);
+    QImage image;
+    RENDER(writer.placeable(0, 0, 1000, 1000, 960, true, 2), image);
+    QCOMPARE(colorAt(image, {25, 50}), QColor(Qt::red));
+    QCOMPARE(colorAt(image, {75, 25}), QColor(Qt::blue));
+    QCOMPARE(colorAt(image, {75, 75}), QColor(Qt::yellow));
+}
+
 void MetafileTest::savedStates()
 {
     MetafileWriter writer = redCanvas();
@@ -942,11 +971,6 @@ void MetafileTest::recordsPassedOver_data()
                                                                    .add(0x012D, {})
                                                                    .body();
     QTest::newRow("window extent of zero") << MetafileWriter().windowExt(0, 500).windowExt(500, 0).body();
-    QTest::newRow("polygon claiming 30000 points") << MetafileWriter().add(0x0324, {30000, 1, 2, 3, 4}).body();
-    QTest::newRow("polyline with a negative count") << MetafileWriter().add(0x0325, {-2, 1, 2, 3, 4}).body();
-    QTest::newRow("poly-polygon whose counts overflow")
-        << MetafileWriter().add(0x0538, {3, 0xFFFF, 0xFFFF, 0xFFFF, 1, 2, 3, 4}).body();
-    QTest::newRow("poly-polygon with more polygons than words") << MetafileWriter().add(0x0538, {60000, 1, 1}).body();
     QTest::newRow("select an object never created") << MetafileWriter().select(40).select(0xFFFF).body();
     QTest::newRow("delete objects out of range") << MetafileWriter().remove(40).remove(0xFFFF).body();
     QTest::newRow("restore states never saved") << MetafileWriter().restoreDC(-5).restoreDC(3).restoreDC(0).body();
@@ -1039,6 +1063,47 @@ void MetafileTest::endOfRecords()
     QCOMPARE(image.size(), QSize(100, 100));
     QCOMPARE(colorAt(image, {25, 20}), QColor(Qt::red));
     QCOMPARE(colorAt(image, {2, 2}), QColor(Qt::white));
+}
+
+void MetafileTest::pointsPastTheirRecord_data()
+{
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("polygon with its points") << MetafileWriter().add(0x0324, {2, 1, 2, 3, 4}).body() << false;
+    QTest::newRow("polygon claiming one point more") << MetafileWriter().add(0x0324, {3, 1, 2, 3, 4}).body() << true;
+    QTest::newRow("polygon claiming 30000 points") << MetafileWriter().add(0x0324, {30000, 1, 2, 3, 4}).body() << true;
+    QTest::newRow("polyline claiming one point more") << MetafileWriter().add(0x0325, {3, 1, 2, 3, 4}).body() << true;
+    QTest::newRow("polyline with a negative count") << MetafileWriter().add(0x0325, {-2, 1, 2, 3, 4}).body() << true;
+    QTest::newRow("poly-polygon with its points")
+        << MetafileWriter().add(0x0538, {2, 1, 1, 10, 10, 20, 20}).body() << false;
+    QTest::newRow("poly-polygon claiming one point more")
+        << MetafileWriter().add(0x0538, {2, 1, 2, 10, 10, 20, 20}).body() << true;
+    QTest::newRow("poly-polygon whose counts overflow")
+        << MetafileWriter().add(0x0538, {3, 0xFFFF, 0xFFFF, 0xFFFF, 1, 2, 3, 4}).body() << true;
+    QTest::newRow("poly-polygon with more polygons than words")
+        << MetafileWriter().add(0x0538, {60000, 1, 1}).body() << true;
+}
+
+void MetafileTest::pointsPastTheirRecord()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(bool, damaged);
+    // The record comes between a red rectangle and a second one.
+    MetafileWriter writer = redCanvas();
+    writer.rectangle(0, 0, 200, 200);
+    const qsizetype at = 22 + 18 + writer.body().size();
+    writer.raw(records).rectangle(500, 500, 1000, 1000);
+    QImage image;
+    QString error;
+    QCOMPARE(pictures::renderMetafile(onCanvas(writer), &image, English, &error), !damaged);
+    QCOMPARE(colorAt(image, {10, 10}), QColor(Qt::red));
+    if (damaged) {
+        QCOMPARE(error, u"The metafile is damaged: the record at byte %1 claims more points than it holds."_s.arg(at));
+        QCOMPARE(colorAt(image, {75, 75}), QColor(Qt::white)); // nothing after it is drawn
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(colorAt(image, {75, 75}), QColor(Qt::red));
+    }
 }
 
 void MetafileTest::brokenFiles_data()

@@ -161,28 +161,43 @@ void PictureViewTest::missingOrBrokenPictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: no file
-    QTest::addColumn<bool>("reported");
-    QTest::newRow("missing") << u"gone.bmp"_s << QByteArray() << false;
-    QTest::newRow("not a picture's extension") << u"pic.png"_s << QByteArray("\x89PNG") << false;
-    QTest::newRow("a bitmap of garbage") << u"bad.bmp"_s << QByteArray("BM garbage") << true;
-    QTest::newRow("a JPEG of garbage") << u"bad.jpg"_s << QByteArray("\xFF\xD8\xFF garbage") << true;
-    QTest::newRow("a metafile of garbage") << u"bad.wmf"_s << QByteArray(64, 'x') << true;
+    QTest::addColumn<QString>("problem");  // what the error says of the file; empty: no error
+    // A metafile whose polyline claims three points and holds two.
+    const QByteArray metafile = QByteArray::fromHex("0100090000031400000000000600000000000800000025030300"
+                                                    "000000001e000000030000000000");
+    QTest::newRow("missing") << u"gone.bmp"_s << QByteArray() << QString();
+    QTest::newRow("not a picture's extension") << u"pic.png"_s << QByteArray("\x89PNG") << QString();
+    QTest::newRow("a bitmap of garbage") << u"bad.bmp"_s << QByteArray("BM garbage") << u"no bitmap"_s;
+    QTest::newRow("a JPEG of garbage") << u"bad.jpg"_s << QByteArray("\xFF\xD8\xFF garbage") << u"JPEG"_s;
+    QTest::newRow("a metafile of garbage") << u"bad.wmf"_s << QByteArray(64, 'x') << u"no metafile"_s;
+    QTest::newRow("a metafile claiming points it lacks")
+        << u"points.wmf"_s << metafile << u"The metafile is damaged: the record at byte 18 claims more points"_s;
 }
 
 void PictureViewTest::missingOrBrokenPictures()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, reported);
+    QFETCH(QString, problem);
     FormFixture fx;
     fx.writeSettings(Plain);
     if (!bytes.isEmpty())
         fx.writeFile(name, bytes);
-    fx.writeFile(u"0-0.txt"_s, noteWithPictures({fx.path(name)}));
+    const QString good = writePicture(fx, u"good.bmp"_s, QSize(20, 20), "BMP");
+    fx.writeFile(u"0-0.txt"_s, noteWithPictures({good, fx.path(name)}));
     TForm1 &form = fx.start();
-    clickEntry(form, 1);
+    clickEntry(form, 2);
     QVERIFY(!pictureShown(form));
-    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), reported ? 1 : 0);
+    // After a picture that could be shown, none stays on screen behind the error.
+    clickEntry(form, 1);
+    QVERIFY(pictureShown(form));
+    clickEntry(form, 2);
+    QVERIFY(!pictureShown(form));
+    QVERIFY(form.ui().Panel1->picture().isNull());
+    const auto errors = fx.prompts.askedOfKind(u"error"_s);
+    QCOMPARE(errors.size(), problem.isEmpty() ? 0 : 2);
+    for (const auto &error : errors)
+        QVERIFY2(error.text.contains(problem), qPrintable(error.text));
     QVERIFY(!form.note().modified);
 }
 

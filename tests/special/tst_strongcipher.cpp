@@ -5,6 +5,7 @@
 #include "note/notefile.h"
 #include "output/notesearch.h"
 #include "output/selprint/printlines.h"
+#include "special/cryptFile/notecipher.h"
 #include "special/cryptFile/strongcipher.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
@@ -71,6 +72,11 @@ private slots:
     void wrongOrMissingKeyWordIsNotDamage();
     void badHeaderIsRefusedBeforeDeriving_data();
     void badHeaderIsRefusedBeforeDeriving();
+    void newLocksCostTwoPassesOver64MiB();
+    void costCeilingAtItsEdges_data();
+    void costCeilingAtItsEdges();
+    void strongFileUnderTheOldMarkerIsDamage_data();
+    void strongFileUnderTheOldMarkerIsDamage();
     void recognisesOnlyItsOwnMarker_data();
     void recognisesOnlyItsOwnMarker();
     void keyWordIsWipedWhenTaken();
@@ -101,7 +107,7 @@ void StrongCipherTest::lockThenUnlockGivesTheSameBytes()
     QVERIFY(locked);
     QCOMPARE(locked->size(), plain.size() + strong::Overhead);
     QVERIFY(strong::isStrongLocked(*locked));
-    QCOMPARE(params.limits, defaultCost ? strong::defaultLimits() : Cheap);
+    QCOMPARE(params.limits, defaultCost ? (strong::Limits{2, 64 << 20}) : Cheap);
     QCOMPARE(params.salt.size(), strong::SaltBytes);
     QCOMPARE(strong::readParams(*locked), std::optional<strong::Params>(params));
     if (plain.size() >= 8)
@@ -242,6 +248,85 @@ void StrongCipherTest::badHeaderIsRefusedBeforeDeriving()
     QByteArray opened;
     QCOMPARE(ring.open(locked, &opened), strong::Opened::Corrupted);
     QCOMPARE(ring.derivations(), 0);
+}
+
+void StrongCipherTest::newLocksCostTwoPassesOver64MiB()
+{
+    // The cost of a new lock, as the file states it: two passes over 64 MiB.
+    QCOMPARE(strong::defaultLimits(), (strong::Limits{2, 64 << 20}));
+    strong::KeyRing ring;
+    setWord(ring, u"secret"_s);
+    strong::Params params;
+    const std::optional<QByteArray> locked = ring.seal("text", &params);
+    QVERIFY(locked);
+    QCOMPARE(locked->mid(OperationsAt, 8), QByteArray("\x02\0\0\0\0\0\0\0", 8));
+    QCOMPARE(locked->mid(MemoryAt, 8), QByteArray("\0\0\0\x04\0\0\0\0", 8));
+}
+
+void StrongCipherTest::costCeilingAtItsEdges_data()
+{
+    QTest::addColumn<quint64>("passes");
+    QTest::addColumn<quint64>("memory");
+    QTest::addColumn<bool>("allowed");
+    constexpr quint64 GiB = quint64(1) << 30;
+    QTest::newRow("the least: 1 pass over 8 KiB") << quint64(1) << quint64(8192) << true;
+    QTest::newRow("1 pass over 1 GiB") << quint64(1) << GiB << true;
+    QTest::newRow("4 passes over 1 GiB") << quint64(4) << GiB << true;
+    QTest::newRow("5 passes over 1 GiB") << quint64(5) << GiB << false;
+    QTest::newRow("4 passes over 1 GiB and 1 KiB") << quint64(4) << GiB + 1024 << false;
+    QTest::newRow("16 passes over 256 MiB") << quint64(16) << GiB / 4 << true;
+    QTest::newRow("16 passes over 256 MiB and 1 KiB") << quint64(16) << GiB / 4 + 1024 << false;
+    QTest::newRow("16 passes over 1 GiB") << quint64(16) << GiB << false;
+    QTest::newRow("16 passes over 8 KiB") << quint64(16) << quint64(8192) << true;
+}
+
+void StrongCipherTest::costCeilingAtItsEdges()
+{
+    QFETCH(quint64, passes);
+    QFETCH(quint64, memory);
+    QFETCH(bool, allowed);
+    QCOMPARE(strong::limitsAllowed({passes, memory}), allowed);
+    // A note that states the cost, with a header check sum that holds, as a hostile file would.
+    QByteArray locked = sealed("hidden", u"secret"_s);
+    putNumber(locked, OperationsAt, passes);
+    putNumber(locked, MemoryAt, memory);
+    locked = strong::withHeaderSum(locked);
+    const std::optional<strong::Params> params = strong::readParams(locked);
+    QCOMPARE(params.has_value(), allowed);
+    if (allowed) {
+        QCOMPARE(params->limits, (strong::Limits{passes, memory}));
+        return; // opening it would derive at that cost
+    }
+    strong::KeyRing ring;
+    setWord(ring, u"secret"_s);
+    QByteArray opened;
+    QCOMPARE(ring.open(locked, &opened), strong::Opened::Corrupted);
+    QCOMPARE(ring.derivations(), 0);
+}
+
+void StrongCipherTest::strongFileUnderTheOldMarkerIsDamage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("damage");
+    const QByteArray good = sealed("hidden", u"secret"_s);
+    QByteArray toCr = good, toLf = good;
+    toCr[7] = '\r';
+    toLf[7] = '\n';
+    QTest::newRow("the 2 gone") << QByteArray("#locked" + good.mid(8)) << true;
+    QTest::newRow("the 2 made CR") << toCr << true;
+    QTest::newRow("the 2 made LF") << toLf << true;
+    QTest::newRow("the whole first line the old one") << QByteArray("#locked\r" + good.mid(10)) << true;
+    QTest::newRow("and the header cut short") << QByteArray("#locked" + good.mid(8, 60)) << false;
+    QTest::newRow("the strong form itself") << good << false;
+    QTest::newRow("the old form") << cipher::lock("hidden", cipher::makeKey("secret", {})) << false;
+    QTest::newRow("the old form of a strong file") << cipher::lock(good, cipher::makeKey("secret", {})) << false;
+}
+
+void StrongCipherTest::strongFileUnderTheOldMarkerIsDamage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, damage);
+    QCOMPARE(strong::isStrongUnderOldMarker(bytes), damage);
 }
 
 void StrongCipherTest::recognisesOnlyItsOwnMarker_data()

@@ -66,6 +66,14 @@ void headerSum(const char *header, unsigned char *sum)
     crypto_generichash(sum, HeaderSumBytes, reinterpret_cast<const unsigned char *>(header), HeaderSumAt, nullptr, 0);
 }
 
+// Whether the header's check sum holds; `header` holds at least HeaderBytes.
+bool headerSumHolds(QByteArrayView header)
+{
+    unsigned char sum[HeaderSumBytes];
+    headerSum(header.data(), sum);
+    return sodium_memcmp(sum, bytesOf(header) + HeaderSumAt, HeaderSumBytes) == 0;
+}
+
 } // namespace
 
 bool limitsAllowed(const Limits &limits)
@@ -97,9 +105,7 @@ std::optional<Params> readParams(QByteArrayView locked)
         return std::nullopt;
     if (!sodiumReady())
         return std::nullopt;
-    unsigned char sum[HeaderSumBytes];
-    headerSum(locked.data(), sum);
-    if (sodium_memcmp(sum, bytesOf(locked) + HeaderSumAt, HeaderSumBytes) != 0)
+    if (!headerSumHolds(locked))
         return std::nullopt;
     if (static_cast<unsigned char>(locked[VersionAt]) != Version)
         return std::nullopt;
@@ -109,6 +115,24 @@ std::optional<Params> readParams(QByteArrayView locked)
         return std::nullopt;
     params.salt = locked.sliced(SaltAt, SaltBytes).toByteArray();
     return params;
+}
+
+bool isStrongUnderOldMarker(QByteArrayView bytes)
+{
+    // The old form's first line, "#locked", then the CR and LF that end it, and the one that took
+    // the place of the "2".
+    constexpr QByteArrayView OldMarker("#locked");
+    if (!bytes.startsWith(OldMarker) || !sodiumReady())
+        return false;
+    qsizetype at = OldMarker.size();
+    while (at < bytes.size() && at < OldMarker.size() + 3 && (bytes[at] == '\r' || bytes[at] == '\n'))
+        ++at;
+    const qsizetype rest = HeaderBytes - MarkerLineBytes;
+    if (at == OldMarker.size() || bytes.size() - at < rest)
+        return false;
+    QByteArray restored(MarkerLine, MarkerLineBytes);
+    restored.append(bytes.sliced(at, rest));
+    return headerSumHolds(restored);
 }
 
 QByteArray withHeaderSum(QByteArrayView locked)

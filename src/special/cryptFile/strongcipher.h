@@ -70,6 +70,10 @@ bool isStrongLocked(QByteArrayView bytes);
 // The salt and cost of a file in the strong form; nothing when its header is cut short, names
 // another version, or states a cost outside the limits. Needs no key.
 std::optional<Params> readParams(QByteArrayView locked);
+// A file of the strong form whose first line was damaged into the old form's "#locked": its
+// header's check sum holds once the line is put back. Such a file is damaged, and no key word
+// could open it in the old form.
+bool isStrongUnderOldMarker(QByteArrayView bytes);
 // The same file with its header check sum made anew: for tests and tools that change a header on
 // purpose. Bytes too short to hold a header come back as they are.
 QByteArray withHeaderSum(QByteArrayView locked);

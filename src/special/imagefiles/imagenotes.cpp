@@ -118,6 +118,8 @@ void ImageNotes::showPictureFile(const QString &path)
     QImage picture;
     QString error;
     if (!loadPicture(file, m_session.texts, &picture, &error)) {
+        // The picture shown before is not this SubTab's: it goes before the error is shown.
+        hidePicture();
         m_prompts.error(error);
         return;
     }

@@ -210,8 +210,9 @@ struct Chain
     qsizetype base = 0; // where the records start in the file, for messages
 };
 
-// Walks the records, calling visit(function, params) for each until it returns false. Every
-// record's size is checked against the bytes before its parameters are seen.
+// Walks the records, calling visit(function, params, at) for each until it returns false; `at` is
+// the record's place in the file. Every record's size is checked against the bytes before its
+// parameters are seen.
 template<typename Visit>
 ChainEnd walkRecords(const Chain &chain, const lang::LanguageTexts &texts, QString *message, Visit &&visit)
 {
@@ -240,7 +241,7 @@ ChainEnd walkRecords(const Chain &chain, const lang::LanguageTexts &texts, QStri
         }
         if (function == Eof)
             return ChainEnd::Eof;
-        if (!visit(function, Bytes{chain.records.slice(pos + 6, words * 2 - 6)}))
+        if (!visit(function, Bytes{chain.records.slice(pos + 6, words * 2 - 6)}, at))
             return ChainEnd::Stopped;
         pos += words * 2;
     }
@@ -266,13 +267,17 @@ public:
     // How the records ended; for every end but EOF and the end of the bytes the message says why.
     ChainEnd play(const Chain &chain, const lang::LanguageTexts &texts, QString *message)
     {
-        const ChainEnd end = walkRecords(chain, texts, message, [this](quint16 function, const Bytes &p) {
-            ++work;
-            playRecord(function, p);
-            return work <= MaxDrawWork;
-        });
+        qint64 last = 0;
+        const ChainEnd end =
+            walkRecords(chain, texts, message, [this, &last](quint16 function, const Bytes &p, qint64 at) {
+                ++work;
+                last = at;
+                playRecord(function, p);
+                return !damaged && work <= MaxDrawWork;
+            });
         if (end == ChainEnd::Stopped)
-            *message = texts.text(Message::MetafileTooMuchDrawing);
+            *message = damaged ? texts.text(Message::MetafilePointsPastRecord).arg(last)
+                               : texts.text(Message::MetafileTooMuchDrawing);
         for (; !saved.empty(); saved.pop_back()) // states the file saved and never restored
             painter.restore();
         painter.end();
@@ -291,6 +296,7 @@ private:
     mutable QHash<QString, bool> installedFaces;
     qint64 work = 0;
     bool usedRasterOps = false;
+    bool damaged = false; // a record claimed more points than it holds: the play ends there
 
     // The window is drawn onto the whole picture: the viewport records describe the device the
     // file was made on, and the picture is its own device. Isotropic keeps units square.
@@ -537,7 +543,13 @@ private:
         case Polyline:
         case Polygon: {
             QPolygonF points;
-            if (!p.has(0, 2) || !readPoints(p, 2, p.s16(0), &points) || points.isEmpty())
+            if (!p.has(0, 2))
+                break;
+            if (!readPoints(p, 2, p.s16(0), &points)) {
+                damaged = true;
+                break;
+            }
+            if (points.isEmpty())
                 break;
             work += points.size();
             if (function == Polyline) {
@@ -714,14 +726,14 @@ private:
         if (!p.has(0, 2))
             return;
         const qint64 polygons = p.u16(0);
-        if (!p.has(2, polygons * 2))
-            return;
         qint64 total = 0;
         for (qint64 i = 0; i < polygons; ++i)
             total += p.u16(2 + 2 * i);
         const qint64 first = 2 + polygons * 2;
-        if (!p.has(first, total * 4))
+        if (!p.has(2, polygons * 2) || !p.has(first, total * 4)) {
+            damaged = true;
             return;
+        }
         QPainterPath path;
         path.setFillRule(dc.fillRule);
         qint64 at = first;
@@ -1108,7 +1120,7 @@ bool renderMetafile(QByteArrayView data, QImage *image, const lang::LanguageText
         // The first window extent gives the size, one logical unit a pixel.
         QSizeF extent;
         QString ignored;
-        walkRecords(chain, texts, &ignored, [&extent](quint16 function, const Bytes &p) {
+        walkRecords(chain, texts, &ignored, [&extent](quint16 function, const Bytes &p, qint64) {
             if (function == SetWindowExt && p.has(0, 4) && p.s16(0) != 0 && p.s16(2) != 0) {
                 extent = QSizeF(std::abs(p.s16(2)), std::abs(p.s16(0)));
                 return false;
