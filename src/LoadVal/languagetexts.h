@@ -448,7 +448,10 @@ namespace lang {
     X(TrashRestore, "Restore")                                                                                         \
     X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
     /* Large notes, loaded away from the window. */                                                                    \
-    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
+    /* Outside files that are not text. */                                                                             \
+    X(NotTextControlByte, "%1 is not a text file: byte %2 is the control code 0x%3.")                                  \
+    X(NotTextBrokenUtf8, "%1 is not a text file: byte %2 breaks its UTF-8 text.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -33,10 +33,10 @@ QString NoteEditor::noteText() const
     return text;
 }
 
-QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const
+QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncoding *used, store::LineEnds ends) const
 {
     // Blocks are separated by paragraph separators in the raw text.
-    return store::encodeFileText(document()->toRawText(), QChar::ParagraphSeparator, preferred, used);
+    return store::encodeFileText(document()->toRawText(), QChar::ParagraphSeparator, preferred, used, ends);
 }
 
 void NoteEditor::setNoteText(const QString &text)

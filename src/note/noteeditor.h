@@ -15,7 +15,8 @@ public:
     // The whole text exactly as typed: unlike toPlainText() it keeps non-breaking spaces.
     QString noteText() const;
     // The bytes of the note file for the text, in one pass over the editor's own text.
-    QByteArray fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const;
+    QByteArray fileBytes(store::TextEncoding preferred, store::TextEncoding *used,
+                         store::LineEnds ends = store::LineEnds::CrLf) const;
     // Replaces the text; the undo history starts afresh.
     void setNoteText(const QString &text);
 
