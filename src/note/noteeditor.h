@@ -4,6 +4,10 @@
 
 #include <QPlainTextEdit>
 
+// Leaves the files dragged over `edit` to the window, which opens them as it does those dropped on
+// the note; text is still dropped into `edit`. For the other text boxes of the window.
+void leaveFileDropsToWindow(QPlainTextEdit &edit);
+
 // The note editor. It holds the note's text with single "\n" line breaks; positions that count a
 // line break as two characters (as stored files do) are converted here and nowhere else.
 class NoteEditor : public QPlainTextEdit

@@ -622,6 +622,7 @@ void TForm1::buildWidgets()
     m_ui.MemoTemporary = new QPlainTextEdit(m_ui.PanelTemp);
     m_ui.MemoTemporary->setObjectName(u"MemoTemporary"_s);
     m_ui.MemoTemporary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    leaveFileDropsToWindow(*m_ui.MemoTemporary);
     tempLayout->addWidget(m_ui.MemoTemporary, 1);
     auto *tempButtons = new QVBoxLayout;
     m_ui.PasteToTemp1 = new QPushButton(u"v"_s, m_ui.PanelTemp);
