@@ -457,6 +457,8 @@ void TForm1::wireParts()
     // The editor.
     connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::memo1Change);
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
+    connect(&note, &NoteLifecycle::edited, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, this,
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
