@@ -39,8 +39,8 @@ LineEnds lineEndsOf(QByteArrayView bytes);
 
 // Why bytes are not a text file a user could edit here. Windows-1252 gives every byte a
 // character, so what counts is what users mean by text:
-// - ControlByte: a NUL, or another control code that text files do not hold (the ones file-type
-//   tools count as text are allowed: BEL, BS, TAB, LF, VT, FF, CR and ESC);
+// - ControlByte: a NUL, DEL or another control code that text files do not hold (the ones
+//   file-type tools count as text are allowed: BEL, BS, TAB, LF, VT, FF, CR and ESC);
 // - BrokenUtf8: bytes meant as UTF-8 that are not all UTF-8: at least as many valid multi-byte
 //   sequences as broken ones. A Windows-1252 text ("caf\xE9") holds a valid sequence rarely, if
 //   ever, and always far fewer than its lone high bytes.
