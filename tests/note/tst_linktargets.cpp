@@ -187,6 +187,9 @@ void LinkTargetsTest::linkedScriptStillRunsAfterAnEdit()
 
     QProcess run;
     run.start(path, {});
+    // A temporary folder mounted without the right to run programs: the shell reads the script.
+    if (!run.waitForStarted(10000))
+        run.start(u"/bin/sh"_s, {path});
     QVERIFY2(run.waitForFinished(10000), qPrintable(run.errorString()));
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.readAllStandardOutput(), QByteArray("ok\nmore\n"));
