@@ -1,5 +1,6 @@
 // The text codec: decoding any bytes and encoding the text again in the encoding it was read in
-// gives the same bytes, and any text of whole characters survives encoding and decoding.
+// gives the same bytes (with its line ends, when they are all of one style), and any text of whole
+// characters survives encoding and decoding.
 
 #include "fuzzsupport.h"
 
@@ -29,6 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fileText.replace(u'\n', QStringLiteral("\r\n"));
     FUZZ_CHECK(store::encodeFileText(editor.text, u'\n', decoded.encoding) ==
                store::encodeText(fileText, decoded.encoding));
+
+    // Written back in the style of its first break, bytes whose breaks are all of that style come
+    // back as they were; what counts as text names a byte of the input.
+    const store::LineEnds ends = store::lineEndsOf(bytes);
+    const QString brk = ends == store::LineEnds::CrLf ? QStringLiteral("\r\n")
+                        : ends == store::LineEnds::Lf ? QStringLiteral("\n")
+                                                      : QStringLiteral("\r");
+    QString styled = editor.text;
+    styled.replace(u'\n', brk);
+    if (store::encodeText(styled, decoded.encoding) == bytes)
+        FUZZ_CHECK(store::encodeFileText(editor.text, u'\n', decoded.encoding, nullptr, ends) == bytes);
+    const store::TextCheck check = store::checkText(bytes);
+    FUZZ_CHECK((check.fault == store::NotText::No) == (check.at < 0));
+    if (check.at >= 0)
+        FUZZ_CHECK(check.at < bytes.size() && uchar(bytes[check.at]) == check.byte);
+    if (check.fault == store::NotText::ControlByte)
+        FUZZ_CHECK(check.byte < 0x20 || check.byte == 0x7F);
 
     const QStringList lines = store::splitLines(decoded.text);
     FUZZ_CHECK(lines.join(QString()).size() <= decoded.text.size());

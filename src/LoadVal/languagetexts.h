@@ -454,7 +454,10 @@ namespace lang {
     X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
     X(NoteHistoryDamaged, "The store of earlier versions in %1 is damaged: the versions of this note cannot be read.") \
     X(NoteHistoryPartlyDamaged, "The store of earlier versions in %1 is damaged: some versions of this note are "      \
-                                "missing or cannot be read.")
+                                "missing or cannot be read.")                                                          \
+    /* Outside files that are not text. */                                                                             \
+    X(NotTextControlByte, "%1 is not a text file: byte %2 is the control code 0x%3.")                                  \
+    X(NotTextBrokenUtf8, "%1 is not a text file: byte %2 breaks its UTF-8 text.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -33,10 +33,10 @@ QString NoteEditor::noteText() const
     return text;
 }
 
-QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const
+QByteArray NoteEditor::fileBytes(store::TextEncoding preferred, store::TextEncoding *used, store::LineEnds ends) const
 {
     // Blocks are separated by paragraph separators in the raw text.
-    return store::encodeFileText(document()->toRawText(), QChar::ParagraphSeparator, preferred, used);
+    return store::encodeFileText(document()->toRawText(), QChar::ParagraphSeparator, preferred, used, ends);
 }
 
 void NoteEditor::setNoteText(const QString &text)
@@ -169,7 +169,32 @@ bool carriesFiles(const QMimeData *data)
     const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
 }
+
+// On a text box's viewport, which receives its drags: a drag of files ignored there goes on to
+// the widgets around it, up to the window.
+class FileDropsToWindow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+            carriesFiles(static_cast<QDropEvent *>(event)->mimeData())) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
+
+void leaveFileDropsToWindow(QPlainTextEdit &edit)
+{
+    edit.viewport()->installEventFilter(new FileDropsToWindow(&edit));
+}
 
 void NoteEditor::dragEnterEvent(QDragEnterEvent *event)
 {

@@ -4,6 +4,10 @@
 
 #include <QPlainTextEdit>
 
+// Leaves the files dragged over `edit` to the window, which opens them as it does those dropped on
+// the note; text is still dropped into `edit`. For the other text boxes of the window.
+void leaveFileDropsToWindow(QPlainTextEdit &edit);
+
 // The note editor. It holds the note's text with single "\n" line breaks; positions that count a
 // line break as two characters (as stored files do) are converted here and nowhere else.
 class NoteEditor : public QPlainTextEdit
@@ -15,7 +19,8 @@ public:
     // The whole text exactly as typed: unlike toPlainText() it keeps non-breaking spaces.
     QString noteText() const;
     // The bytes of the note file for the text, in one pass over the editor's own text.
-    QByteArray fileBytes(store::TextEncoding preferred, store::TextEncoding *used) const;
+    QByteArray fileBytes(store::TextEncoding preferred, store::TextEncoding *used,
+                         store::LineEnds ends = store::LineEnds::CrLf) const;
     // Replaces the text; the undo history starts afresh.
     void setNoteText(const QString &text);
 

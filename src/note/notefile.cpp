@@ -233,11 +233,19 @@ NoteText noteOfBytes(NoteText note, QByteArray bytes, const QString &folder, con
         note.linkMissing = true;
         return note;
     }
-    if (!readTextFile(note.linkPath, texts, &note.text, &note.error, maxBytes,
-                      stamping == Stamp::Take ? &note.stamp : nullptr)) {
-        note.text = {};
+    QByteArray targetBytes;
+    if (!readTextFileBytes(note.linkPath, texts, &targetBytes, &note.error, maxBytes,
+                           stamping == Stamp::Take ? &note.stamp : nullptr)) {
         note.readOnlyReason = note.error;
+        return note;
     }
+    // A picture or another file of bytes is not shown as text: an edit would write it back changed.
+    if (const store::TextCheck check = store::checkText(targetBytes); check.fault != store::NotText::No) {
+        note.readOnlyReason = notText(texts, note.linkPath, check);
+        return note;
+    }
+    note.lineEnds = store::lineEndsOf(targetBytes);
+    note.text = store::decodeEditorText(targetBytes);
     return note;
 }
 
@@ -285,6 +293,16 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
     if (!targetInfo.isFile() || targetInfo.size() <= fromBytes || targetInfo.size() > maxBytes)
         return std::nullopt;
     return LargeText{targetPath, targetInfo.size(), true, *target};
+}
+
+QString notText(const lang::LanguageTexts &texts, const QString &path, const store::TextCheck &check)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString byte = QLocale().toString(check.at + 1);
+    if (check.fault == store::NotText::BrokenUtf8)
+        return texts.text(lang::Message::NotTextBrokenUtf8).arg(shown, byte);
+    return texts.text(lang::Message::NotTextControlByte)
+        .arg(shown, byte, QString::number(uint(check.byte), 16).rightJustified(2, u'0').toUpper());
 }
 
 QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsizetype longest, qsizetype limit)

@@ -102,6 +102,9 @@ struct NoteText
     QString linkTarget;       // the target as the note names it
     QString linkPath;         // the file the text was read from and is written back to
     store::DecodedText text;  // the editor's form: line breaks as "\n"
+    // How the file the text came from ends its lines: a link target's own style, kept when it is
+    // written back; a note file is always written with CR LF.
+    store::LineEnds lineEnds = store::LineEnds::CrLf;
     QString error;            // a file that is there could not be read; the text is then empty
     QString readOnlyReason;   // why the text cannot be written back, when it cannot
     bool linkMissing = false; // the link target is not there yet; saving creates it
@@ -153,6 +156,8 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
 // `maxBytes`; fills `stamp` with what was read when given.
 bool readTextFile(const QString &path, const lang::LanguageTexts &texts, store::DecodedText *text, QString *error,
                   qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);
+// The message for the bytes of `path` that checkText found not to be text.
+QString notText(const lang::LanguageTexts &texts, const QString &path, const store::TextCheck &check);
 // The message for a file whose longest line, `longest` characters, is over the `limit` a note may
 // show.
 QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsizetype longest, qsizetype limit);

@@ -87,6 +87,7 @@ void NoteLifecycle::showInBackground(const notes::LargeText &large)
     m_editor.setNoteText(QString());
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     note.encoding = store::TextEncoding::Windows1252;
+    note.lineEnds = store::LineEnds::CrLf;
     note.lockedOrigin = false;
     // Nothing may write the note until all of it is in the editor.
     note.loading = true;
@@ -113,7 +114,7 @@ void NoteLifecycle::showInBackground(const notes::LargeText &large)
     look.option = doc->defaultTextOption();
     look.margin = doc->documentMargin();
     look.marks = subtabmarks::planFor(m_settings.values(), m_editor.palette());
-    m_loader.start(large.path, m_limits.lineCharacters, m_limits.loadSliceCharacters, look);
+    m_loader.start(large.path, m_limits.lineCharacters, m_limits.loadSliceCharacters, look, large.linked);
 }
 
 void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
@@ -129,9 +130,15 @@ void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
     if (loaded.document) {
         m_loader.dispose(m_editor.adoptDocument(loaded.document));
         note.encoding = loaded.encoding;
+        if (note.saveTarget == SaveTarget::Link)
+            note.lineEnds = loaded.lineEnds;
         note.readStamp = loaded.stamp;
         note.savePermission = true;
         note.readOnlyReason.clear();
+    } else if (loaded.notText.fault != store::NotText::No) {
+        // As a small one: shown empty, with the reason in the status bar.
+        m_editor.setNoteText(QString());
+        note.readOnlyReason = notes::notText(m_session.texts, note.linkPath, loaded.notText);
     } else {
         QString error = loaded.error;
         if (error.isEmpty())
@@ -206,6 +213,7 @@ void NoteLifecycle::ShowCurrentNote()
 
     note.shownFileName = store::NoteFileName(pos.currentCategory, pos.currentTab);
     note.encoding = read.text.encoding;
+    note.lineEnds = read.lineEnds;
     note.lockedOrigin = read.locked;
     note.lockForm = read.lockForm;
     note.lockParams = read.lockParams;
@@ -282,7 +290,7 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked, SaveKind kind)
     if (!locked && characters > StreamedFrom)
         return writeStreamed(path, kind, false);
     store::TextEncoding used = note.encoding;
-    QByteArray bytes = m_editor.fileBytes(note.encoding, &used);
+    QByteArray bytes = m_editor.fileBytes(note.encoding, &used, note.lineEnds);
     // A note shown from a locked file goes back locked, in its form (a new lock is strong); its
     // plain text never reaches the disk.
     if (locked) {
@@ -308,7 +316,8 @@ bool NoteLifecycle::writeNote(const QString &path, bool locked, SaveKind kind)
 
 bool NoteLifecycle::writeStreamed(const QString &path, SaveKind kind, bool inBackground)
 {
-    auto write = std::make_unique<store::StreamedTextWrite>(path, QChar::ParagraphSeparator, m_session.note.encoding);
+    auto write = std::make_unique<store::StreamedTextWrite>(path, QChar::ParagraphSeparator, m_session.note.encoding,
+                                                            m_session.note.lineEnds);
     QString error;
     bool written = write->open(&error);
     if (written) {

@@ -18,6 +18,7 @@ struct NoteLoader::Job
     qsizetype lineLimit = 0;
     qsizetype slice = 0;
     Look look;
+    bool textOnly = false;
     std::atomic<bool> cancelled = false;
 };
 
@@ -58,7 +59,7 @@ NoteLoader::~NoteLoader()
     m_thread.wait();
 }
 
-void NoteLoader::start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look)
+void NoteLoader::start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look, bool textOnly)
 {
     cancel();
     auto job = std::make_shared<Job>();
@@ -66,6 +67,7 @@ void NoteLoader::start(const QString &path, qsizetype lineLimit, qsizetype slice
     job->lineLimit = lineLimit;
     job->slice = qMax(slice, qsizetype(2)); // a surrogate pair fits
     job->look = look;
+    job->textOnly = textOnly;
     m_job = job;
     m_running = true;
     ensureThread();
@@ -136,6 +138,11 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     }
     if (job->cancelled)
         return;
+    result.lineEnds = store::lineEndsOf(bytes);
+    if (job->textOnly && (result.notText = store::checkText(bytes)).fault != store::NotText::No) {
+        finish(std::move(result), std::make_shared<Owned>());
+        return;
+    }
     store::DecodedText decoded = store::decodeEditorText(bytes);
     result.encoding = decoded.encoding;
     const QString &text = decoded.text;

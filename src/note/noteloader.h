@@ -37,19 +37,21 @@ public:
     {
         QTextDocument *document = nullptr; // null when the file could not be read or was refused
         store::TextEncoding encoding = store::TextEncoding::Windows1252;
+        store::LineEnds lineEnds = store::LineEnds::CrLf;
         notes::FileStamp stamp;
         QStringList subTabEntries;
         QString error;             // the file could not be read
         qsizetype longestLine = 0; // set with a null document when a line is over the limit
         bool namesLink = false;    // the file turned out to be a link note: shown the usual way
+        store::TextCheck notText;  // set with a null document when an outside file is not text
     };
 
     NoteLoader();
     ~NoteLoader() override;
 
-    // Starts loading `path`; lines longer than `lineLimit` refuse the note. The document is filled
-    // `slice` characters at a time.
-    void start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look);
+    // Starts loading `path`; lines longer than `lineLimit` refuse the note, and so do bytes that
+    // are not text when `textOnly` (a link target). The document is filled `slice` characters at a time.
+    void start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look, bool textOnly = false);
     void cancel();
     bool running() const { return m_running; }
     // Frees a document away from the window. It must have no parent.

@@ -51,6 +51,8 @@ struct ShownNote
     bool changeTracking = false;
     // The encoding the note's file was read in, so saving writes it back the same way.
     store::TextEncoding encoding = store::TextEncoding::Windows1252;
+    // How the file is written back ends its lines: CR LF for a note, a link target's own style.
+    store::LineEnds lineEnds = store::LineEnds::CrLf;
     // The file the text was read from (or last written to), as it was then; saving checks that
     // no other program changed it since.
     notes::FileStamp readStamp;

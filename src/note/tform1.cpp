@@ -457,6 +457,8 @@ void TForm1::wireParts()
     // The editor.
     connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::memo1Change);
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
+    connect(&note, &NoteLifecycle::edited, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, this,
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
@@ -622,6 +624,7 @@ void TForm1::buildWidgets()
     m_ui.MemoTemporary = new QPlainTextEdit(m_ui.PanelTemp);
     m_ui.MemoTemporary->setObjectName(u"MemoTemporary"_s);
     m_ui.MemoTemporary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    leaveFileDropsToWindow(*m_ui.MemoTemporary);
     tempLayout->addWidget(m_ui.MemoTemporary, 1);
     auto *tempButtons = new QVBoxLayout;
     m_ui.PasteToTemp1 = new QPushButton(u"v"_s, m_ui.PanelTemp);

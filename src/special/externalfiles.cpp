@@ -139,13 +139,17 @@ void ExternalFiles::addImageSubTab(const QString &path)
 
 void ExternalFiles::openAsText(const QString &path)
 {
-    // The file is read first: one that cannot be read, or that the editor could not show (too
-    // large, or a line too long), adds no tab.
+    // The file is read first: one that cannot be read, that is not text, or that the editor could
+    // not show (too large, or a line too long), adds no tab.
     const notes::ShowLimits limits = notes::ShowLimits::fromEnvironment();
     QByteArray bytes;
     QString error;
     if (!notes::readTextFileBytes(path, m_session.texts, &bytes, &error, limits.noteBytes)) {
         m_prompts.error(error);
+        return;
+    }
+    if (const store::TextCheck check = store::checkText(bytes); check.fault != store::NotText::No) {
+        m_prompts.error(notes::notText(m_session.texts, path, check));
         return;
     }
     // A long text is not put into the editor in one go, which would hold the window: the copy is

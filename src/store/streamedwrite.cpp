@@ -68,9 +68,9 @@ struct StreamedTextWrite::Work
     // hash follows beside it.
     static constexpr qsizetype PieceChars = qsizetype(1) << 19;
 
-    Work(const QString &path, char16_t lineBreak, TextEncoding preferred)
+    Work(const QString &path, char16_t lineBreak, TextEncoding preferred, LineEnds ends)
         : file(path)
-        , encoder(lineBreak, preferred)
+        , encoder(lineBreak, preferred, ends)
         , keepSlices(preferred != TextEncoding::Utf8)
     {}
 
@@ -212,8 +212,8 @@ struct StreamedTextWrite::Work
     }
 };
 
-StreamedTextWrite::StreamedTextWrite(const QString &path, char16_t lineBreak, TextEncoding preferred)
-    : m_work(std::make_unique<Work>(path, lineBreak, preferred))
+StreamedTextWrite::StreamedTextWrite(const QString &path, char16_t lineBreak, TextEncoding preferred, LineEnds ends)
+    : m_work(std::make_unique<Work>(path, lineBreak, preferred, ends))
 {}
 
 StreamedTextWrite::~StreamedTextWrite()

@@ -22,7 +22,7 @@ namespace store {
 class StreamedTextWrite
 {
 public:
-    StreamedTextWrite(const QString &path, char16_t lineBreak, TextEncoding preferred);
+    StreamedTextWrite(const QString &path, char16_t lineBreak, TextEncoding preferred, LineEnds ends = LineEnds::CrLf);
     ~StreamedTextWrite();
     StreamedTextWrite(const StreamedTextWrite &) = delete;
     StreamedTextWrite &operator=(const StreamedTextWrite &) = delete;

@@ -357,6 +357,75 @@ qsizetype longestAsciiLine(QByteArrayView ascii)
     return qMax(longest, n - start);
 }
 
+LineEnds lineEndsOf(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    const qsizetype at = nextBreak(bytes.data(), 0, n);
+    if (at == n)
+        return LineEnds::CrLf;
+    if (bytes[at] == '\n')
+        return LineEnds::Lf;
+    return at + 1 < n && bytes[at + 1] == '\n' ? LineEnds::CrLf : LineEnds::Cr;
+}
+
+namespace {
+// The control codes a text file may hold: BEL, BS, TAB, LF, VT, FF, CR and ESC.
+constexpr bool textControl(unsigned char b)
+{
+    return (b >= 0x07 && b <= 0x0D) || b == 0x1B;
+}
+} // namespace
+
+TextCheck checkText(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype sequences = 0; // valid multi-byte UTF-8 sequences
+    qsizetype breaking = 0;  // broken ones
+    qsizetype firstBreaking = -1;
+    qsizetype i = 0;
+    while (i < n) {
+        // Eight printable ASCII bytes at a time: none is high, below 0x20 or DEL.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const std::uint64_t below = (word - 0x2020202020202020ULL) & ~word;
+            const std::uint64_t del = ((word ^ 0x7F7F7F7F7F7F7F7FULL) - 0x0101010101010101ULL) & ~word;
+            if (((word | below | del) & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if ((b < 0x20 && !textControl(b)) || b == 0x7F)
+                return {NotText::ControlByte, i, b};
+            ++i;
+            continue;
+        }
+        // A high byte: a valid sequence is taken whole; a broken one (a lead byte with the
+        // continuation bytes that follow it, or a continuation byte alone) counts once.
+        const qsizetype length = b >= 0xC2 && b <= 0xDF   ? 2
+                                 : b >= 0xE0 && b <= 0xEF ? 3
+                                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                                          : 1;
+        if (length > 1 && i + length <= n && checkUtf8(bytes.sliced(i, length)).valid) {
+            ++sequences;
+            i += length;
+            continue;
+        }
+        if (firstBreaking < 0)
+            firstBreaking = i;
+        ++breaking;
+        const qsizetype end = qMin(n, i + length);
+        for (++i; i < end && isContinuation(p[i]);)
+            ++i;
+    }
+    if (breaking > 0 && sequences >= breaking)
+        return {NotText::BrokenUtf8, firstBreaking, p[firstBreaking]};
+    return {};
+}
+
 QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *used)
 {
     if (preferred == TextEncoding::Windows1252) {
@@ -405,7 +474,8 @@ inline bool narrowAscii16(const char16_t *in, char *out, char16_t lineBreak)
 namespace {
 // The Windows-1252 bytes of an editor's text, each break as CR LF; false when a character has no
 // byte. `firstHigh` receives where the first byte above 0x7F stands, or -1.
-bool encodeWindows1252Breaks(QStringView editorText, char16_t lineBreak, QByteArray *bytes, qsizetype *firstHigh)
+bool encodeWindows1252Breaks(QStringView editorText, char16_t lineBreak, LineEnds ends, QByteArray *bytes,
+                             qsizetype *firstHigh)
 {
     // One pass: each break becomes CR LF as the characters are encoded; runs of plain ASCII go
     // sixteen at a time.
@@ -427,8 +497,10 @@ bool encodeWindows1252Breaks(QStringView editorText, char16_t lineBreak, QByteAr
         for (const qsizetype stop = qMin(n, i + 16); i < stop; ++i) {
             const char16_t c = in[i];
             if (c == lineBreak) {
-                *out++ = '\r';
-                *out++ = '\n';
+                if (ends != LineEnds::Lf)
+                    *out++ = '\r';
+                if (ends != LineEnds::Cr)
+                    *out++ = '\n';
             } else if (c < 0x80) {
                 *out++ = char(c);
             } else {
@@ -447,22 +519,25 @@ bool encodeWindows1252Breaks(QStringView editorText, char16_t lineBreak, QByteAr
     return true;
 }
 
-QByteArray encodeUtf8Breaks(QStringView editorText, char16_t lineBreak)
+QByteArray encodeUtf8Breaks(QStringView editorText, char16_t lineBreak, LineEnds ends)
 {
     QString text = editorText.toString();
-    text.replace(QChar(lineBreak), QStringLiteral("\r\n"));
+    text.replace(QChar(lineBreak), ends == LineEnds::CrLf ? QStringLiteral("\r\n")
+                                   : ends == LineEnds::Lf ? QStringLiteral("\n")
+                                                          : QStringLiteral("\r"));
     return text.toUtf8();
 }
 } // namespace
 
-QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used)
+QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred, TextEncoding *used,
+                          LineEnds ends)
 {
     if (preferred == TextEncoding::Windows1252) {
         QByteArray bytes;
         qsizetype firstHigh = -1;
         // Plain ASCII cannot read back as anything else; otherwise only the part from the first
         // high byte on needs the look.
-        if (encodeWindows1252Breaks(editorText, lineBreak, &bytes, &firstHigh) &&
+        if (encodeWindows1252Breaks(editorText, lineBreak, ends, &bytes, &firstHigh) &&
             (firstHigh < 0 || !readsBackAsUtf8(QByteArrayView(bytes).sliced(firstHigh)))) {
             if (used)
                 *used = TextEncoding::Windows1252;
@@ -471,22 +546,23 @@ QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncodi
     }
     if (used)
         *used = TextEncoding::Utf8;
-    return encodeUtf8Breaks(editorText, lineBreak);
+    return encodeUtf8Breaks(editorText, lineBreak, ends);
 }
 
-FileTextEncoder::FileTextEncoder(char16_t lineBreak, TextEncoding preferred)
+FileTextEncoder::FileTextEncoder(char16_t lineBreak, TextEncoding preferred, LineEnds ends)
     : m_lineBreak(lineBreak)
     , m_encoding(preferred)
+    , m_ends(ends)
 {}
 
 QByteArray FileTextEncoder::encode(QStringView slice, bool *fits)
 {
     *fits = true;
     if (m_encoding == TextEncoding::Utf8)
-        return encodeUtf8Breaks(slice, m_lineBreak);
+        return encodeUtf8Breaks(slice, m_lineBreak, m_ends);
     QByteArray bytes;
     qsizetype firstHigh = -1;
-    if (!encodeWindows1252Breaks(slice, m_lineBreak, &bytes, &firstHigh)) {
+    if (!encodeWindows1252Breaks(slice, m_lineBreak, m_ends, &bytes, &firstHigh)) {
         m_encoding = TextEncoding::Utf8;
         *fits = false;
         return {};

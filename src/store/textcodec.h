@@ -29,6 +29,30 @@ DecodedText decodeText(QByteArrayView bytes);
 // decodeText and toEditorText in one: the editor's form of a file's bytes.
 DecodedText decodeEditorText(QByteArrayView bytes);
 
+// How a file ends its lines. Notes are written with CR LF; an outside file keeps its own style,
+// so that a script or a file of another program still works after an edit.
+enum class LineEnds { CrLf, Lf, Cr };
+
+// The style of a file's bytes: that of its first line break (a file of mixed breaks is written
+// back all in that style). A file without a break takes CR LF, the notebook's own.
+LineEnds lineEndsOf(QByteArrayView bytes);
+
+// Why bytes are not a text file a user could edit here. Windows-1252 gives every byte a
+// character, so what counts is what users mean by text:
+// - ControlByte: a NUL, DEL or another control code that text files do not hold (the ones
+//   file-type tools count as text are allowed: BEL, BS, TAB, LF, VT, FF, CR and ESC);
+// - BrokenUtf8: bytes meant as UTF-8 that are not all UTF-8: at least as many valid multi-byte
+//   sequences as broken ones. A Windows-1252 text ("caf\xE9") holds a valid sequence rarely, if
+//   ever, and always far fewer than its lone high bytes.
+enum class NotText { No, ControlByte, BrokenUtf8 };
+struct TextCheck
+{
+    NotText fault = NotText::No;
+    qsizetype at = -1; // the first byte at fault, counted from 0
+    unsigned char byte = 0;
+};
+TextCheck checkText(QByteArrayView bytes);
+
 // Encodes in the preferred encoding; text that Windows-1252 cannot hold is written as UTF-8 so no
 // character is lost. So is text whose Windows-1252 bytes would read back as UTF-8 (typed "Ã©" would
 // otherwise come back as "é"): decodeText(encodeText(t)) gives t again for any text of whole
@@ -37,8 +61,9 @@ QByteArray encodeText(QStringView text, TextEncoding preferred, TextEncoding *us
 
 // The file form of an editor's text in one pass: every lineBreak character becomes CR LF and the
 // text is encoded as encodeText does it. Any character can be the break, plain ASCII ones too.
+// With `ends`, the breaks are written in that style instead.
 QByteArray encodeFileText(QStringView editorText, char16_t lineBreak, TextEncoding preferred,
-                          TextEncoding *used = nullptr);
+                          TextEncoding *used = nullptr, LineEnds ends = LineEnds::CrLf);
 
 // True when no byte is above 0x7F: the bytes decode to the same characters in either encoding.
 bool isPlainAscii(QByteArrayView bytes);
@@ -67,7 +92,7 @@ struct Utf8Check
 class FileTextEncoder
 {
 public:
-    FileTextEncoder(char16_t lineBreak, TextEncoding preferred);
+    FileTextEncoder(char16_t lineBreak, TextEncoding preferred, LineEnds ends = LineEnds::CrLf);
     QByteArray encode(QStringView slice, bool *fits);
     // After the last slice: true when the bytes given are final.
     bool finish();
@@ -78,6 +103,7 @@ private:
 
     char16_t m_lineBreak;
     TextEncoding m_encoding;
+    LineEnds m_ends;
     bool m_high = false;  // a byte above 0x7F was given
     Utf8Check m_utf8;     // of the bytes from the first high byte on
     QByteArray m_pending; // the start of a sequence that the last slice's end cut short

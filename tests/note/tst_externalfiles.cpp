@@ -61,6 +61,8 @@ private slots:
     void droppedFiles_data();
     void droppedFiles();
     void droppedPictureBecomesAnImageSubTab();
+    void dropOnTheTemporaryWindow_data();
+    void dropOnTheTemporaryWindow();
     void encodedFileIsOfferedForDecoding_data();
     void encodedFileIsOfferedForDecoding();
     void saveAsWritesTheShownText();
@@ -223,6 +225,55 @@ void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"Photo.BMP"_s}));
     QCOMPARE(form.note().kind, NoteKind::Linked);
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().memo1);
+}
+
+void ExternalFilesTest::dropOnTheTemporaryWindow_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("file"); // a file from the file manager, or text from another program
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("temporary");
+    QTest::newRow("a file opens as a copy")
+        << int(Qt::NoModifier) << true << QStringList{u"tab1"_s, u"a.txt"_s} << u"text a"_s << QString();
+    QTest::newRow("Ctrl: as a link") << int(Qt::ControlModifier) << true << QStringList{u"tab1"_s, u"a.txt"_s}
+                                     << u"text a"_s << QString();
+    QTest::newRow("Shift: its path into the note")
+        << int(Qt::ShiftModifier) << true << QStringList{u"tab1"_s} << u"mine\n%1"_s << QString();
+    QTest::newRow("text goes into it") << int(Qt::NoModifier) << false << QStringList{u"tab1"_s} << u"mine"_s
+                                       << u"dropped words"_s;
+}
+
+void ExternalFilesTest::dropOnTheTemporaryWindow()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, file);
+    QFETCH(QStringList, tabs);
+    QFETCH(QString, note);
+    QFETCH(QString, temporary);
+    FormFixture fx;
+    fx.writeSettings(Plain + u"[Pennard\\View]\nTempMemoVis=1\n"_s);
+    fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
+    fx.writeFile(u"0-0.txt"_s, "mine");
+    fx.writeFile(u"drop/a.txt"_s, "text a");
+    TForm1 &form = fx.start();
+    QWidget *target = form.ui().MemoTemporary->viewport();
+    QVERIFY(target->isVisible());
+    // The drag arrives where the pointer is, and goes up to whoever takes it.
+    QMimeData data;
+    if (file)
+        data.setUrls({QUrl::fromLocalFile(fx.path(u"drop/a.txt"_s))});
+    else
+        data.setText(u"dropped words"_s);
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(form.tabList().entries, tabs);
+    QCOMPARE(noteText(form), note.arg(fx.path(u"drop/a.txt"_s)));
+    QCOMPARE(form.ui().MemoTemporary->toPlainText(), temporary);
 }
 
 void ExternalFilesTest::encodedFileIsOfferedForDecoding_data()

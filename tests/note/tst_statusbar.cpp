@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -25,6 +27,8 @@ private slots:
     void cursorAndSizePanels_data();
     void cursorAndSizePanels();
     void cursorPanelFollowsTheCursor();
+    void sizePanelFollowsOpenedAndDroppedFiles_data();
+    void sizePanelFollowsOpenedAndDroppedFiles();
     void wrappedPiecesCountAsLines();
     void selectionSwitchesCopyAndCut();
     void switchedOffPanelsAndCommandsStayAsTheyWere();
@@ -56,6 +60,50 @@ void StatusBarTest::cursorAndSizePanels()
     TForm1 &form = fx.start();
     QCOMPARE(panel(form, 0), u"    1  :   1"_s);
     QCOMPARE(panel(form, 1), size);
+}
+
+enum class Brought { Open, Drop, ShiftDrop };
+Q_DECLARE_METATYPE(Brought)
+
+void StatusBarTest::sizePanelFollowsOpenedAndDroppedFiles_data()
+{
+    QTest::addColumn<Brought>("brought");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("withPath"); // the dropped file's path counts too
+    QTest::newRow("File -> Open") << Brought::Open << 3 << 13 << 0;
+    QTest::newRow("a dropped file") << Brought::Drop << 3 << 13 << 0;
+    QTest::newRow("a dropped file with Shift: its path") << Brought::ShiftDrop << 2 << 8 << 1;
+}
+
+void StatusBarTest::sizePanelFollowsOpenedAndDroppedFiles()
+{
+    QFETCH(Brought, brought);
+    QFETCH(int, lines);
+    QFETCH(int, characters);
+    QFETCH(int, withPath);
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
+    fx.writeFile(u"0-0.txt"_s, "mine");
+    fx.writeFile(u"outside/three.txt"_s, "ab\r\nc\r\nlast");
+    const QString path = fx.path(u"outside/three.txt"_s);
+    TForm1 &form = fx.start();
+    QCOMPARE(panel(form, 1), u"Lines:   1   Chars:   6"_s);
+    if (brought == Brought::Open) {
+        fx.prompts.answerFile(path);
+        form.actions().LoadTabFromFile1->trigger();
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const Qt::KeyboardModifiers modifiers = brought == Brought::ShiftDrop ? Qt::ShiftModifier : Qt::NoModifier;
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(&form, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(&form, &drop);
+    }
+    QVERIFY(form.note().modified);
+    // Before the caret moves: the panel counts the text now in the note.
+    QCOMPARE(panel(form, 1), u"Lines: %1   Chars: %2"_s.arg(lines, 3).arg(characters + withPath * path.size(), 3));
 }
 
 void StatusBarTest::cursorPanelFollowsTheCursor()

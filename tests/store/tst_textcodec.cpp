@@ -449,4 +449,102 @@ void LineBreakTest::editorText()
 
 QUILLMARK_TEST(LineBreakTest)
 
+// Files from outside the notebook: which bytes are text, and the line ends they are written back with.
+class OutsideTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkText_data();
+    void checkText();
+    void lineEnds_data();
+    void lineEnds();
+};
+
+void OutsideTextTest::checkText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("at");
+    const int no = int(store::NotText::No);
+    const int control = int(store::NotText::ControlByte);
+    const int broken = int(store::NotText::BrokenUtf8);
+    QTest::newRow("empty") << QByteArray() << no << -1;
+    QTest::newRow("the control codes of text")
+        << QByteArray("tab\there\r\nVT\x0B FF\x0C bell\x07 back\x08 \x1B[1mbold\x1B[0m\n") << no << -1;
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9 cr\xE8me \x80 na\xEFve") << no << -1;
+    QByteArray every;
+    for (int b = 0x20; b < 0x100; ++b)
+        if (b != 0x7F)
+            every.append(char(b));
+    QTest::newRow("every printable windows-1252 byte") << every << no << -1;
+    QTest::newRow("utf-8") << u"Grüße € 😀"_s.toUtf8() << no << -1;
+    QTest::newRow("windows-1252 that once looks like utf-8") << QByteArray("\xC3\xA9 caf\xE9 na\xEFve") << no << -1;
+    QTest::newRow("NUL") << QByteArray("abcde\0f", 7) << control << 5;
+    QTest::newRow("NUL after a long run") << QByteArray("0123456789abcdefghij\0", 21) << control << 20;
+    for (const int b : {0x01, 0x06, 0x0E, 0x1A, 0x1C, 0x1F, 0x7F})
+        QTest::addRow("control 0x%02X", b) << (QByteArray("0123456789ab") + char(b)) << control << 12;
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << control << 4;
+    QTest::newRow("utf-8 with a stray byte") << (u"über "_s.toUtf8() + "\xFC") << broken << 6;
+    QTest::newRow("utf-8 cut at the end") << QByteArray("\xC3\xBC \xE2\x82") << broken << 3;
+    QTest::newRow("utf-8 with an overlong form") << QByteArray("\xC3\xBC\xC3\xBC \xC0\xAF") << broken << 5;
+}
+
+void OutsideTextTest::checkText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fault);
+    QFETCH(int, at);
+    const store::TextCheck check = store::checkText(bytes);
+    QCOMPARE(int(check.fault), fault);
+    QCOMPARE(check.at, qsizetype(at));
+    if (at >= 0)
+        QCOMPARE(check.byte, static_cast<unsigned char>(bytes[at]));
+}
+
+void OutsideTextTest::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("ends");
+    const int crlf = int(store::LineEnds::CrLf);
+    const int lf = int(store::LineEnds::Lf);
+    const int cr = int(store::LineEnds::Cr);
+    QTest::newRow("no break") << QByteArray("abc") << crlf;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << crlf;
+    QTest::newRow("LF") << QByteArray("#!/bin/sh\necho ok\n") << lf;
+    QTest::newRow("CR") << QByteArray("a\rb\r") << cr;
+    QTest::newRow("CR at the very end") << QByteArray("a\r") << cr;
+    QTest::newRow("mixed, LF first") << QByteArray("a\nb\r\n") << lf;
+    QTest::newRow("mixed, CR LF first") << QByteArray("a\r\nb\n") << crlf;
+    QTest::newRow("break after a long run") << (QByteArray(40, 'x') + "\ny\r\n") << lf;
+}
+
+void OutsideTextTest::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, ends);
+    const auto style = store::LineEnds(ends);
+    QCOMPARE(store::lineEndsOf(bytes), style);
+    // Written back from the editor's form in that style, whole or in slices, in either encoding.
+    const QByteArray brk = style == store::LineEnds::CrLf ? "\r\n" : style == store::LineEnds::Lf ? "\n" : "\r";
+    for (const QString &extra : {u"caf\u00e9"_s, u"\u4e2d"_s}) {
+        const QString editor = store::decodeEditorText(bytes).text + extra + u'\n';
+        QByteArray expected = store::encodeText(editor, TextEncoding::Windows1252);
+        expected.replace("\n", brk);
+        TextEncoding used = TextEncoding::Windows1252;
+        QCOMPARE(store::encodeFileText(editor, u'\n', TextEncoding::Windows1252, &used, style), expected);
+        store::FileTextEncoder encoder(u'\n', TextEncoding::Windows1252, style);
+        bool fits = false;
+        QByteArray sliced = encoder.encode(QStringView(editor).first(2), &fits);
+        if (fits)
+            sliced += encoder.encode(QStringView(editor).sliced(2), &fits);
+        if (fits && encoder.finish())
+            QCOMPARE(sliced, expected);
+        else
+            QCOMPARE(encoder.encoding(), TextEncoding::Utf8);
+    }
+}
+
+QUILLMARK_TEST(OutsideTextTest)
+
 #include "tst_textcodec.moc"
