@@ -103,8 +103,10 @@ void SearchOrderTest::firstMatchInOrderIsSelected()
     FindDialog &dialog = form.searches().dialog();
     dialog.TextEdit->setText(searchorder::Word);
     QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
-    // The read-ahead's workers are joined before the step returns.
-    QCOMPARE(readerThreads(), 0);
+    // The read-ahead's workers are joined before the step returns. A joined thread's entry in
+    // /proc can outlive the join by a moment (the kernel wakes the joiner before it is reaped), so
+    // the count is given that moment; a worker left running would stay.
+    QTRY_COMPARE_WITH_TIMEOUT(readerThreads(), 0, 2000);
     // A large note found is loaded in the background; the match is selected once it is complete.
     QVERIFY(waitForNote(form));
 
