@@ -117,7 +117,7 @@ void EditCommands::UndoButtonClick()
         editedCell()->undo();
         break;
     case Target::Grid:
-        m_table.setFocusedCellText(m_table.undoValue());
+        m_table.undoFocusedCell();
         break;
     case Target::Note:
         m_note.undo();
