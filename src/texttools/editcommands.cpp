@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -45,7 +46,14 @@ EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPl
     , m_table(table)
     , m_commands(commands)
 {
-    temporary.installEventFilter(this);
+    takePasteKeysOf(&note);
+    takePasteKeysOf(&temporary);
+    connect(&grid, &TableGrid::cellEditorOpened, this, &EditCommands::takePasteKeysOf);
+}
+
+void EditCommands::takePasteKeysOf(QWidget *widget)
+{
+    widget->installEventFilter(this);
 }
 
 bool EditCommands::eventFilter(QObject *watched, QEvent *event)
@@ -53,6 +61,17 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
     // The note's selection may have disabled Copy and Cut; in the temporary window they work.
     if (watched == &m_temporary && event->type() == QEvent::FocusIn)
         m_commands.temporaryWindowFocused();
+    // A text box's own paste would take the clipboard as it is, several lines into a cell or
+    // another program's formatting into the note: its paste keys run the Paste command instead.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            key->accept();
+            if (event->type() == QEvent::KeyPress)
+                emit pasteKeyPressed();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -97,6 +116,9 @@ QString EditCommands::takePlainClipboard()
 
 QString EditCommands::pasteIntoNote()
 {
+    // A note that cannot be saved takes no text (Lock Text, a file that cannot be written).
+    if (m_note.isReadOnly())
+        return {};
     const QString text = takePlainClipboard();
     if (text.isEmpty())
         return {};
@@ -177,6 +199,8 @@ void EditCommands::PasteButtonClick()
             editedCell()->insert(firstLine(text));
         break;
     case Target::Grid:
+        if (m_grid.editTriggers() == QAbstractItemView::NoEditTriggers)
+            break; // the table cannot be saved
         if (const QString text = takePlainClipboard(); !text.isEmpty() && m_grid.currentIndex().isValid())
             m_table.setFocusedCellText(firstLine(text));
         break;

@@ -37,6 +37,11 @@ public:
     // note is then left as it was).
     QString pasteIntoNote();
 
+signals:
+    // A paste key (Ctrl+V, Shift+Insert) was pressed in the note, the temporary window or a
+    // cell being edited: the window runs the Paste command for it, as for its button.
+    void pasteKeyPressed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -44,6 +49,7 @@ private:
     enum class Target { Temporary, Cell, Grid, Note };
     Target target() const;
     class QLineEdit *editedCell() const;
+    void takePasteKeysOf(QWidget *widget);
 
     const NotebookSession &m_session;
     NoteEditor &m_note;
