@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
@@ -72,7 +74,31 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto *cell = qobject_cast<QLineEdit *>(watched); cell && m_grid.isAncestorOf(cell)) {
+            showCellMenu(*cell, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void EditCommands::showCellMenu(QLineEdit &cell, QPoint where)
+{
+    // The cell editor's own menu, with its Paste the Paste command, which also takes HTML.
+    QMenu *menu = cell.createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt names the item only by its caption, in Qt's own translation.
+    const QString pasteCaption = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *paste : menu->actions()) {
+        if (paste->text().section(u'\t', 0, 0) != pasteCaption)
+            continue;
+        disconnect(paste, &QAction::triggered, &cell, nullptr);
+        connect(paste, &QAction::triggered, this, &EditCommands::pasteKeyPressed);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        paste->setEnabled(!cell.isReadOnly() && data && (data->hasText() || data->hasHtml()));
+    }
+    menu->popup(where);
 }
 
 bool EditCommands::temporaryHasFocus() const

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -308,6 +309,7 @@ void pressPasteKey()
 void EditCommandsTest::pasteKeysInACellBeingEdited_data()
 {
     pasteKeys();
+    QTest::newRow("Paste of the cell's menu") << 0 << 0;
 }
 
 void EditCommandsTest::pasteKeysInACellBeingEdited()
@@ -325,12 +327,31 @@ void EditCommandsTest::pasteKeysInACellBeingEdited()
     auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     pressKey(Qt::Key_End);
     putOnClipboard(u"L1\nL2"_s, u"<p>L1</p><p>L2</p>"_s);
-    pressPasteKey();
+    QFETCH(int, key);
+    if (key) {
+        pressPasteKey();
+    } else {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cellEditor->rect().center(),
+                                  cellEditor->mapToGlobal(cellEditor->rect().center()));
+        QApplication::sendEvent(cellEditor, &menuKey);
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QAction *paste = nullptr;
+        for (QAction *item : menu->actions()) {
+            if (item->text().startsWith(u"&Paste"_s))
+                paste = item;
+        }
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    }
     // Only the first line, as the Paste button gives it, and the clipboard is plain text now.
     QCOMPARE(cellEditor->text(), u"pearL1"_s);
     QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
-    pressKey(Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QTRY_COMPARE(cell(form, 0, 2), u"pearL1"_s);
+    form.actions().Save1->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s),
              QByteArray("Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npearL1\r\n2\r\n"
                         "__________\r\nplum\r\n3"));
