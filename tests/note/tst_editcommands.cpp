@@ -85,6 +85,8 @@ private slots:
     void pasteIntoACellBeingEdited();
     void pasteKeysInACellBeingEdited_data();
     void pasteKeysInACellBeingEdited();
+    void pasteKeysOnAFocusedCell_data();
+    void pasteKeysOnAFocusedCell();
     void pasteKeysInTheNote_data();
     void pasteKeysInTheNote();
     void noteThatCannotBeSavedTakesNoPaste_data();
@@ -355,6 +357,25 @@ void EditCommandsTest::pasteKeysInACellBeingEdited()
     QCOMPARE(fx.readFile(u"0-0.txt"_s),
              QByteArray("Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npearL1\r\n2\r\n"
                         "__________\r\nplum\r\n3"));
+}
+
+void EditCommandsTest::pasteKeysOnAFocusedCell_data()
+{
+    pasteKeys();
+}
+
+void EditCommandsTest::pasteKeysOnAFocusedCell()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    clickCell(form, 3, 1);
+    QCOMPARE(QApplication::focusWidget(), form.ui().TableStringGrid1);
+    putOnClipboard(QString(), u"<p>10</p><p>20</p>"_s);
+    pressPasteKey();
+    QCOMPARE(cell(form, 1, 3), u"10"_s);
+    QVERIFY(form.note().modified);
 }
 
 void EditCommandsTest::pasteKeysInTheNote_data()
