@@ -107,6 +107,7 @@ private slots:
     void undoValueBelongsToTheClickedCell();
     void switchingAnUneditedNoteToTableAndBackChangesNoFile();
     void noteEditedAsTextIsWrittenAsTableAfterSwitching();
+    void switchingOffKeepsANameWithoutHash();
     void addTableNoteAsksTheNameAndShowsAnEmptyGrid();
     void addTableNoteCancelledAddsNothing();
     void rowAndColumnCommands_data();
@@ -433,6 +434,23 @@ void TableViewTest::noteEditedAsTextIsWrittenAsTableAfterSwitching()
     clickTab(form, 0);
     QVERIFY(gridShown(form));
     QCOMPARE(panel(form, 4), u"TABLE NOTE"_s);
+}
+
+void TableViewTest::switchingOffKeepsANameWithoutHash()
+{
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nAlice");
+    TForm1 &form = fx.start();
+    // Renamed without its "#", the note stays a table until it is shown again.
+    fx.prompts.answerText(u"People"_s);
+    form.actions().RenameTab2->trigger();
+    QVERIFY(gridShown(form));
+    form.actions().ShowInTableForm1->trigger();
+    QVERIFY(!gridShown(form));
+    QCOMPARE(form.ui().tabRow->tabText(0), u"People"_s);
+    QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("People\r\nplain\r\n"));
+    QCOMPARE(form.ui().memo1->noteText(), u"Name\n__________\nAlice"_s);
 }
 
 void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
