@@ -44,6 +44,7 @@ private slots:
     void calendarAnswers();
     void dialHandsTheNumberToTheDesktop_data();
     void dialHandsTheNumberToTheDesktop();
+    void dialTakesTheFocusedCellInTableView();
     void dialRefusesWhatIsNoNumber_data();
     void dialRefusesWhatIsNoNumber();
 };
@@ -225,6 +226,24 @@ void StampCommandsTest::dialHandsTheNumberToTheDesktop()
     QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), text.trimmed());
     QCOMPARE(file.value(u"Other"_s, u"Kept"_s), u"yes"_s);
     QVERIFY(!form.note().modified);
+}
+
+void StampCommandsTest::dialTakesTheFocusedCellInTableView()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"tab0.tbs"_s, "Numbers#\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Who\r\nNumber\r\n__________\r\nvoicemail\r\n*31#0123");
+    TForm1 &form = fx.start();
+    form.ui().memo1->selectAll(); // the text behind the grid does not count
+    TableGrid *grid = form.ui().TableStringGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    form.actions().CallPhone1->trigger();
+    QCOMPARE(fx.prompts.openedTargets().size(), 1);
+    QCOMPARE(fx.prompts.openedTargets()[0].toEncoded(), QByteArray("tel:*31%230123"));
+    ini::IniFile file(PhoneDial::dialerFile());
+    QVERIFY(file.load());
+    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), u"*31#0123"_s);
 }
 
 void StampCommandsTest::dialRefusesWhatIsNoNumber_data()
