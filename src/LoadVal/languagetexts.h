@@ -449,6 +449,7 @@ namespace lang {
     X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
     /* Large notes, loaded away from the window. */                                                                    \
     X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
+    /* Phone dialing. */                                                                                               \
     X(PhoneNumberTooLong, "This selection is too long for a phone number: it has %1 characters, a number at most %2.")
 
 enum class Menu {
