@@ -49,7 +49,7 @@ EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPl
     , m_commands(commands)
 {
     takePasteKeysOf(&note);
-    takePasteKeysOf(&temporary);
+    temporary.installEventFilter(this);
     connect(&grid, &TableGrid::cellEditorOpened, this, &EditCommands::takePasteKeysOf);
 }
 
@@ -65,7 +65,9 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
         m_commands.temporaryWindowFocused();
     // A text box's own paste would take the clipboard as it is, several lines into a cell or
     // another program's formatting into the note: its paste keys run the Paste command instead.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    // The temporary window's own paste is the command's (and works while a large note loads).
+    const bool keys = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (keys && watched != &m_temporary) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Paste)) {
             key->accept();

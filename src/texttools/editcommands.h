@@ -40,9 +40,8 @@ public:
     QString pasteIntoNote();
 
 signals:
-    // A paste key (Ctrl+V, Shift+Insert) was pressed in the note, the temporary window or a
-    // cell being edited, or Paste chosen in a cell's menu: the window runs the Paste command for
-    // it, as for its button.
+    // A paste key (Ctrl+V, Shift+Insert) was pressed in the note or in a cell being edited, or
+    // Paste chosen in a cell's menu: the window runs the Paste command for it, as for its button.
     void pasteKeyPressed();
 
 protected:
