@@ -457,7 +457,9 @@ namespace lang {
                                 "missing or cannot be read.")                                                          \
     /* Outside files that are not text. */                                                                             \
     X(NotTextControlByte, "%1 is not a text file: byte %2 is the control code 0x%3.")                                  \
-    X(NotTextBrokenUtf8, "%1 is not a text file: byte %2 breaks its UTF-8 text.")
+    X(NotTextBrokenUtf8, "%1 is not a text file: byte %2 breaks its UTF-8 text.")                                      \
+    /* Phone dialing. */                                                                                               \
+    X(PhoneNumberTooLong, "This selection is too long for a phone number: it has %1 characters, a number at most %2.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -22,18 +22,38 @@ PhoneDial::PhoneDial(const NotebookSession &session, const NoteEditor &editor, c
     , m_prompts(prompts)
 {}
 
-bool PhoneDial::usableNumber(const QString &text)
+PhoneDial::Number PhoneDial::checkNumber(const QString &text)
 {
-    if (text.size() > 64)
-        return false;
+    if (text.isEmpty())
+        return Number::Empty;
+    if (text.size() > MaxLength)
+        return Number::TooLong;
     bool digit = false;
-    for (const QChar c : text) {
+    bool service = false; // * or #, which only a number without + may hold
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128)
             digit = true;
-        else if (!QStringView(u" +-()./#*").contains(c))
-            return false;
+        else if (c == u'*' || c == u'#')
+            service = true;
+        else if (c == u'+' ? i != 0 : !QStringView(u" -()./").contains(c))
+            return Number::NotANumber;
     }
-    return digit;
+    if (!digit || (service && text.startsWith(u'+')))
+        return Number::NotANumber;
+    return Number::Usable;
+}
+
+QUrl PhoneDial::telUrl(const QString &number)
+{
+    QByteArray address = "tel:";
+    for (const QChar c : number) {
+        if (c == u'#')
+            address += "%23";
+        else if (c != u' ' && c != u'/')
+            address += char(c.unicode());
+    }
+    return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
 QString PhoneDial::dialerFile()
@@ -46,13 +66,23 @@ void PhoneDial::CallPhone1Click()
     QString number =
         m_session.note.view == ViewMode::Table ? m_table.focusedCellText() : m_editor.textCursor().selectedText();
     number = number.trimmed();
-    if (!usableNumber(number)) {
-        const QString shown = number.size() > 40 ? number.left(40) + u"..."_s : number;
-        const lang::LanguageTexts &texts = m_session.texts;
-        m_prompts.information(number.isEmpty() ? texts.text(lang::Message::SelectPhoneNumber)
-                                               : texts.text(lang::Message::NoPhoneNumber)
-                                                     .arg(QString(shown).replace(QChar::ParagraphSeparator, u' ')));
+    const lang::LanguageTexts &texts = m_session.texts;
+    switch (checkNumber(number)) {
+    case Number::Usable:
+        break;
+    case Number::Empty:
+        m_prompts.information(texts.text(lang::Message::SelectPhoneNumber));
         return;
+    case Number::TooLong:
+        m_prompts.information(texts.text(lang::Message::PhoneNumberTooLong)
+                                  .arg(QString::number(number.size()), QString::number(MaxLength)));
+        return;
+    case Number::NotANumber: {
+        const QString shown = number.size() > 40 ? number.left(40) + u"..."_s : number;
+        m_prompts.information(
+            texts.text(lang::Message::NoPhoneNumber).arg(QString(shown).replace(QChar::ParagraphSeparator, u' ')));
+        return;
+    }
     }
     // The speed-dial entry is written first, whatever the desktop then does with the number.
     ini::IniFile file(dialerFile());
@@ -66,5 +96,5 @@ void PhoneDial::CallPhone1Click()
     } else {
         m_prompts.error(error);
     }
-    m_prompts.openWithDesktop(QUrl(u"tel:"_s + number));
+    m_prompts.openWithDesktop(telUrl(number));
 }

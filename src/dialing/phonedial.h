@@ -7,6 +7,7 @@ class NoteEditor;
 class NotebookSession;
 class Prompts;
 class TableCommands;
+class QUrl;
 
 // Call Phone: the selected number (in table view the focused cell's text) is kept as speed-dial
 // entry 8 in dialer.ini beside the settings and handed to the desktop as a tel: address, which
@@ -19,9 +20,16 @@ public:
 
     void CallPhone1Click();
 
+    // What a selection is as a number to dial.
+    enum class Number { Usable, Empty, TooLong, NotANumber };
     // A number that can be dialled: one line of digits and the signs phone numbers are written
-    // with (+ - ( ) . / # * and blanks), at least one digit, at most 64 characters.
-    static bool usableNumber(const QString &text);
+    // with (a leading +, - ( ) . / # * and blanks), at least one digit, at most MaxLength
+    // characters; a number that starts with + has no * or #.
+    static Number checkNumber(const QString &text);
+    static constexpr int MaxLength = 64;
+    // The tel: address of a usable number: blanks and slashes dropped, the separators - . ( )
+    // kept, # written as %23, as a tel: URI has them.
+    static QUrl telUrl(const QString &number);
     // dialer.ini in the configuration folder.
     static QString dialerFile();
 

@@ -169,6 +169,8 @@ void Actions::create(QObject *owner)
         this->*row.member = action;
     }
     retranslate(english);
+    // Shift+Insert pastes on Linux desktops as well.
+    Paste1->setShortcuts({Paste1->shortcut(), QKeySequence(u"Shift+Insert"_s)});
     for (QAction *checkable :
          {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview, Showmenu1, Leaveonlythiswindow1})
         checkable->setCheckable(true);

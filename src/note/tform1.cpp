@@ -467,6 +467,7 @@ void TForm1::wireParts()
     connect(&editor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
 
+    connect(&edit, &EditCommands::pasteKeyPressed, m_actions.Paste1, &QAction::trigger);
     // The temporary window's buttons.
     connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::PasteToTemp1Click);
     connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::PasteFromTempClick);

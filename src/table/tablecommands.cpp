@@ -32,6 +32,11 @@ TableCommands::TableCommands(const NotebookSession &session, TableGrid &grid, co
     connect(&grid, &QAbstractItemView::clicked, this, &TableCommands::TableStringGrid1Click);
     connect(&grid, &TableGrid::escapeReleased, this, &TableCommands::TableStringGrid1KeyUp);
     connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, &status, &StatusPanels::UpdateCursorPanels);
+    // The undo value is the text of one cell: it never goes into the cell the focus moved to.
+    connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current != m_undoCell)
+            forgetUndoValue();
+    });
 }
 
 void TableCommands::ToggleTableView(bool on)
@@ -94,16 +99,32 @@ void TableCommands::appendRowWith(const QStringList &cells)
 
 void TableCommands::TableStringGrid1Click()
 {
-    const TableGrid *grid = &m_grid;
-    m_undoValue = grid->tableModel()->grid().cell(grid->focusedColumn(), grid->focusedGridRow());
+    const QModelIndex current = m_grid.currentIndex();
+    if (current.isValid()) {
+        m_undoCell = current;
+        m_undoValue = current.data(Qt::EditRole).toString();
+    }
     m_status.UpdateCursorPanels();
 }
 
 void TableCommands::TableStringGrid1KeyUp()
 {
-    TableGrid *grid = &m_grid;
-    if (grid->currentIndex().isValid())
-        grid->tableModel()->setData(grid->currentIndex(), m_undoValue, Qt::EditRole);
+    undoFocusedCell();
+}
+
+void TableCommands::undoFocusedCell()
+{
+    // A table shown afresh or rebuilt by a row or column command leaves the index invalid.
+    const QModelIndex current = m_grid.currentIndex();
+    if (!m_undoCell.isValid() || current != m_undoCell)
+        return;
+    setFocusedCellText(m_undoValue);
+}
+
+void TableCommands::forgetUndoValue()
+{
+    m_undoCell = QPersistentModelIndex();
+    m_undoValue.clear();
 }
 
 void TableCommands::afterCommand(bool modifies)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 class NoteLifecycle;
@@ -41,8 +42,9 @@ public:
     void PasteRow1Click();
 
     const QStringList &rowClipboard() const { return m_rowClipboard; }
-    // The text the focused cell had when the grid was last clicked.
-    const QString &undoValue() const { return m_undoValue; }
+    // Gives the focused cell back the text it had when it was last clicked (Undo and Esc). The
+    // text belongs to that cell alone: once the focus moves on or the cells are rebuilt, nothing.
+    void undoFocusedCell();
     QString focusedCellText() const;
     // Gives the focused cell a text by the program's hand (a paste, a cut, an undo); marks the
     // note modified when the text changed.
@@ -53,6 +55,7 @@ public:
 
 private:
     void afterCommand(bool modifies);
+    void forgetUndoValue();
 
     const NotebookSession &m_session;
     TableGrid &m_grid;
@@ -60,6 +63,8 @@ private:
     TabEditing &m_tabEditing;
     StatusPanels &m_status;
     QStringList m_rowClipboard;
+    // The cell the undo value was taken from, in the model's numbering; invalid when none.
+    QPersistentModelIndex m_undoCell;
     QString m_undoValue;
     bool m_settingCell = false;
 };

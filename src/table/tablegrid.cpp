@@ -172,5 +172,6 @@ QWidget *GridLinesDelegate::createEditor(QWidget *parent, const QStyleOptionView
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         connect(line, &QLineEdit::textEdited, m_grid, &TableGrid::cellTextEdited);
     m_grid->m_editor = editor;
+    emit m_grid->cellEditorOpened(editor);
     return editor;
 }

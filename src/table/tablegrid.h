@@ -42,6 +42,8 @@ signals:
     // The text of the focused cell is being edited (each keystroke).
     void cellTextEdited();
     void escapeReleased();
+    // A cell's editor was made for an edit in place.
+    void cellEditorOpened(QWidget *editor);
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;

@@ -41,7 +41,12 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (role != Qt::EditRole || !index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return false;
     const int gridRow = index.row() + 1;
-    const QString text = value.toString();
+    // A cell is one line of the note: a line break would split it into a cell below (a drop or a
+    // middle-click brings one), so only the first line is taken.
+    QString text = value.toString();
+    const auto lineEnd = std::find_if(
+        text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; });
+    text.truncate(lineEnd - text.cbegin());
     // Closing an editor without a change must not mark the note modified.
     if (text == m_grid.cell(index.column(), gridRow))
         return true;

@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
@@ -45,7 +48,14 @@ EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPl
     , m_table(table)
     , m_commands(commands)
 {
+    takePasteKeysOf(&note);
     temporary.installEventFilter(this);
+    connect(&grid, &TableGrid::cellEditorOpened, this, &EditCommands::takePasteKeysOf);
+}
+
+void EditCommands::takePasteKeysOf(QWidget *widget)
+{
+    widget->installEventFilter(this);
 }
 
 bool EditCommands::eventFilter(QObject *watched, QEvent *event)
@@ -53,7 +63,44 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
     // The note's selection may have disabled Copy and Cut; in the temporary window they work.
     if (watched == &m_temporary && event->type() == QEvent::FocusIn)
         m_commands.temporaryWindowFocused();
+    // A text box's own paste would take the clipboard as it is, several lines into a cell or
+    // another program's formatting into the note: its paste keys run the Paste command instead.
+    // The temporary window's own paste is the command's (and works while a large note loads).
+    const bool keys = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (keys && watched != &m_temporary) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            key->accept();
+            if (event->type() == QEvent::KeyPress)
+                emit pasteKeyPressed();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto *cell = qobject_cast<QLineEdit *>(watched); cell && m_grid.isAncestorOf(cell)) {
+            showCellMenu(*cell, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void EditCommands::showCellMenu(QLineEdit &cell, QPoint where)
+{
+    // The cell editor's own menu, with its Paste the Paste command, which also takes HTML.
+    QMenu *menu = cell.createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt names the item only by its caption, in Qt's own translation.
+    const QString pasteCaption = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *paste : menu->actions()) {
+        if (paste->text().section(u'\t', 0, 0) != pasteCaption)
+            continue;
+        disconnect(paste, &QAction::triggered, &cell, nullptr);
+        connect(paste, &QAction::triggered, this, &EditCommands::pasteKeyPressed);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        paste->setEnabled(!cell.isReadOnly() && data && (data->hasText() || data->hasHtml()));
+    }
+    menu->popup(where);
 }
 
 bool EditCommands::temporaryHasFocus() const
@@ -97,6 +144,9 @@ QString EditCommands::takePlainClipboard()
 
 QString EditCommands::pasteIntoNote()
 {
+    // A note that cannot be saved takes no text (Lock Text, a file that cannot be written).
+    if (m_note.isReadOnly())
+        return {};
     const QString text = takePlainClipboard();
     if (text.isEmpty())
         return {};
@@ -117,7 +167,7 @@ void EditCommands::UndoButtonClick()
         editedCell()->undo();
         break;
     case Target::Grid:
-        m_table.setFocusedCellText(m_table.undoValue());
+        m_table.undoFocusedCell();
         break;
     case Target::Note:
         m_note.undo();
@@ -177,6 +227,8 @@ void EditCommands::PasteButtonClick()
             editedCell()->insert(firstLine(text));
         break;
     case Target::Grid:
+        if (m_grid.editTriggers() == QAbstractItemView::NoEditTriggers)
+            break; // the table cannot be saved
         if (const QString text = takePlainClipboard(); !text.isEmpty() && m_grid.currentIndex().isValid())
             m_table.setFocusedCellText(firstLine(text));
         break;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class CommandStates;
 class NoteEditor;
 class NotebookSession;
+class QLineEdit;
 class QPlainTextEdit;
 class TableCommands;
 class TableGrid;
@@ -37,13 +39,20 @@ public:
     // note is then left as it was).
     QString pasteIntoNote();
 
+signals:
+    // A paste key (Ctrl+V, Shift+Insert) was pressed in the note or in a cell being edited, or
+    // Paste chosen in a cell's menu: the window runs the Paste command for it, as for its button.
+    void pasteKeyPressed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Target { Temporary, Cell, Grid, Note };
     Target target() const;
-    class QLineEdit *editedCell() const;
+    QLineEdit *editedCell() const;
+    void takePasteKeysOf(QWidget *widget);
+    void showCellMenu(QLineEdit &cell, QPoint where);
 
     const NotebookSession &m_session;
     NoteEditor &m_note;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +83,14 @@ private slots:
     void transferButtons();
     void cellCommandsInTableView();
     void pasteIntoACellBeingEdited();
+    void pasteKeysInACellBeingEdited_data();
+    void pasteKeysInACellBeingEdited();
+    void pasteKeysOnAFocusedCell_data();
+    void pasteKeysOnAFocusedCell();
+    void pasteKeysInTheNote_data();
+    void pasteKeysInTheNote();
+    void noteThatCannotBeSavedTakesNoPaste_data();
+    void noteThatCannotBeSavedTakesNoPaste();
     void selectAllInTableViewSelectsTheText();
     void editorMenuHoldsTheCommands();
 };
@@ -277,6 +288,175 @@ void EditCommandsTest::pasteIntoACellBeingEdited()
     QCOMPARE(cellEditor->text(), u"green apple"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(cell(form, 1, 1), u"green apple"_s);
+}
+
+// The keys that paste where the focus is.
+void pasteKeys()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+}
+
+void pressPasteKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+void EditCommandsTest::pasteKeysInACellBeingEdited_data()
+{
+    pasteKeys();
+    QTest::newRow("Paste of the cell's menu") << 0 << 0;
+}
+
+void EditCommandsTest::pasteKeysInACellBeingEdited()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    TableGrid *grid = form.ui().TableStringGrid1;
+    const QModelIndex pear = grid->model()->index(1, 0);
+    // The first click of a double click, then the second.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(pear).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(pear).center());
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    pressKey(Qt::Key_End);
+    putOnClipboard(u"L1\nL2"_s, u"<p>L1</p><p>L2</p>"_s);
+    QFETCH(int, key);
+    if (key) {
+        pressPasteKey();
+    } else {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cellEditor->rect().center(),
+                                  cellEditor->mapToGlobal(cellEditor->rect().center()));
+        QApplication::sendEvent(cellEditor, &menuKey);
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QAction *paste = nullptr;
+        for (QAction *item : menu->actions()) {
+            if (item->text().startsWith(u"&Paste"_s))
+                paste = item;
+        }
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    }
+    // Only the first line, as the Paste button gives it, and the clipboard is plain text now.
+    QCOMPARE(cellEditor->text(), u"pearL1"_s);
+    QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QTRY_COMPARE(cell(form, 0, 2), u"pearL1"_s);
+    form.actions().Save1->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s),
+             QByteArray("Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npearL1\r\n2\r\n"
+                        "__________\r\nplum\r\n3"));
+}
+
+void EditCommandsTest::pasteKeysOnAFocusedCell_data()
+{
+    pasteKeys();
+}
+
+void EditCommandsTest::pasteKeysOnAFocusedCell()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    clickCell(form, 3, 1);
+    QCOMPARE(QApplication::focusWidget(), form.ui().TableStringGrid1);
+    putOnClipboard(QString(), u"<p>10</p><p>20</p>"_s);
+    pressPasteKey();
+    QCOMPARE(cell(form, 1, 3), u"10"_s);
+    QVERIFY(form.note().modified);
+}
+
+void EditCommandsTest::pasteKeysInTheNote_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("inserted");
+
+    for (const auto &[name, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                                               std::tuple{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+        QTest::addRow("%s, html alone", name)
+            << int(key) << int(modifiers) << QString() << u"<p>first</p><p>second</p>"_s << u"first\nsecond"_s;
+        QTest::addRow("%s, text and html", name)
+            << int(key) << int(modifiers) << u"bold words"_s << u"<b>bold</b> words"_s << u"bold words"_s;
+        QTest::addRow("%s, text alone", name) << int(key) << int(modifiers) << u"a\r\nb"_s << QString() << u"a\nb"_s;
+    }
+}
+
+void EditCommandsTest::pasteKeysInTheNote()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QString, inserted);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "start ");
+    TForm1 &form = fx.start();
+    activate(form);
+    NoteEditor *editor = form.ui().memo1;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    putOnClipboard(text, html);
+    pressPasteKey();
+    QCOMPARE(editor->noteText(), u"start "_s + inserted);
+    QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(clipboard()->text(), inserted);
+    // The plain-text holder has it too, for a SubTab made of the paste.
+    QCOMPARE(form.ui().memo3->toPlainText(), inserted);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QString(u"start "_s + inserted).replace(u"\n"_s, u"\r\n"_s).toLatin1());
+}
+
+void EditCommandsTest::noteThatCannotBeSavedTakesNoPaste_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("button");
+    QTest::newRow("note, Ctrl+V") << false << false;
+    QTest::newRow("note, Paste button") << false << true;
+    QTest::newRow("table, Ctrl+V") << true << false;
+    QTest::newRow("table, Paste button") << true << true;
+}
+
+void EditCommandsTest::noteThatCannotBeSavedTakesNoPaste()
+{
+    QFETCH(bool, table);
+    QFETCH(bool, button);
+    FormFixture fx;
+    if (table)
+        writeTable(fx);
+    else
+        fx.writeFile(u"0-0.txt"_s, "locked text");
+    fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\nLockText=1\n"_s);
+    TForm1 &form = fx.start();
+    activate(form);
+    if (table)
+        clickCell(form, 1, 0);
+    else
+        form.ui().memo1->setFocus();
+    const QByteArray before = fx.readFile(u"0-0.txt"_s);
+    const QString text = form.ui().memo1->noteText();
+    clipboard()->setText(u"pasted"_s);
+    if (button)
+        form.actions().Paste1->trigger();
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.ui().memo1->noteText(), text);
+    QCOMPARE(cell(form, 0, 1), table ? u"apple"_s : QString());
+    QVERIFY(!form.note().modified);
+    fx.close();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), before);
 }
 
 void EditCommandsTest::selectAllInTableViewSelectsTheText()

@@ -42,7 +42,9 @@ private slots:
     void calendarByDays();
     void calendarByWeeks();
     void calendarAnswers();
+    void dialHandsTheNumberToTheDesktop_data();
     void dialHandsTheNumberToTheDesktop();
+    void dialTakesTheFocusedCellInTableView();
     void dialRefusesWhatIsNoNumber_data();
     void dialRefusesWhatIsNoNumber();
 };
@@ -181,11 +183,26 @@ void StampCommandsTest::calendarAnswers()
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
+void StampCommandsTest::dialHandsTheNumberToTheDesktop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("address");
+
+    QTest::newRow("blanks, brackets and a hyphen") << u"+44 (20) 7946-0000"_s << QByteArray("tel:+44(20)7946-0000");
+    QTest::newRow("dots") << u"030.1234.5678"_s << QByteArray("tel:030.1234.5678");
+    QTest::newRow("slash and blanks") << u"030 / 123 456"_s << QByteArray("tel:030123456");
+    QTest::newRow("star and hash") << u"*31#0123"_s << QByteArray("tel:*31%230123");
+    QTest::newRow("blanks around") << u"  0123 "_s << QByteArray("tel:0123");
+    QTest::newRow("sixty-four digits") << QString(64, u'7') << QByteArray("tel:") + QByteArray(64, '7');
+}
+
 void StampCommandsTest::dialHandsTheNumberToTheDesktop()
 {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, address);
     FormFixture fx;
     fx.writeSettings(Plain);
-    fx.writeFile(u"0-0.txt"_s, "call +44 (20) 7946-0000 now");
+    fx.writeFile(u"0-0.txt"_s, "call " + text.toUtf8() + " now");
     TForm1 &form = fx.start();
     // Other entries of the file stay.
     {
@@ -195,30 +212,67 @@ void StampCommandsTest::dialHandsTheNumberToTheDesktop()
     }
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(5);
-    cursor.setPosition(23, QTextCursor::KeepAnchor);
+    cursor.setPosition(5 + int(text.size()), QTextCursor::KeepAnchor);
     form.ui().memo1->setTextCursor(cursor);
     form.actions().CallPhone1->trigger();
-    QCOMPARE(fx.prompts.openedTargets(), QList<QUrl>{QUrl(u"tel:+44 (20) 7946-0000"_s)});
+    QCOMPARE(fx.prompts.openedTargets().size(), 1);
+    QCOMPARE(fx.prompts.openedTargets()[0].toEncoded(), address);
+    QVERIFY(fx.prompts.openedTargets()[0].isValid());
+    QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty());
     ini::IniFile file(PhoneDial::dialerFile());
     QVERIFY(file.load());
     QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Name8"_s), u"QUILLMARK"_s);
-    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), u"+44 (20) 7946-0000"_s);
+    // The speed-dial entry keeps the number as it was written.
+    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), text.trimmed());
     QCOMPARE(file.value(u"Other"_s, u"Kept"_s), u"yes"_s);
     QVERIFY(!form.note().modified);
+}
+
+void StampCommandsTest::dialTakesTheFocusedCellInTableView()
+{
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"tab0.tbs"_s, "Numbers#\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Who\r\nNumber\r\n__________\r\nvoicemail\r\n*31#0123");
+    TForm1 &form = fx.start();
+    form.ui().memo1->selectAll(); // the text behind the grid does not count
+    TableGrid *grid = form.ui().TableStringGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    form.actions().CallPhone1->trigger();
+    QCOMPARE(fx.prompts.openedTargets().size(), 1);
+    QCOMPARE(fx.prompts.openedTargets()[0].toEncoded(), QByteArray("tel:*31%230123"));
+    ini::IniFile file(PhoneDial::dialerFile());
+    QVERIFY(file.load());
+    QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), u"*31#0123"_s);
 }
 
 void StampCommandsTest::dialRefusesWhatIsNoNumber_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing selected") << QString();
-    QTest::newRow("words") << u"call me"_s;
-    QTest::newRow("several lines") << u"0123\n4567"_s;
-    QTest::newRow("ten thousand characters") << QString(10000, u'5');
+    QTest::addColumn<QString>("message");
+
+    const auto noNumber = [](const QString &shown) {
+        return u"\"%1\" is no phone number: select one line of digits, with + - ( ) . / # * or blanks."_s.arg(shown);
+    };
+    QTest::newRow("nothing selected") << QString() << u"Select the phone number to call first."_s;
+    QTest::newRow("words") << u"call me"_s << noNumber(u"call me"_s);
+    QTest::newRow("letters") << u"1-800-FLOWERS"_s << noNumber(u"1-800-FLOWERS"_s);
+    QTest::newRow("several lines") << u"0123\n4567"_s << noNumber(u"0123 4567"_s);
+    QTest::newRow("plus inside") << u"0123+45"_s << noNumber(u"0123+45"_s);
+    QTest::newRow("plus with a hash") << u"+44 20#1"_s << noNumber(u"+44 20#1"_s);
+    QTest::newRow("no digit") << u"(-)"_s << noNumber(u"(-)"_s);
+    QTest::newRow("sixty-five digits")
+        << QString(65, u'5')
+        << u"This selection is too long for a phone number: it has 65 characters, a number at most 64."_s;
+    QTest::newRow("ten thousand digits")
+        << QString(10000, u'5')
+        << u"This selection is too long for a phone number: it has 10000 characters, a number at most 64."_s;
 }
 
 void StampCommandsTest::dialRefusesWhatIsNoNumber()
 {
     QFETCH(QString, text);
+    QFETCH(QString, message);
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, text.toUtf8());
@@ -226,7 +280,9 @@ void StampCommandsTest::dialRefusesWhatIsNoNumber()
     if (!text.isEmpty())
         form.ui().memo1->selectAll();
     form.actions().CallPhone1->trigger();
-    QCOMPARE(fx.prompts.askedOfKind(u"information"_s).size(), 1);
+    const auto asked = fx.prompts.askedOfKind(u"information"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, message);
     QVERIFY(fx.prompts.openedTargets().isEmpty());
     QVERIFY(!QFileInfo::exists(PhoneDial::dialerFile()));
 }

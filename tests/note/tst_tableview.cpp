@@ -103,8 +103,11 @@ private slots:
     void savingKeepsTheFocusedCell_data();
     void savingKeepsTheFocusedCell();
     void escapeRestoresTheTextOfTheLastClick();
+    void undoValueBelongsToTheClickedCell_data();
+    void undoValueBelongsToTheClickedCell();
     void switchingAnUneditedNoteToTableAndBackChangesNoFile();
     void noteEditedAsTextIsWrittenAsTableAfterSwitching();
+    void switchingOffKeepsANameWithoutHash();
     void addTableNoteAsksTheNameAndShowsAnEmptyGrid();
     void addTableNoteCancelledAddsNothing();
     void rowAndColumnCommands_data();
@@ -314,6 +317,62 @@ void TableViewTest::escapeRestoresTheTextOfTheLastClick()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf({u"Name"_s, Sep, u"old"_s, Sep, u"other"_s, Sep, {}}));
 }
 
+void TableViewTest::undoValueBelongsToTheClickedCell_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray people = crlf({u"Name"_s, Sep, u"Alice"_s, Sep, u"Bob"_s});
+    // Each step: c click on Alice, b click on Bob, d Down key, e Esc key, u Undo, t to the other table note (its
+    // first cell focused, in the place of Alice), i Insert Blank Row.
+    QTest::newRow("Esc after moving down") << u"cde"_s << people;
+    QTest::newRow("Undo after moving down") << u"cdu"_s << people;
+    QTest::newRow("Esc after another note was shown") << u"cte"_s << people;
+    QTest::newRow("Esc in the row inserted at the clicked cell")
+        << u"bie"_s << crlf({u"Name"_s, Sep, u"Alice"_s, Sep, {}, Sep, u"Bob"_s});
+}
+
+void TableViewTest::undoValueBelongsToTheClickedCell()
+{
+    QFETCH(QString, steps);
+    QFETCH(QByteArray, written);
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "People#\r\nOthers#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nAlice\r\n__________\r\nBob");
+    fx.writeFile(u"0-1.txt"_s, "Name\r\n__________\r\nCarol\r\n__________\r\nDave");
+    TForm1 &form = fx.start();
+    activate(form);
+    for (const QChar step : steps) {
+        switch (step.unicode()) {
+        case 'c':
+            clickCell(form, 1, 0);
+            break;
+        case 'b':
+            clickCell(form, 2, 0);
+            break;
+        case 'd':
+            pressKey(Qt::Key_Down);
+            break;
+        case 'e':
+            pressKey(Qt::Key_Escape);
+            break;
+        case 'u':
+            form.actions().Undo1->trigger();
+            break;
+        case 't':
+            clickTab(form, 1);
+            gridOf(form)->setFocus();
+            break;
+        case 'i':
+            form.actions().InsertBlankRow1->trigger();
+            break;
+        }
+    }
+    clickTab(form, 2);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), written);
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("Name\r\n__________\r\nCarol\r\n__________\r\nDave"));
+}
+
 void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
 {
     FormFixture fx;
@@ -375,6 +434,23 @@ void TableViewTest::noteEditedAsTextIsWrittenAsTableAfterSwitching()
     clickTab(form, 0);
     QVERIFY(gridShown(form));
     QCOMPARE(panel(form, 4), u"TABLE NOTE"_s);
+}
+
+void TableViewTest::switchingOffKeepsANameWithoutHash()
+{
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nAlice");
+    TForm1 &form = fx.start();
+    // Renamed without its "#", the note stays a table until it is shown again.
+    fx.prompts.answerText(u"People"_s);
+    form.actions().RenameTab2->trigger();
+    QVERIFY(gridShown(form));
+    form.actions().ShowInTableForm1->trigger();
+    QVERIFY(!gridShown(form));
+    QCOMPARE(form.ui().tabRow->tabText(0), u"People"_s);
+    QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("People\r\nplain\r\n"));
+    QCOMPARE(form.ui().memo1->noteText(), u"Name\n__________\nAlice"_s);
 }
 
 void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()

@@ -33,6 +33,8 @@ private slots:
     void flags();
     void editChangesTheCell();
     void editWithoutChangeIsSilent();
+    void editKeepsTheFirstLine_data();
+    void editKeepsTheFirstLine();
     void editRejected_data();
     void editRejected();
     void appendRow();
@@ -150,6 +152,31 @@ void TableModelTest::editWithoutChangeIsSilent()
     QVERIFY(model.setData(model.index(0, 0), u"Ann"_s, Qt::EditRole));
     QCOMPARE(edited.count(), 0);
     QCOMPARE(changed.count(), 0);
+}
+
+void TableModelTest::editKeepsTheFirstLine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("LF") << u"L1\nL2"_s << u"L1"_s;
+    QTest::newRow("CR LF") << u"L1\r\nL2"_s << u"L1"_s;
+    QTest::newRow("lone CR") << u"L1\rL2"_s << u"L1"_s;
+    QTest::newRow("paragraph separator") << u"L1"_s + QChar::ParagraphSeparator + u"L2"_s << u"L1"_s;
+    QTest::newRow("break first") << u"\nL2"_s << QString();
+}
+
+void TableModelTest::editKeepsTheFirstLine()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    TableModel model;
+    model.setGrid(sampleGrid());
+    QVERIFY(model.setData(model.index(0, 2), value, Qt::EditRole));
+    QCOMPARE(model.grid().cell(2, 1), cell);
+    // Written and read again, the table keeps its rows and cells.
+    QCOMPARE(table::textToGrid(table::gridToText(model.grid())).cell(2, 1), cell);
+    QCOMPARE(table::textToGrid(table::gridToText(model.grid())).rowCount(), 3);
 }
 
 void TableModelTest::editRejected_data()
