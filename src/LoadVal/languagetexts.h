@@ -400,8 +400,8 @@ namespace lang {
                        "fails until the folder is back.")                                                              \
     /* The recovery copies of edited notes, offered at start. */                                                       \
     X(RecoveryCaption, "Recover a note")                                                                               \
-    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 that is newer than the note: "    \
-                     "the program ended before the changes were saved.")                                               \
+    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 whose text differs from the "     \
+                     "note: the program ended before the changes were saved.")                                         \
     X(RecoveryShowDifference, "Show the difference")                                                                   \
     X(RecoveryRestore, "Restore")                                                                                      \
     X(RecoveryDiscard, "Discard")                                                                                      \
@@ -448,7 +448,9 @@ namespace lang {
     X(TrashRestore, "Restore")                                                                                         \
     X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
     /* Large notes, loaded away from the window. */                                                                    \
-    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
+    X(RecoveryNoteChangedSince, "The note's file was changed after these edits began, so both texts may be worth "     \
+                                "keeping: look at the difference before you restore or discard.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,
