@@ -301,6 +301,7 @@ void Recovery::writeShownNote()
 void Recovery::offerRecoveries()
 {
     const QDir folder(recovery::notebookFolder(m_session.folders.working));
+    store::removeLeftTemporaries(folder.path());
     struct Found
     {
         QString file;
