@@ -350,7 +350,9 @@ bool Recovery::offer(const QString &file, const recovery::Copy &copy)
     const QStringList choices{texts.text(lang::Message::RecoveryShowDifference),
                               texts.text(lang::Message::RecoveryRestore), texts.text(lang::Message::RecoveryDiscard)};
     for (;;) {
-        switch (m_prompts.askChoice(question, choices, texts.text(lang::Message::RecoveryCaption))) {
+        // When the file changed too, both texts may matter: the difference comes first.
+        switch (
+            m_prompts.askChoice(question, choices, texts.text(lang::Message::RecoveryCaption), changedSince ? 0 : -1)) {
         case 0:
             showDifference(copy);
             continue;

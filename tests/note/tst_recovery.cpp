@@ -2,6 +2,7 @@
 // survives a process killed with SIGKILL and is offered back at the next start; saving or dropping
 // the changes removes it, and a locked note is never copied.
 
+#include "app/qtprompts.h"
 #include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "note/recovery.h"
@@ -13,6 +14,7 @@
 #include "support/testregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -20,10 +22,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -105,6 +110,8 @@ private slots:
     void copyIsDecidedByItsText_data();
     void copyIsDecidedByItsText();
     void copyKeepsAByteOrderMark();
+    void enterTakesThePreferredChoice_data();
+    void enterTakesThePreferredChoice();
     void savingOrDroppingRemovesTheCopy();
     void closingWithoutTheUnsavedChangesRemovesTheCopy();
     void lockedNoteIsNeverCopied();
@@ -191,6 +198,7 @@ void RecoveryTest::typedTextSurvivesAKill()
     QCOMPARE(asked.first().caption, u"Recover a note"_s);
     QVERIFY2(asked.first().text.contains(u"\"note1\""_s), qPrintable(asked.first().text));
     QCOMPARE(asked.first().text.contains(u"changed after these edits began"_s), changedSince);
+    QCOMPARE(asked.first().preferred, changedSince ? 0 : -1);
     QCOMPARE(asked.first().value, u"Show the difference\nRestore\nDiscard"_s);
     QVERIFY(fx.prompts.failures().isEmpty());
 
@@ -328,8 +336,10 @@ void RecoveryTest::copyIsDecidedByItsText()
     TForm1 &form = fx.start();
     const auto asked = fx.prompts.askedOfKind(u"choice"_s);
     QCOMPARE(asked.size(), offered ? 1 : 0);
-    if (offered)
+    if (offered) {
         QCOMPARE(asked.first().text.contains(u"changed after these edits began"_s), changedSince);
+        QCOMPARE(asked.first().preferred, changedSince ? 0 : -1);
+    }
     QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), offered);
     QVERIFY(QFileInfo::exists(stray));
     QCOMPARE(form.ui().memo1->noteText(), u"shown first"_s);
@@ -364,6 +374,33 @@ void RecoveryTest::copyKeepsAByteOrderMark()
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).first().text.contains(u"\""_s + bom + u"note1\""_s));
     QCOMPARE(form.ui().memo1->noteText(), bom + u"text"_s);
     QVERIFY(form.note().modified);
+}
+
+void RecoveryTest::enterTakesThePreferredChoice_data()
+{
+    QTest::addColumn<int>("preferred");
+    QTest::newRow("the difference first") << 0;
+    QTest::newRow("none: Cancel") << -1;
+}
+
+// The real question box, as the offer asks it when the note's file changed too.
+void RecoveryTest::enterTakesThePreferredChoice()
+{
+    QFETCH(int, preferred);
+    QWidget parent;
+    QtPrompts prompts(&parent);
+    QString defaultButton;
+    QTimer::singleShot(0, qApp, [&defaultButton] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const int answer = prompts.askChoice(u"Recover?"_s, {u"Show the difference"_s, u"Restore"_s, u"Discard"_s},
+                                         u"Recover"_s, preferred);
+    QCOMPARE(answer, preferred);
+    QCOMPARE(defaultButton, preferred == 0 ? u"Show the difference"_s : u"Cancel"_s);
 }
 
 void RecoveryTest::savingOrDroppingRemovesTheCopy()
