@@ -5,6 +5,7 @@
 // the note is whole.
 
 #include "note/actions.h"
+#include "note/recovery.h"
 #include "note/tform1.h"
 #include "store/filewrite.h"
 #include "support/formfixture.h"
@@ -221,6 +222,14 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
     QVERIFY(QDir(fx.startFolder()).mkdir(u".1-0.txt.quillmark-Folder"_s));
     fx.writeFile(u"outside/target.txt"_s, "outside");
     QVERIFY(QFile::link(fx.path(u"outside/target.txt"_s), fx.path(u".1-1.txt.quillmark-Linked"_s)));
+    // A recovery copy's write killed the same way.
+    const QString copies = recovery::notebookFolder(fx.startFolder());
+    QVERIFY(QDir().mkpath(copies));
+    const QStringList deadCopies{copies + u".0-0.recovery.quillmark-Ab12Cd"_s, copies + u".0-0.recovery.Ab12Cd"_s};
+    for (const QString &path : deadCopies) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 
     // A living writer of this process, on a file system without unnamed files: its file is
     // there under the pattern all along.
@@ -243,11 +252,22 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
     QVERIFY(QFileInfo(fx.path(u".1-1.txt.quillmark-Linked"_s)).isSymLink());
     QCOMPARE(fx.readFile(u"outside/target.txt"_s), QByteArray("outside"));
     QVERIFY(fx.exists(held.first()));
+    for (const QString &path : deadCopies)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
 
     // The living writer ends as it would have.
     QVERIFY2(living.commit(&error), qPrintable(error));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("theirs"));
     QVERIFY(!fx.exists(held.first()));
+
+    // Another notebook, opened by Change Working folder, is cleaned the same way.
+    fx.writeFile(u"other/0-0.txt"_s, "other note");
+    fx.writeFile(u"other/.0-0.txt.quillmark-Zz99Zz"_s, "left");
+    fx.prompts.answerFile(fx.path(u"other"_s));
+    fx.form().actions().Changeworkingfolder1->trigger();
+    QCOMPARE(fx.form().folders().working, fx.path(u"other/"_s));
+    QVERIFY(!fx.exists(u"other/.0-0.txt.quillmark-Zz99Zz"_s));
+    QCOMPARE(fx.readFile(u"other/0-0.txt"_s), QByteArray("other note"));
 }
 
 QUILLMARK_TEST(SaveCrashTest)
