@@ -207,9 +207,9 @@ void RecoveryTest::typedTextSurvivesAKill()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), onDisk);
     QVERIFY(QFileInfo::exists(copy)); // until the note is saved
 
-    if (changedSince)
-        fx.prompts.answerChoice(0); // keep my text when the save sees the file changed since it was read
+    // The note was read afresh to take the copy's text: saving asks nothing more.
     form.actions().Save1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray(original + Typed.toLatin1()));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!form.recovery().copyPending());
