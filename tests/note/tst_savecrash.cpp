@@ -4,6 +4,7 @@
 // next start of the notebook removes what dead writers left, never what a living one holds, and
 // the note is whole.
 
+#include "history/historystore.h"
 #include "note/actions.h"
 #include "note/recovery.h"
 #include "note/tform1.h"
@@ -259,6 +260,18 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
     QVERIFY2(living.commit(&error), qPrintable(error));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("theirs"));
     QVERIFY(!fx.exists(held.first()));
+
+    // The note versions' store: its map of tabs is written atomically too.
+    const QString store = history::storeFolderFor(fx.startFolder());
+    QVERIFY(QDir().mkpath(store));
+    const QString deadMap = store + u".quillmark-notes.quillmark-Ab12Cd"_s;
+    {
+        QFile file(deadMap);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    typeAtEnd(fx.form(), u" saved"_s);
+    fx.form().actions().Save1->trigger();
+    QTRY_VERIFY(!QFileInfo::exists(deadMap));
 
     // Another notebook, opened by Change Working folder, is cleaned the same way.
     fx.writeFile(u"other/0-0.txt"_s, "other note");
