@@ -403,8 +403,8 @@ namespace lang {
                        "fails until the folder is back.")                                                              \
     /* The recovery copies of edited notes, offered at start. */                                                       \
     X(RecoveryCaption, "Recover a note")                                                                               \
-    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 that is newer than the note: "    \
-                     "the program ended before the changes were saved.")                                               \
+    X(RecoveryOffer, "The note \"%1\" in category \"%2\" has a recovery copy from %3 whose text differs from the "     \
+                     "note: the program ended before the changes were saved.")                                         \
     X(RecoveryShowDifference, "Show the difference")                                                                   \
     X(RecoveryRestore, "Restore")                                                                                      \
     X(RecoveryDiscard, "Discard")                                                                                      \
@@ -459,7 +459,9 @@ namespace lang {
     X(NotTextControlByte, "%1 is not a text file: byte %2 is the control code 0x%3.")                                  \
     X(NotTextBrokenUtf8, "%1 is not a text file: byte %2 breaks its UTF-8 text.")                                      \
     /* Phone dialing. */                                                                                               \
-    X(PhoneNumberTooLong, "This selection is too long for a phone number: it has %1 characters, a number at most %2.")
+    X(PhoneNumberTooLong, "This selection is too long for a phone number: it has %1 characters, a number at most %2.") \
+    X(RecoveryNoteChangedSince, "The note's file was changed after these edits began, so both texts may be worth "     \
+                                "keeping: look at the difference before you restore or discard.")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

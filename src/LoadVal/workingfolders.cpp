@@ -8,6 +8,7 @@
 #include "note/cursorpositions.h"
 #include "note/navigation.h"
 #include "note/notestate.h"
+#include "store/filewrite.h"
 #include "store/notebookfiles.h"
 
 #include <QAction>
@@ -130,6 +131,9 @@ void WorkingFolders::openNotebook()
     Folders &folders = m_session.folders;
     if (!QDir::setCurrent(folders.working))
         folders.working = store::withTrailingSlash(QDir::currentPath());
+    // Saves killed mid-write may have left their temporary files here; ours only, and never one a
+    // living writer (another window, the command line) still holds.
+    store::removeLeftTemporaries(folders.working);
     m_navigation.openNotebook();
     m_focusAfterOpen.setFocus();
 }

@@ -89,13 +89,16 @@ bool QtPrompts::askYesNo(const QString &text, const QString &caption)
     return runMessageBox(box) == QMessageBox::Yes;
 }
 
-int QtPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption)
+int QtPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred)
 {
     QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::Cancel, m_parent);
     QList<QAbstractButton *> buttons;
     for (const QString &choice : choices)
         buttons << box.addButton(choice, QMessageBox::AcceptRole);
-    box.setDefaultButton(QMessageBox::Cancel);
+    if (preferred >= 0 && preferred < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(preferred)));
+    else
+        box.setDefaultButton(QMessageBox::Cancel);
     runMessageBox(box);
     return int(buttons.indexOf(box.clickedButton()));
 }

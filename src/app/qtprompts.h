@@ -22,7 +22,7 @@ public:
     void error(const QString &text) override;
     bool askYesCancel(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
-    int askChoice(const QString &text, const QStringList &choices, const QString &caption) override;
+    int askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred = -1) override;
     std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
                                         const QString &filter) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,

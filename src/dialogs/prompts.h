@@ -39,8 +39,9 @@ public:
     virtual bool askYesCancel(const QString &text, const QString &caption = {}) = 0;
     virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
     // A question with the program's own answers, one button each, and Cancel: the index of the
-    // choice, or -1 for Cancel.
-    virtual int askChoice(const QString &text, const QStringList &choices, const QString &caption) = 0;
+    // choice, or -1 for Cancel. Enter picks choice `preferred`, or Cancel when it is -1.
+    virtual int askChoice(const QString &text, const QStringList &choices, const QString &caption,
+                          int preferred = -1) = 0;
 
     virtual std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
                                                 const QString &filter) = 0;

@@ -45,6 +45,8 @@ bool HistoryStore::Worker::open()
         return fail(why);
     if (!makePrivateFolder(m_folder))
         return fail(u"%1 cannot be made"_s.arg(QDir::toNativeSeparators(m_folder)));
+    // The map of tabs to their lines is written atomically: a killed write may have left its file.
+    store::removeLeftTemporaries(m_folder);
     const QByteArray path = QFile::encodeName(m_folder);
     int rc = git().repository_open_ext(&m_repo, path.constData(),
                                        GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_BARE, nullptr);

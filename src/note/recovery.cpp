@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +36,13 @@ namespace recovery {
 namespace {
 
 const QByteArray Magic = "#quillmark recovery copy 1\n";
+
+// A text or tab name may begin with U+FEFF; QString::fromUtf8 would drop it.
+QString fromUtf8Whole(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 // Makes a folder that only its owner can enter; one that is there is made so.
 bool makePrivateFolder(const QString &folder)
@@ -92,6 +100,8 @@ QByteArray serialize(const Copy &copy)
     bytes += "tab=" + QByteArray::number(copy.tab) + '\n';
     bytes += "tabName=" + tabName.toUtf8() + '\n';
     bytes += "time=" + copy.time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    if (copy.base)
+        bytes += "base=" + copy.base->toHex() + '\n';
     bytes += '\n';
     bytes += copy.text.toUtf8();
     return bytes;
@@ -121,13 +131,15 @@ std::optional<Copy> parse(const QByteArray &bytes)
         else if (key == "tab")
             copy.tab = value.toInt(&tab);
         else if (key == "tabName")
-            copy.tabName = QString::fromUtf8(value);
+            copy.tabName = fromUtf8Whole(value);
         else if (key == "time")
             copy.time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
+        else if (key == "base")
+            copy.base = QByteArray::fromHex(value);
     }
     if (!category || !tab || copy.category < 0 || copy.tab < 0 || !copy.time.isValid())
         return std::nullopt;
-    copy.text = QString::fromUtf8(bytes.mid(end + 2));
+    copy.text = fromUtf8Whole(QByteArrayView(bytes).sliced(end + 2));
     return copy;
 }
 
@@ -255,6 +267,11 @@ void Recovery::writeShownNote()
     copy.tab = pos.currentTab;
     copy.tabName = m_session.currentTabName();
     copy.time = QDateTime::currentDateTimeUtc();
+    // What the edits began from, so that the next start can tell whether the file changed since.
+    if (!note.readStamp.exists)
+        copy.base = QByteArray();
+    else if (!note.readStamp.hash.isEmpty())
+        copy.base = note.readStamp.hash;
     copy.text = m_lifecycle.shownText();
 
     const QString folder = recovery::notebookFolder(m_session.folders.working);
@@ -284,6 +301,7 @@ void Recovery::writeShownNote()
 void Recovery::offerRecoveries()
 {
     const QDir folder(recovery::notebookFolder(m_session.folders.working));
+    store::removeLeftTemporaries(folder.path());
     struct Found
     {
         QString file;
@@ -310,21 +328,31 @@ bool Recovery::offer(const QString &file, const recovery::Copy &copy)
     QString ignored;
     if (copy.category >= m_session.categoryCount())
         return false;
-    const QFileInfo note(m_session.folders.working + store::NoteFileName(copy.category, copy.tab));
-    if (note.exists() && note.lastModified().toUTC() >= copy.time) {
-        // The note was saved after the copy was made.
+    const lang::LanguageTexts &texts = m_session.texts;
+    // Decided by content, never by the file's time: a file touched, or written again with the same
+    // bytes by a sync tool, says nothing about whether the edits were saved.
+    const notes::NoteText note = notes::readNote(m_session.folders.working, copy.category, copy.tab, texts, {},
+                                                 notes::Links::Follow, notes::MaxTextFileBytes, notes::Stamp::Take);
+    const bool readable = note.error.isEmpty() && !note.closed;
+    if (readable && note.text.text == copy.text) {
         store::removeIfExists(file, &ignored);
         return true;
     }
-    const lang::LanguageTexts &texts = m_session.texts;
+    const QByteArray now = note.stamp.exists ? note.stamp.hash : QByteArray();
+    const bool changedSince = copy.base && *copy.base != now;
+
     const QString category = m_session.categoryList.entries.at(copy.category).section(u'%', 0, 0);
-    const QString question =
+    QString question =
         texts.text(lang::Message::RecoveryOffer)
             .arg(copy.tabName, category, QLocale().toString(copy.time.toLocalTime(), QLocale::ShortFormat));
+    if (changedSince)
+        question += u"\n\n"_s + texts.text(lang::Message::RecoveryNoteChangedSince);
     const QStringList choices{texts.text(lang::Message::RecoveryShowDifference),
                               texts.text(lang::Message::RecoveryRestore), texts.text(lang::Message::RecoveryDiscard)};
     for (;;) {
-        switch (m_prompts.askChoice(question, choices, texts.text(lang::Message::RecoveryCaption))) {
+        // When the file changed too, both texts may matter: the difference comes first.
+        switch (
+            m_prompts.askChoice(question, choices, texts.text(lang::Message::RecoveryCaption), changedSince ? 0 : -1)) {
         case 0:
             showDifference(copy);
             continue;

@@ -17,7 +17,7 @@ class Prompts;
 // The recovery copies of edited notes: while the shown note is modified, its text is copied a
 // second after typing pauses into a private folder of this user, so that a crash loses no more
 // than that second. The copy goes when the note is saved or its changes are dropped on purpose;
-// at the next start a copy newer than its note is offered back.
+// at the next start a copy whose text differs from its note is offered back.
 namespace recovery {
 
 // A second after the last edit.
@@ -39,7 +39,10 @@ struct Copy
     int tab = 0;
     QString tabName;
     QDateTime time; // when the copy was made, in UTC
-    QString text;   // the editor's form: line breaks as "\n"
+    // What the note's file held when the edits began (notes::FileStamp::hash, empty when there
+    // was no file); absent in a copy of an older version, which did not keep it.
+    std::optional<QByteArray> base;
+    QString text; // the editor's form: line breaks as "\n"
 };
 QByteArray serialize(const Copy &copy);
 // Nothing for a file that is not a recovery copy.
@@ -58,9 +61,9 @@ public:
     Recovery(NotebookSession &session, NoteLifecycle &lifecycle, Navigation &navigation, Prompts &prompts,
              QObject *parent = nullptr);
 
-    // At start, after the notebook is shown: each copy of this notebook that is newer than its
-    // note is offered in turn, to show the difference, restore or discard. Cancel keeps the copy
-    // for the next start; a copy older than its note is removed.
+    // At start, after the notebook is shown: each copy of this notebook whose text differs from
+    // its note is offered in turn, to show the difference, restore or discard. Cancel keeps the
+    // copy for the next start; only a copy that holds the note's own text is removed unasked.
     void offerRecoveries();
     // The changes of the shown note were dropped on purpose: its copy goes.
     void discardShownNote();

@@ -2,13 +2,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +139,46 @@ bool syncFolderOf(const QByteArray &folder, const QString &named, QString *error
 }
 } // namespace
 
+namespace {
+
+std::atomic<WriteStepHook> stepHook = nullptr;
+std::atomic<bool> unnamedAllowed = true;
+
+void reached(WriteStep step, const QByteArray &finalName, const QByteArray &temporary)
+{
+    if (const WriteStepHook hook = stepHook.load())
+        hook(step, finalName, temporary);
+}
+
+// An unnamed file is named through its /proc link; without /proc it could not be named at all.
+bool canNameUnnamed()
+{
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    return procFds && unnamedAllowed.load();
+}
+
+// Locks a named temporary file for the life of its writer. False when another holds it: a
+// clean-up that took it for a dead writer's, and removes it.
+bool lockAsWriter(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A file system without locks: the clean-up cannot lock the file either, and leaves it alone.
+    return errno != EWOULDBLOCK;
+}
+
+} // namespace
+
+void setWriteStepHook(WriteStepHook hook)
+{
+    stepHook = hook;
+}
+
+void setUnnamedTemporaries(bool allowed)
+{
+    unnamedAllowed = allowed;
+}
+
 AtomicFileWriter::AtomicFileWriter(const QString &path)
     : m_path(path)
 {
@@ -144,7 +189,7 @@ AtomicFileWriter::AtomicFileWriter(const QString &path)
     const qsizetype slash = m_finalName.lastIndexOf('/');
     m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_finalName.left(slash);
     // The temporary name must fit a file name of 255 bytes whatever the note is called.
-    m_temporary = m_folder + "/." + m_finalName.mid(slash + 1).left(200) + ".XXXXXX";
+    m_temporary = m_folder + "/." + m_finalName.mid(slash + 1).left(200) + ".quillmark-XXXXXX";
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -156,16 +201,67 @@ void AtomicFileWriter::abandon()
 {
     if (m_fd < 0)
         return;
+    // Removed while still locked, so no clean-up can mistake it for a dead writer's meanwhile.
+    if (!m_unnamed)
+        ::unlink(m_temporary.constData());
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_temporary.constData());
+}
+
+bool AtomicFileWriter::openNamed(QString *error)
+{
+    const QByteArray pattern = m_temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = pattern;
+        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            setError(error, writeError(m_path, errno));
+            return false;
+        }
+        // Between its creation and the lock, another start's clean-up may have taken the new file
+        // for a dead writer's: it is then that one's to remove, and another name is taken.
+        struct stat st
+        {
+        };
+        if (lockAsWriter(m_fd) && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+            return true;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    setError(error, writeError(m_path, EEXIST));
+    return false;
+}
+
+bool AtomicFileWriter::nameUnnamed()
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const QByteArray pattern = m_temporary;
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = pattern;
+        for (qsizetype i = m_temporary.size() - 6; i < m_temporary.size(); ++i)
+            m_temporary[i] = Letters[QRandomGenerator::system()->bounded(int(sizeof(Letters) - 1))];
+        if (::linkat(AT_FDCWD, link.constData(), AT_FDCWD, m_temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 bool AtomicFileWriter::open(QString *error)
 {
-    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        setError(error, writeError(m_path, errno));
+    // Unnamed, a file killed with its writer takes its blocks with it. Locked before it gets its
+    // name for the rename, so that a clean-up never takes it for a dead writer's.
+    if (canNameUnnamed())
+        m_fd = ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd >= 0) {
+        m_unnamed = true;
+        ::flock(m_fd, LOCK_EX);
+    } else if (!openNamed(error)) {
         return false;
     }
     struct stat old
@@ -183,6 +279,7 @@ bool AtomicFileWriter::open(QString *error)
     // off the save of a 20 MB note). Where it cannot, the write goes on without.
     if (replacing && old.st_size >= ReserveFrom)
         m_reserved = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, old.st_size) == 0;
+    reached(WriteStep::Opened, m_finalName, m_unnamed ? QByteArray() : m_temporary);
     return true;
 }
 
@@ -229,18 +326,32 @@ bool AtomicFileWriter::commit(QString *error, FolderSync folderSync)
         return false;
     }
     int failure = m_failure;
+    if (failure == 0)
+        reached(WriteStep::Written, m_finalName, m_unnamed ? QByteArray() : m_temporary);
     // The reserved blocks past the end go back: the file holds its bytes and no more.
     if (failure == 0 && m_reserved && ::ftruncate(m_fd, m_written) != 0)
         failure = errno;
     if (failure == 0 && folderSync == FolderSync::Now && ::fdatasync(m_fd) != 0)
         failure = errno;
+    if (failure == 0 && m_unnamed && !nameUnnamed())
+        failure = errno;
+    if (failure == 0)
+        reached(WriteStep::Named, m_finalName, m_temporary);
+    bool replaced = false;
+    if (failure == 0) {
+        replaced = ::rename(m_temporary.constData(), m_finalName.constData()) == 0;
+        if (!replaced)
+            failure = errno;
+    }
+    if (failure != 0 && !m_unnamed)
+        ::unlink(m_temporary.constData());
+    if (replaced)
+        reached(WriteStep::Replaced, m_finalName, m_temporary);
+    // Closed only now: the lock keeps a named file from a clean-up until it is in place.
     if (::close(m_fd) != 0 && failure == 0)
         failure = errno;
     m_fd = -1;
-    if (failure == 0 && ::rename(m_temporary.constData(), m_finalName.constData()) != 0)
-        failure = errno;
     if (failure != 0) {
-        ::unlink(m_temporary.constData());
         setError(error, writeError(m_path, failure));
         return false;
     }
@@ -262,6 +373,55 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool syncFolder(const QString &folder, QString *error)
 {
     return syncFolderOf(QFile::encodeName(folder), folder, error, true);
+}
+
+namespace {
+// ".<name>.quillmark-XXXXXX", and the older ".<name>.XXXXXX" of the notebook's own files and the
+// recovery copies, whose names no user file is likely to take.
+bool isLeftTemporaryName(const char *name)
+{
+    static const QRegularExpression pattern(
+        uR"(^\.(?:.+\.quillmark-|(?:\d+-\d+\.txt|\d+-\d+\.recovery|categori|tab\d+\.tbs|CursPos\.ini)\.)[A-Za-z0-9]{6}$)"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(QFile::decodeName(name)).hasMatch();
+}
+} // namespace
+
+int removeLeftTemporaries(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const int dirFd = ::open(path.isEmpty() ? "." : path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) ||
+            !isLeftTemporaryName(entry->d_name))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a file that no living writer holds, and that is still the one opened; the lock is
+        // kept until its name is gone.
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 // Renumbering a large notebook is thousands of these steps: each is one system call, whose

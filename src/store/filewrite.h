@@ -27,6 +27,10 @@ bool syncFolder(const QString &folder, QString *error);
 // A file written in pieces with the guarantees of writeFileAtomically (which is built on it): the
 // pieces go to a temporary file beside the file, and only commit() puts it in place. A failure at
 // any step, or a writer dropped before commit(), removes the temporary file: the old file stays whole.
+// The temporary file has no name where the file system allows (O_TMPFILE), so a crash leaves
+// nothing behind; it is named ".<name>.quillmark-XXXXXX" only for the rename, or all along where
+// the file system cannot do without. A named one is locked (flock) while its writer lives, which
+// tells removeLeftTemporaries() a living writer from a dead one.
 class AtomicFileWriter
 {
 public:
@@ -50,6 +54,9 @@ public:
 
 private:
     void abandon();
+    bool openNamed(QString *error);
+    // Gives the unnamed file its temporary name; errno on failure.
+    bool nameUnnamed();
 
     static constexpr qsizetype WritebackFrom = qsizetype(64) << 10;
     static constexpr qint64 ReserveFrom = qint64(1) << 20;
@@ -59,10 +66,25 @@ private:
     QByteArray m_folder;
     QByteArray m_temporary;
     int m_fd = -1;
+    bool m_unnamed = false; // m_fd has no name yet
     int m_failure = 0;
     qint64 m_written = 0;
     bool m_reserved = false; // the old file's size is reserved for the new one
 };
+
+// Removes the temporary files that writers of this program left in `folder` when they were
+// killed: those of the pattern above that no living writer holds, and those of the older pattern
+// ".<name>.XXXXXX" for the notebook's own files (notes, lists, the position file). Nothing else
+// is touched. Gives the number removed.
+int removeLeftTemporaries(const QString &folder);
+
+// For tests that kill a writer at a chosen step, or try a file system without unnamed files:
+// the hook (when set) is called as a write of the file `finalName` reaches each step, with the
+// temporary file's name once it has one.
+enum class WriteStep { Opened, Written, Named, Replaced };
+using WriteStepHook = void (*)(WriteStep step, const QByteArray &finalName, const QByteArray &temporary);
+void setWriteStepHook(WriteStepHook hook);
+void setUnnamedTemporaries(bool allowed);
 
 // Small steps of the renumbering commands: each tests for existence first and does nothing when
 // there is nothing to do (an absent source gives true). Renaming never overwrites: onto a name that

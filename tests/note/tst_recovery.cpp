@@ -2,7 +2,9 @@
 // survives a process killed with SIGKILL and is offered back at the next start; saving or dropping
 // the changes removes it, and a locked note is never copied.
 
+#include "app/qtprompts.h"
 #include "note/noteeditor.h"
+#include "note/notefile.h"
 #include "note/recovery.h"
 #include "note/tform1.h"
 #include "special/cryptFile/notecipher.h"
@@ -12,6 +14,7 @@
 #include "support/testregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -19,10 +22,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -56,14 +62,16 @@ QString copyPath(const FormFixture &fx, int category, int tab)
     return recovery::notebookFolder(fx.startFolder()) + recovery::copyFileName(category, tab);
 }
 
-void writeCopy(const FormFixture &fx, int category, int tab, const QString &text, const QDateTime &time)
+void writeCopy(const FormFixture &fx, int category, int tab, const QString &text, const QDateTime &time,
+               const std::optional<QByteArray> &base = std::nullopt, const QString &tabName = {})
 {
     recovery::Copy copy;
     copy.noteFile = u"%1-%2.txt"_s.arg(category).arg(tab);
     copy.category = category;
     copy.tab = tab;
-    copy.tabName = u"note%1"_s.arg(tab + 1);
+    copy.tabName = tabName.isEmpty() ? u"note%1"_s.arg(tab + 1) : tabName;
     copy.time = time.toUTC();
+    copy.base = base;
     copy.text = text;
     QDir().mkpath(recovery::notebookFolder(fx.startFolder()));
     QFile file(copyPath(fx, category, tab));
@@ -95,10 +103,15 @@ class RecoveryTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void typedTextSurvivesAKill_data();
     void typedTextSurvivesAKill();
     void offeredCopy_data();
     void offeredCopy();
-    void copyOlderThanItsNoteIsRemovedUnasked();
+    void copyIsDecidedByItsText_data();
+    void copyIsDecidedByItsText();
+    void copyKeepsAByteOrderMark();
+    void enterTakesThePreferredChoice_data();
+    void enterTakesThePreferredChoice();
     void savingOrDroppingRemovesTheCopy();
     void closingWithoutTheUnsavedChangesRemovesTheCopy();
     void lockedNoteIsNeverCopied();
@@ -107,8 +120,28 @@ private slots:
     void lineDifference();
 };
 
+void RecoveryTest::typedTextSurvivesAKill_data()
+{
+    // What happens to the note's file between the kill and the next start.
+    QTest::addColumn<QByteArray>("afterwards"); // the file's new bytes; empty: left as it is
+    QTest::addColumn<bool>("touched");          // its time set well past the copy's
+    QTest::addColumn<bool>("changedSince");     // the offer says the file changed after the edits began
+
+    const QByteArray original = "first line\r\nsecond line";
+    QTest::newRow("left as it was") << QByteArray() << false << false;
+    // A sync tool or a backup touches the file, or writes it again with the same bytes: the
+    // typed text was never saved all the same.
+    QTest::newRow("touched") << QByteArray() << true << false;
+    QTest::newRow("written again with the same bytes") << original << true << false;
+    QTest::newRow("changed by another program") << QByteArray("first line\r\nsecond line, theirs") << true << true;
+}
+
 void RecoveryTest::typedTextSurvivesAKill()
 {
+    QFETCH(QByteArray, afterwards);
+    QFETCH(bool, touched);
+    QFETCH(bool, changedSince);
+
     FormFixture fx;
     QVERIFY(fx.isValid());
     const QByteArray original = "first line\r\nsecond line";
@@ -145,21 +178,38 @@ void RecoveryTest::typedTextSurvivesAKill()
     QCOMPARE(permissions(recovery::stateFolder()), 0700);
     QCOMPARE(permissions(recovery::notebookFolder(fx.startFolder())), 0700);
 
+    if (!afterwards.isEmpty()) {
+        // Another file renamed over the note, as sync tools write.
+        fx.writeFile(u"0-0.txt.new"_s, afterwards);
+        QVERIFY(QFile::remove(fx.path(u"0-0.txt"_s)));
+        QVERIFY(QFile::rename(fx.path(u"0-0.txt.new"_s), fx.path(u"0-0.txt"_s)));
+    }
+    if (touched) {
+        QFile note(fx.path(u"0-0.txt"_s));
+        QVERIFY(note.open(QIODevice::ReadWrite));
+        QVERIFY(note.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray onDisk = fx.readFile(u"0-0.txt"_s);
+
     fx.prompts.answerChoice(1); // restore
     TForm1 &form = fx.start();
     const auto asked = fx.prompts.askedOfKind(u"choice"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().caption, u"Recover a note"_s);
     QVERIFY2(asked.first().text.contains(u"\"note1\""_s), qPrintable(asked.first().text));
+    QCOMPARE(asked.first().text.contains(u"changed after these edits began"_s), changedSince);
+    QCOMPARE(asked.first().preferred, changedSince ? 0 : -1);
     QCOMPARE(asked.first().value, u"Show the difference\nRestore\nDiscard"_s);
     QVERIFY(fx.prompts.failures().isEmpty());
 
     QCOMPARE(form.ui().memo1->noteText(), u"first line\nsecond line"_s + Typed);
     QVERIFY(form.note().modified);
-    QCOMPARE(fx.readFile(u"0-0.txt"_s), original);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), onDisk);
     QVERIFY(QFileInfo::exists(copy)); // until the note is saved
 
+    // The note was read afresh to take the copy's text: saving asks nothing more.
     form.actions().Save1->trigger();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray(original + Typed.toLatin1()));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!form.recovery().copyPending());
@@ -227,11 +277,54 @@ void RecoveryTest::offeredCopy()
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), copyKept && !restored ? 1 : 0);
 }
 
-void RecoveryTest::copyOlderThanItsNoteIsRemovedUnasked()
+void RecoveryTest::copyIsDecidedByItsText_data()
 {
+    QTest::addColumn<QByteArray>("note");   // the note's file as the next start finds it; "-": none
+    QTest::addColumn<QString>("copyText");  // the copy's text
+    QTest::addColumn<int>("copyAgeSecs");   // how long before the note's file time the copy was made
+    QTest::addColumn<QByteArray>("base");   // what the file held when the edits began; "-": none, "?": not kept
+    QTest::addColumn<bool>("offered");      // otherwise removed unasked
+    QTest::addColumn<bool>("changedSince"); // the offer says the file changed after the edits began
+
+    const QByteArray started = "kept line\r\nold line";
+    QTest::newRow("the note holds the copy's text")
+        << QByteArray("saved text") << u"saved text"_s << 3600 << QByteArray("saved text") << false << false;
+    QTest::newRow("older than a note that holds other text")
+        << started << u"kept line\nnew line"_s << 3600 << started << true << false;
+    QTest::newRow("the note changed after the edits began")
+        << QByteArray("kept line\r\ntheir line") << u"kept line\nnew line"_s << 3600 << started << true << true;
+    QTest::newRow("the note was saved with the copy's text elsewhere")
+        << QByteArray("kept line\r\nnew line") << u"kept line\nnew line"_s << -60 << started << false << false;
+    QTest::newRow("the note's file was never written")
+        << QByteArray("-") << u"typed"_s << 0 << QByteArray("-") << true << false;
+    QTest::newRow("the note's file is gone") << QByteArray("-") << u"typed"_s << 0 << started << true << true;
+    // A copy of the older version, without what the file held when the edits began.
+    QTest::newRow("old copy, other text")
+        << started << u"kept line\nnew line"_s << 3600 << QByteArray("?") << true << false;
+    QTest::newRow("old copy, same text") << started << u"kept line\nold line"_s << -60 << QByteArray("?") << false
+                                         << false;
+}
+
+void RecoveryTest::copyIsDecidedByItsText()
+{
+    QFETCH(QByteArray, note);
+    QFETCH(QString, copyText);
+    QFETCH(int, copyAgeSecs);
+    QFETCH(QByteArray, base);
+    QFETCH(bool, offered);
+    QFETCH(bool, changedSince);
+
     FormFixture fx;
-    fx.writeFile(u"0-0.txt"_s, "saved later");
-    writeCopy(fx, 0, 0, u"an older text"_s, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    fx.writeFile(u"0-0.txt"_s, "shown first");
+    if (note != "-")
+        fx.writeFile(u"0-1.txt"_s, note);
+    const QDateTime noteTime = QDateTime::currentDateTimeUtc();
+    std::optional<QByteArray> baseHash;
+    if (base == "-")
+        baseHash = QByteArray();
+    else if (base != "?")
+        baseHash = notes::FileStamp::hashOf(base);
+    writeCopy(fx, 0, 1, copyText, noteTime.addSecs(-copyAgeSecs), baseHash);
     // Not a copy at all: left alone and never offered.
     const QString stray = recovery::notebookFolder(fx.startFolder()) + u"stray.recovery"_s;
     QFile file(stray);
@@ -239,12 +332,75 @@ void RecoveryTest::copyOlderThanItsNoteIsRemovedUnasked()
     file.write("something else");
     file.close();
 
+    fx.prompts.answerChoice(-1); // put off
     TForm1 &form = fx.start();
-    QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
-    QVERIFY(!QFileInfo::exists(copyPath(fx, 0, 0)));
+    const auto asked = fx.prompts.askedOfKind(u"choice"_s);
+    QCOMPARE(asked.size(), offered ? 1 : 0);
+    if (offered) {
+        QCOMPARE(asked.first().text.contains(u"changed after these edits began"_s), changedSince);
+        QCOMPARE(asked.first().preferred, changedSince ? 0 : -1);
+    }
+    QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), offered);
     QVERIFY(QFileInfo::exists(stray));
-    QCOMPARE(form.ui().memo1->noteText(), u"saved later"_s);
+    QCOMPARE(form.ui().memo1->noteText(), u"shown first"_s);
     QVERIFY(!form.note().modified);
+    QCOMPARE(fx.exists(u"0-1.txt"_s), note != "-");
+    if (note != "-")
+        QCOMPARE(fx.readFile(u"0-1.txt"_s), note);
+}
+
+void RecoveryTest::copyKeepsAByteOrderMark()
+{
+    // A text and a tab name may begin with U+FEFF like any other character.
+    const QString bom = QString(QChar(0xFEFF));
+    recovery::Copy copy;
+    copy.noteFile = u"0-0.txt"_s;
+    copy.tabName = bom + u"name"_s;
+    copy.time = QDateTime::currentDateTimeUtc();
+    copy.text = bom + u"text"_s;
+    const std::optional<recovery::Copy> read = recovery::parse(recovery::serialize(copy));
+    QVERIFY(read);
+    QCOMPARE(read->tabName, copy.tabName);
+    QCOMPARE(read->text, copy.text);
+
+    // Through the window: the restored text is the copy's, its first character too.
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "text");
+    writeCopy(fx, 0, 0, bom + u"text"_s, QDateTime::currentDateTimeUtc(), notes::FileStamp::hashOf("text"),
+              bom + u"note1"_s);
+    fx.prompts.answerChoice(1); // restore
+    TForm1 &form = fx.start();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
+    QVERIFY(fx.prompts.askedOfKind(u"choice"_s).first().text.contains(u"\""_s + bom + u"note1\""_s));
+    QCOMPARE(form.ui().memo1->noteText(), bom + u"text"_s);
+    QVERIFY(form.note().modified);
+}
+
+void RecoveryTest::enterTakesThePreferredChoice_data()
+{
+    QTest::addColumn<int>("preferred");
+    QTest::newRow("the difference first") << 0;
+    QTest::newRow("none: Cancel") << -1;
+}
+
+// The real question box, as the offer asks it when the note's file changed too.
+void RecoveryTest::enterTakesThePreferredChoice()
+{
+    QFETCH(int, preferred);
+    QWidget parent;
+    QtPrompts prompts(&parent);
+    QString defaultButton;
+    QTimer::singleShot(0, qApp, [&defaultButton] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const int answer = prompts.askChoice(u"Recover?"_s, {u"Show the difference"_s, u"Restore"_s, u"Discard"_s},
+                                         u"Recover"_s, preferred);
+    QCOMPARE(answer, preferred);
+    QCOMPARE(defaultButton, preferred == 0 ? u"Show the difference"_s : u"Cancel"_s);
 }
 
 void RecoveryTest::savingOrDroppingRemovesTheCopy()

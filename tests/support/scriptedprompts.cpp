@@ -66,10 +66,10 @@ bool ScriptedPrompts::askYesNo(const QString &text, const QString &caption)
     return answer && answer->yes;
 }
 
-int ScriptedPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption)
+int ScriptedPrompts::askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred)
 {
     // The choices offered are kept in `value`, one a line.
-    m_asked << Asked{u"choice"_s, caption, text, choices.join(u'\n')};
+    m_asked << Asked{u"choice"_s, caption, text, choices.join(u'\n'), preferred};
     const auto answer = take<ChoiceAnswer>(text);
     if (answer && (answer->index < -1 || answer->index >= choices.size())) {
         m_failures << u"scripted choice out of range for: "_s + text;

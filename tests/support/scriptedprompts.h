@@ -42,6 +42,7 @@ public:
         QString caption;
         QString text;
         QString value; // the pre-filled entry of an input box, the folder of a file dialog
+        int preferred = -1; // the choice Enter picks in a question with choices
     };
 
     // Script: answers are taken in order, each by the next question of its kind.
@@ -88,7 +89,7 @@ public:
     void error(const QString &text) override;
     bool askYesCancel(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
-    int askChoice(const QString &text, const QStringList &choices, const QString &caption) override;
+    int askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred = -1) override;
     std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &fileName,
                                         const QString &filter) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &fileName,
