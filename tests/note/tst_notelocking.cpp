@@ -227,7 +227,7 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
     // Nothing but the note itself (and the position file, which a save writes) and the temporary
     // files of their atomic writes ever appeared, and whatever could be caught of them held only
     // the locked bytes.
-    static const QRegularExpression noteOrItsTemporary(uR"(^\.?(0-0\.txt|CursPos\.ini)(\.[A-Za-z0-9]{6})?$)"_s);
+    static const QRegularExpression noteOrItsTemporary(uR"(^\.?(0-0\.txt|CursPos\.ini)(\.quillmark-[A-Za-z0-9]{6})?$)"_s);
     const QStringList names = watch.names();
     QVERIFY(!names.isEmpty());
     for (const QString &name : names)
