@@ -407,6 +407,10 @@ void TForm1::wireParts()
         commands.updateTabCommands();
         nav.updateTitle();
     });
+    // "X" of the ClipBook takes the window off the top: so does the setting, or the next change of
+    // a setting would put the window back above its own open dialog.
+    connect(m_clipBook.get(), &ClipBook::closed, this,
+            [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
 
     // The shown note: loaded, then shown; its kind and modified state.
     // A second start on this notebook brings this window to the front.
