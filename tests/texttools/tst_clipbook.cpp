@@ -1,3 +1,4 @@
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -382,6 +384,7 @@ class ClipBookCommandTest : public QObject
 private slots:
     void loadsTheShownNoteAndGivesTheWindowBack();
     void tableNoteGoesAsItsGridText();
+    void closeTakesStayOnTopOffForGood();
 };
 
 void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
@@ -447,6 +450,25 @@ void ClipBookCommandTest::tableNoteGoesAsItsGridText()
     QCOMPARE(clipboardText(), u"Item\nCost"_s);
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(form.isVisible());
+}
+
+void ClipBookCommandTest::closeTakesStayOnTopOffForGood()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    form.actions().StayonTop2->trigger();
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form.actions().ClipBook1->trigger();
+    QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!form.actions().StayonTop2->isChecked());
+    // Another setting changes (the menu, from the Options dialog): the window stays off the top.
+    form.settings().change([](settings::Settings &s) { s.ShowToolbar = !s.ShowToolbar; });
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    fx.close();
+    QFile stored(fx.settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().contains("StayonTop=0"));
 }
 
 QUILLMARK_TEST(ClipBookTest)
