@@ -39,6 +39,9 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     // FormCreate
     setObjectName(u"TFormClipBook"_s);
     setFixedWidth(80);
+    // The window never takes the focus from the program pasted into, yet its labels' tool tips
+    // are the parts' texts: they show while it is not the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(255, 255, 240));
@@ -126,7 +129,16 @@ void TFormClipBook::setParts(const clipbook::Parts &parts, const QString &tabNam
 void TFormClipBook::setClipboardOnlyNote(bool shown)
 {
     m_clipboardOnly->setVisible(shown);
-    adjustSize();
+    fitToText();
+}
+
+void TFormClipBook::fitToText()
+{
+    // The wrapped labels need the height they take at the window's own width: adjustSize
+    // measures them at the wider width it would give a window of its own choosing.
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    resize(width(), qMax(height, minimumSizeHint().height()));
 }
 
 void TFormClipBook::FormShow()
@@ -141,6 +153,7 @@ void TFormClipBook::ShowPart()
 {
     m_label1->setText(m_parts.names[m_current]);
     m_label1->setToolTip(m_parts.texts[m_current]);
+    fitToText();
     QGuiApplication::clipboard()->setText(m_parts.texts[m_current]);
     if (m_target != 0 && m_target != winId())
         m_windows.activate(m_target);
@@ -304,7 +317,6 @@ void ClipBook::load(const QString &noteText, int n, const QString &tabName, cons
     const bool sayClipboardOnly = !m_windows.available() && !m_clipboardOnlySaid;
     m_clipboardOnlySaid = m_clipboardOnlySaid || sayClipboardOnly;
     form->setClipboardOnlyNote(sayClipboardOnly);
-    form->adjustSize();
     form->show();
     form->raise();
     form->FormShow();
