@@ -1,6 +1,7 @@
 #include "app/qtprompts.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/screenfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,6 +59,7 @@ std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString
         dialog.setOkButtonText(m_texts->text(lang::Message::OK));
         dialog.setCancelButtonText(m_texts->text(lang::Message::Cancel));
     }
+    screenfit::fitWithinScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
