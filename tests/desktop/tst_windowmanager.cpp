@@ -84,6 +84,28 @@ QList<quint32> stacking()
     return windowProperty(rootWindow(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
 }
 
+// Whether the window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
+bool aboveOthers(const QWidget *widget)
+{
+    const QList<quint32> states = windowProperty(liveWindow(widget), atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return states.contains(atom("_NET_WM_STATE_ABOVE"));
+}
+
+// Where the X server has the window's inside, in root coordinates.
+QPoint placeOnTheServer(const QWidget *widget)
+{
+    xcb_connection_t *c = connection();
+    const xcb_translate_coordinates_cookie_t cookie =
+        xcb_translate_coordinates(c, xcb_window_t(liveWindow(widget)), rootWindow(), 0, 0);
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+    QPoint place(-1, -1);
+    if (reply) {
+        place = QPoint(reply->dst_x, reply->dst_y);
+        std::free(reply);
+    }
+    return place;
+}
+
 bool above(const QWidget *upper, const QWidget *lower)
 {
     const QList<quint32> order = stacking();
@@ -105,6 +127,8 @@ class WindowManagerTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void stayOnTopAndTheClipBookKeepTheWindowInPlace();
+    void stayOnTopFromTheSettingsAtStart();
     void optionsStayAboveTheWindowAfterTheClipBook();
 
 private:
@@ -136,6 +160,56 @@ void WindowManagerTest::cleanupTestCase()
     if (!m_manager.waitForFinished(5000))
         m_manager.kill();
     m_manager.waitForFinished(5000);
+}
+
+void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
+{
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "intro\r\n__________\r\nTitle A\r\na1");
+    TForm1 &form = fx.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const quint32 window = liveWindow(&form);
+    const QPoint inside = placeOnTheServer(&form);
+    QVERIFY(inside != form.frameGeometry().topLeft()); // the window manager draws a frame
+
+    // Round after round: above the others while the flag says so, on the same X window, in its
+    // place; "X" takes it off the top.
+    for (int round = 0; round < 3; ++round) {
+        form.actions().StayonTop2->trigger();
+        QTRY_VERIFY(aboveOthers(&form));
+        QCOMPARE(liveWindow(&form), window);
+        QCOMPARE(placeOnTheServer(&form), inside);
+
+        form.actions().ClipBook1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(form.clipBook().window()));
+        QTRY_VERIFY(!form.isVisible());
+        clickX(form);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTest::qWait(100);
+        QVERIFY(!aboveOthers(&form));
+        QCOMPARE(liveWindow(&form), window);
+        QTRY_COMPARE(placeOnTheServer(&form), inside);
+    }
+
+    // Hidden and shown again while on top (the tray): still above the others.
+    form.actions().StayonTop2->trigger();
+    QTRY_VERIFY(aboveOthers(&form));
+    form.hide();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(aboveOthers(&form));
+    QCOMPARE(placeOnTheServer(&form), inside);
+}
+
+void WindowManagerTest::stayOnTopFromTheSettingsAtStart()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\View]\nStayonTop=1\n"_s);
+    TForm1 &form = fx.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.actions().StayonTop2->isChecked());
+    QTRY_VERIFY(aboveOthers(&form));
 }
 
 void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()

@@ -1,6 +1,7 @@
 #include "texttools/clipbk/clipbook.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/stayontop.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -330,7 +331,7 @@ void ClipBook::close()
         // Back where it was and no longer above the other windows, whatever it was before.
         if (m_mainWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             const QRect place = m_mainWindow->geometry();
-            m_mainWindow->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            stayontop::setStaysOnTop(*m_mainWindow, false);
             m_mainWindow->setGeometry(place);
         }
         m_mainWindow->show();
