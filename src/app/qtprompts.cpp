@@ -44,6 +44,7 @@ int QtPrompts::runMessageBox(QMessageBox &box) const
                 button->setText(m_texts->text(key));
         }
     }
+    screenfit::fitWithinScreen(box);
     return box.exec();
 }
 
@@ -170,6 +171,10 @@ void QtPrompts::printPreview(QPrinter &printer, const std::function<void(QPrinte
 
 int QtPrompts::execDialog(QDialog &dialog)
 {
+    // A dialog that fits keeps the size it has; one that a language's long texts made too large
+    // is fitted.
+    if (!screenfit::fitsScreen(dialog))
+        screenfit::fitWithinScreen(dialog);
     return dialog.exec();
 }
 

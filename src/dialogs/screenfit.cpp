@@ -88,17 +88,30 @@ void cutTexts(QWidget &dialog, int limit)
     }
 }
 
-} // namespace
-
-void fitWithinScreen(QWidget &dialog)
+// The room a dialog has on the screen of the window it opens over, less the frame.
+QSize roomFor(const QWidget &dialog)
 {
     const QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
     const QScreen *screen = over && over->screen() ? over->screen() : dialog.screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    return screen ? screen->availableGeometry().size() - QSize(FrameWidth, FrameHeight) : QSize();
+}
+
+} // namespace
+
+bool fitsScreen(const QWidget &dialog)
+{
+    const QSize room = roomFor(dialog);
+    const QSize needed = dialog.minimumSizeHint().expandedTo(dialog.minimumSize());
+    return !room.isValid() || (needed.width() <= room.width() && needed.height() <= room.height());
+}
+
+void fitWithinScreen(QWidget &dialog)
+{
+    const QSize room = roomFor(dialog);
+    if (!room.isValid())
         return;
-    const QSize room = screen->availableGeometry().size() - QSize(FrameWidth, FrameHeight);
     // Dialogs that build their controls on first use build them now.
     dialog.minimumSizeHint();
     // Controls stand side by side: each gets less room until the whole fits.

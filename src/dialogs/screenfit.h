@@ -10,5 +10,7 @@ namespace screenfit {
 // is also made wide enough to show its caption, as far as the screen allows. Call it before the
 // dialog is shown, after its texts are set.
 void fitWithinScreen(QWidget &dialog);
+// Whether the dialog as it stands fits on the screen it opens on.
+bool fitsScreen(const QWidget &dialog);
 
 } // namespace screenfit

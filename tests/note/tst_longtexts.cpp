@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -66,11 +69,11 @@ struct SeenBox
     bool buttonsShown = false;
 };
 
-SeenBox seeInputBox(TForm1 &form, const ScriptedPrompts::Asked &asked)
+SeenBox seeModal(TForm1 &form, const std::function<void(QtPrompts &)> &ask)
 {
     SeenBox seen;
     QtPrompts real(&form);
-    // The input box is modal: look at it from the event loop it runs, then close it.
+    // The box is modal: look at it from the event loop it runs, then close it.
     QTimer::singleShot(0, &form, [&seen] {
         QWidget *box = QApplication::activeModalWidget();
         if (!box)
@@ -84,8 +87,13 @@ SeenBox seeInputBox(TForm1 &form, const ScriptedPrompts::Asked &asked)
         }
         box->close();
     });
-    real.inputBox(asked.caption, asked.text, asked.value, false);
+    ask(real);
     return seen;
+}
+
+SeenBox seeInputBox(TForm1 &form, const ScriptedPrompts::Asked &asked)
+{
+    return seeModal(form, [&asked](QtPrompts &real) { real.inputBox(asked.caption, asked.text, asked.value, false); });
 }
 
 } // namespace
@@ -97,6 +105,7 @@ private slots:
     void optionsDialogStaysOnTheScreen();
     void calendarPromptStaysOnTheScreen();
     void printHeaderPromptShowsItsCaption();
+    void questionStaysOnTheScreen();
 };
 
 void LongTextsTest::optionsDialogStaysOnTheScreen()
@@ -170,6 +179,37 @@ void LongTextsTest::printHeaderPromptShowsItsCaption()
              qPrintable(QString::number(seen.frame.width())));
     QVERIFY(seen.screen.contains(seen.frame));
     QVERIFY(seen.buttonsShown);
+}
+
+void LongTextsTest::questionStaysOnTheScreen()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    loadLongLanguage(fx);
+    // Unticking the menu asks a question in the language's words, with its Yes and No.
+    fx.prompts.answerDialog([](QDialog &d) {
+        auto &dialog = static_cast<TFormOptions &>(d);
+        dialog.ShowMenu2->click();
+        dialog.OK->click();
+        return dialog.result();
+    });
+    fx.prompts.answerYes();
+    form.actions().Options2->trigger();
+    const QList<ScriptedPrompts::Asked> asked = fx.prompts.askedOfKind(u"yesNo"_s);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(fx.prompts.texts());
+
+    const SeenBox seen = seeModal(form, [&](QtPrompts &real) {
+        real.setTexts(*fx.prompts.texts());
+        real.askYesNo(asked[0].text, asked[0].caption);
+    });
+    QVERIFY(seen.frame.isValid());
+    QVERIFY2(seen.screen.contains(seen.frame),
+             qPrintable(u"%1 in %2"_s.arg(seen.frame.width()).arg(seen.screen.width())));
+    QVERIFY(seen.buttonsShown);
+    QCOMPARE(seen.buttons.size(), 2);
+    for (const QRect &button : seen.buttons)
+        QVERIFY(seen.screen.contains(button));
 }
 
 QUILLMARK_TEST(LongTextsTest)
