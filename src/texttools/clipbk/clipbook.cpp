@@ -133,13 +133,14 @@ void TFormClipBook::setClipboardOnlyNote(bool shown)
     fitToText();
 }
 
-void TFormClipBook::fitToText()
+void TFormClipBook::fitToText(bool growOnly)
 {
     // The wrapped labels need the height they take at the window's own width: adjustSize
     // measures them at the wider width it would give a window of its own choosing.
     layout()->activate();
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
-    resize(width(), qMax(height, minimumSizeHint().height()));
+    int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    height = qMax(height, minimumSizeHint().height());
+    resize(width(), growOnly ? qMax(height, this->height()) : height);
 }
 
 void TFormClipBook::FormShow()
@@ -154,7 +155,8 @@ void TFormClipBook::ShowPart()
 {
     m_label1->setText(m_parts.names[m_current]);
     m_label1->setToolTip(m_parts.texts[m_current]);
-    fitToText();
+    // Stepping never shrinks the window under the pointer on its arrows.
+    fitToText(true);
     QGuiApplication::clipboard()->setText(m_parts.texts[m_current]);
     if (m_target != 0 && m_target != winId())
         m_windows.activate(m_target);
