@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace screenfit {
 
 namespace {
@@ -32,6 +34,20 @@ QString wholeText(const QObject &widget, const QString &shown)
     return cut.isValid() && cut.toString() == shown ? widget.property(FullText).toString() : shown;
 }
 
+// A tool tip of the whole text: without the mnemonic's marks, and as rich text, which the tool tip
+// wraps, so that a text longer than the screen shows whole too.
+QString tipOf(const QString &whole)
+{
+    QString plain;
+    plain.reserve(whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i] == u'&' && i + 1 < whole.size())
+            ++i; // "&x" shows x, "&&" shows one "&"
+        plain += whole[i];
+    }
+    return u"<p>"_s + plain.toHtmlEscaped() + u"</p>"_s;
+}
+
 // The text to show at most `limit` pixels wide; the whole text goes to the tool tip when cut.
 QString fitted(QWidget &widget, const QString &whole, int limit, const std::function<void(const QString &)> &tip)
 {
@@ -42,7 +58,7 @@ QString fitted(QWidget &widget, const QString &whole, int limit, const std::func
     if (shown != whole) {
         widget.setProperty(FullText, whole);
         widget.setProperty(ShownText, shown);
-        tip(whole);
+        tip(tipOf(whole));
     } else if (widget.property(ShownText).isValid()) {
         widget.setProperty(FullText, QVariant());
         widget.setProperty(ShownText, QVariant());
@@ -82,7 +98,7 @@ void cutTexts(QWidget &dialog, int limit)
                                       ? metrics.elidedText(whole, Qt::ElideRight, limit, Qt::TextShowMnemonic)
                                       : whole;
             tabs->setTabText(i, shown);
-            tabs->setTabToolTip(i, shown == whole ? QString() : whole);
+            tabs->setTabToolTip(i, shown == whole ? QString() : tipOf(whole));
             tabs->setTabData(i, shown == whole ? QVariant() : QVariant(QVariantList{whole, shown}));
         }
     }

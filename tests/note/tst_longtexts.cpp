@@ -137,7 +137,8 @@ void LongTextsTest::optionsDialogStaysOnTheScreen()
     for (const QRect &button : std::as_const(buttons))
         QVERIFY(!button.isEmpty() && screen.contains(button));
     // A text cut to fit is there whole in its tool tip.
-    QVERIFY(okTip.startsWith(u"Sehr langer Text"_s));
+    QVERIFY(okTip.contains(u"Sehr langer Text"_s));
+    QVERIFY(okTip.size() > 1000);
 }
 
 void LongTextsTest::calendarPromptStaysOnTheScreen()
