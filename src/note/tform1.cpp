@@ -407,8 +407,7 @@ void TForm1::wireParts()
         commands.updateTabCommands();
         nav.updateTitle();
     });
-    // "X" of the ClipBook takes the window off the top: so does the setting, or the next change of
-    // a setting would put the window back above its own open dialog.
+    // "X" of the ClipBook takes the window off the top, and so the setting, which would put it back.
     connect(m_clipBook.get(), &ClipBook::closed, this,
             [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
 
