@@ -6,6 +6,7 @@
 #include "LoadVal/settingsbinding.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
+#include "dialogs/screenfit.h"
 #include "note/navigation.h"
 
 #include <QApplication>
@@ -441,6 +442,7 @@ void TFormOptions::Options2Click()
     setControlsFromSettings(true);
     m_opened = m_settings.values();
     m_openedCustomColors = custompalette::colors();
+    screenfit::fitWithinScreen(*this);
     if (m_prompts.execDialog(*this) != QDialog::Accepted) {
         // Cancel: the window goes back to the settings it had, palette included.
         custompalette::setColors(m_openedCustomColors);

@@ -3,6 +3,7 @@
 #include "LoadVal/custompalette.h"
 #include "LoadVal/settingsmodel.h"
 #include "LoadVal/windowplace.h"
+#include "dialogs/stayontop.h"
 #include "note/actions.h"
 #include "note/mainwidgets.h"
 #include "note/noteeditor.h"
@@ -93,16 +94,7 @@ void SettingsBinding::ApplyTabColor()
 
 void SettingsBinding::setStaysOnTop(bool on)
 {
-    // A new window flag hides the window; a shown one comes back at its place, size and state.
-    const bool shown = m_window.isVisible();
-    const bool placed = !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    const QPoint place = m_window.pos();
-    m_window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (!shown)
-        return;
-    if (placed)
-        m_window.move(place);
-    m_window.show();
+    stayontop::setStaysOnTop(m_window, on);
 }
 
 void SettingsBinding::applyView()

@@ -1,6 +1,7 @@
 #include "app/qtprompts.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/screenfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,6 +44,7 @@ int QtPrompts::runMessageBox(QMessageBox &box) const
                 button->setText(m_texts->text(key));
         }
     }
+    screenfit::fitWithinScreen(box);
     return box.exec();
 }
 
@@ -58,6 +60,7 @@ std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString
         dialog.setOkButtonText(m_texts->text(lang::Message::OK));
         dialog.setCancelButtonText(m_texts->text(lang::Message::Cancel));
     }
+    screenfit::fitWithinScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -171,6 +174,10 @@ void QtPrompts::printPreview(QPrinter &printer, const std::function<void(QPrinte
 
 int QtPrompts::execDialog(QDialog &dialog)
 {
+    // A dialog that fits keeps the size it has; one that a language's long texts made too large
+    // is fitted.
+    if (!screenfit::fitsScreen(dialog))
+        screenfit::fitWithinScreen(dialog);
     return dialog.exec();
 }
 

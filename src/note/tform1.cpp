@@ -407,6 +407,9 @@ void TForm1::wireParts()
         commands.updateTabCommands();
         nav.updateTitle();
     });
+    // "X" of the ClipBook takes the window off the top, and so the setting, which would put it back.
+    connect(m_clipBook.get(), &ClipBook::closed, this,
+            [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
 
     // The shown note: loaded, then shown; its kind and modified state.
     // A second start on this notebook brings this window to the front.

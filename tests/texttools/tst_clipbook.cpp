@@ -1,3 +1,4 @@
+#include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -382,6 +385,9 @@ class ClipBookCommandTest : public QObject
 private slots:
     void loadsTheShownNoteAndGivesTheWindowBack();
     void tableNoteGoesAsItsGridText();
+    void closeTakesStayOnTopOffForGood();
+    void clipboardOnlyNoteShowsWhole();
+    void toolTipsShowWhileAnotherWindowIsActive();
 };
 
 void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
@@ -447,6 +453,78 @@ void ClipBookCommandTest::tableNoteGoesAsItsGridText()
     QCOMPARE(clipboardText(), u"Item\nCost"_s);
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(form.isVisible());
+}
+
+void ClipBookCommandTest::closeTakesStayOnTopOffForGood()
+{
+    FormFixture fx;
+    TForm1 &form = fx.start();
+    form.actions().StayonTop2->trigger();
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form.actions().ClipBook1->trigger();
+    QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!form.actions().StayonTop2->isChecked());
+    // Another setting changes (the menu, from the Options dialog): the window stays off the top.
+    form.settings().change([](settings::Settings &s) { s.ShowToolbar = !s.ShowToolbar; });
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    fx.close();
+    QFile stored(fx.settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().contains("StayonTop=0"));
+}
+
+void ClipBookCommandTest::clipboardOnlyNoteShowsWhole()
+{
+    FormFixture fx;
+    fx.prompts.windows.tracking = false;
+    fx.writeFile(u"0-0.txt"_s, "intro\r\n__________\r\nA title that wraps over lines\r\na1");
+    fx.writeSettings(u"[Pennard\\Sizes]\ncharactersOnSubtabs=20\n"_s);
+    TForm1 &form = fx.start();
+    form.actions().ClipBook1->trigger();
+    TFormClipBook *clip = form.clipBook().window();
+    QCOMPARE(clip->width(), 80);
+    // Every wrapped label has the height of its lines and lies inside the window, part by part.
+    for (int step = 0; step < 2; ++step) {
+        for (const QString &name : {u"ClipboardOnlyNote"_s, u"Label1"_s}) {
+            const QLabel *label = clip->findChild<QLabel *>(name);
+            QVERIFY(label->isVisible());
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(name));
+            QVERIFY2(clip->rect().contains(label->geometry()), qPrintable(name));
+        }
+        QTest::mouseClick(clip->findChild<QToolButton *>(u"down2"_s), Qt::LeftButton);
+    }
+    QCOMPARE(clip->findChild<QLabel *>(u"Label1"_s)->text(), u"A title that wraps o"_s);
+}
+
+void ClipBookCommandTest::toolTipsShowWhileAnotherWindowIsActive()
+{
+    FormFixture fx;
+    fx.writeFile(u"tab0.tbs"_s, "Groceries\r\n");
+    fx.writeFile(u"0-0.txt"_s, "intro text\r\n__________\r\nTitle A\r\na1");
+    TForm1 &form = fx.start();
+    form.actions().ClipBook1->trigger();
+    TFormClipBook *clip = form.clipBook().window();
+    QVERIFY(QTest::qWaitForWindowExposed(clip));
+    // The user works in another window; the pointer rests on the ClipBook's labels.
+    QWidget other;
+    other.setGeometry(300, 300, 200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(!clip->isActiveWindow());
+    const std::pair<QString, QString> tips[] = {{u"Label1"_s, u"intro text"_s}, {u"TabLabel"_s, u" - Groceries"_s}};
+    for (const auto &[name, tip] : tips) {
+        QLabel *label = clip->findChild<QLabel *>(name);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseMove(label, label->rect().center() + QPoint(1, 0));
+        QTest::mouseMove(label, label->rect().center());
+        QTRY_VERIFY2(QToolTip::isVisible(), qPrintable(name));
+        QVERIFY2(QToolTip::text().endsWith(tip), qPrintable(QToolTip::text()));
+    }
+    QToolTip::hideText();
 }
 
 QUILLMARK_TEST(ClipBookTest)

@@ -1,6 +1,7 @@
 #include "texttools/clipbk/clipbook.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/stayontop.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -39,6 +40,9 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     // FormCreate
     setObjectName(u"TFormClipBook"_s);
     setFixedWidth(80);
+    // The window never takes the focus from the program pasted into, yet its labels' tool tips
+    // are the parts' texts: they show while it is not the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(255, 255, 240));
@@ -126,7 +130,17 @@ void TFormClipBook::setParts(const clipbook::Parts &parts, const QString &tabNam
 void TFormClipBook::setClipboardOnlyNote(bool shown)
 {
     m_clipboardOnly->setVisible(shown);
-    adjustSize();
+    fitToText();
+}
+
+void TFormClipBook::fitToText(bool growOnly)
+{
+    // The wrapped labels need the height they take at the window's own width: adjustSize
+    // measures them at the wider width it would give a window of its own choosing.
+    layout()->activate();
+    int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    height = qMax(height, minimumSizeHint().height());
+    resize(width(), growOnly ? qMax(height, this->height()) : height);
 }
 
 void TFormClipBook::FormShow()
@@ -141,6 +155,8 @@ void TFormClipBook::ShowPart()
 {
     m_label1->setText(m_parts.names[m_current]);
     m_label1->setToolTip(m_parts.texts[m_current]);
+    // Stepping never shrinks the window under the pointer on its arrows.
+    fitToText(true);
     QGuiApplication::clipboard()->setText(m_parts.texts[m_current]);
     if (m_target != 0 && m_target != winId())
         m_windows.activate(m_target);
@@ -304,7 +320,6 @@ void ClipBook::load(const QString &noteText, int n, const QString &tabName, cons
     const bool sayClipboardOnly = !m_windows.available() && !m_clipboardOnlySaid;
     m_clipboardOnlySaid = m_clipboardOnlySaid || sayClipboardOnly;
     form->setClipboardOnlyNote(sayClipboardOnly);
-    form->adjustSize();
     form->show();
     form->raise();
     form->FormShow();
@@ -318,7 +333,7 @@ void ClipBook::close()
         // Back where it was and no longer above the other windows, whatever it was before.
         if (m_mainWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             const QRect place = m_mainWindow->geometry();
-            m_mainWindow->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            stayontop::setStaysOnTop(*m_mainWindow, false);
             m_mainWindow->setGeometry(place);
         }
         m_mainWindow->show();

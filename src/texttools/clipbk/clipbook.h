@@ -58,6 +58,8 @@ private:
     void FormMouseDown(QMouseEvent *event);
     void FormMouseMove(QMouseEvent *event);
     void FormMouseUp();
+    // As high as its labels wrapped at its width (or higher, when it may only grow).
+    void fitToText(bool growOnly = false);
     // A window of this program, which never becomes the target.
     bool isOwnWindow(quintptr window) const;
 
