@@ -448,7 +448,22 @@ namespace lang {
     X(TrashRestore, "Restore")                                                                                         \
     X(TrashUnreadable, "This entry of the trash cannot be read; it stays in the trash.")                               \
     /* Large notes, loaded away from the window. */                                                                    \
-    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")
+    X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
+    /* Renumbering interrupted by a crash (RenumberSteps). */                                                          \
+    X(RenumberTabDeleted, "the tab \"%1\" was being deleted")                                                          \
+    X(RenumberTabsSwapped, "the tab \"%1\" was being moved")                                                           \
+    X(RenumberTabMoved, "the tab \"%1\" was being moved to another category")                                          \
+    X(RenumberCategoryDeleted, "the category \"%1\" was being deleted")                                                \
+    X(RenumberFinished, "The program was stopped while %1. That step has now been completed: every tab shows its own " \
+                        "note.")                                                                                       \
+    X(RenumberNotFinished, "The program was stopped while %1, and that step cannot be completed now: %2\n\nSome tabs " \
+                           "may show another tab's note until it is. It is tried again at the next start.")            \
+    X(LeftoverTabName, "Recovered note")                                                                               \
+    X(LeftoverInTrash, "A note left behind by an interrupted move (%1) was put into the trash as the tab \"%2\". "     \
+                       "Restore from Trash brings it back.")                                                           \
+    X(LeftoverKept, "A note left behind by an interrupted move is kept as %1, as it could not be put into the trash: " \
+                    "%2\n\nTabs cannot be moved or deleted while it is there.")                                        \
+    X(LeftoverNoTrash, "the trash cannot be written")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -120,6 +120,9 @@ void WorkingFolders::openNotebook()
     Folders &folders = m_session.folders;
     if (!QDir::setCurrent(folders.working))
         folders.working = store::withTrailingSlash(QDir::currentPath());
+    // Another window that holds this notebook may be in the middle of a step of its own.
+    if (m_lock.holds() || !m_lockTextForRun)
+        beforeOpening();
     m_navigation.openNotebook();
     m_focusAfterOpen.setFocus();
 }

@@ -75,6 +75,7 @@ public:
     std::optional<Line> m_aside;
     int m_nextNote = 1;
     int m_nextTrash = 1;
+    QByteArray m_lastStep; // the last renumbering followed, saved with the map
     std::set<int> m_thinned;
 
 private:

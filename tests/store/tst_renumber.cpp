@@ -218,11 +218,6 @@ void RenumberTest::swapTabs_data()
     QTest::newRow("only a has a note") << 0 << 1 << QStringList{u"0-0.txt:A"_s} << QStringList{u"0-1.txt:A"_s};
     QTest::newRow("only b has a note") << 0 << 1 << QStringList{u"0-1.txt:B"_s} << QStringList{u"0-0.txt:B"_s};
     QTest::newRow("neither has a note") << 0 << 1 << QStringList{u"1-0.txt:X"_s} << QStringList{u"1-0.txt:X"_s};
-    QTest::newRow("leftover scratch file is removed first")
-        << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s, u"27121968.987:stale"_s}
-        << QStringList{u"0-0.txt:B"_s, u"0-1.txt:A"_s};
-    QTest::newRow("leftover scratch, b has no note")
-        << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"27121968.987:stale"_s} << QStringList{u"0-1.txt:A"_s};
     QTest::newRow("other category untouched")
         << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s, u"1-0.txt:X"_s, u"1-1.txt:Y"_s}
         << QStringList{u"0-0.txt:B"_s, u"0-1.txt:A"_s, u"1-0.txt:X"_s, u"1-1.txt:Y"_s};
@@ -398,8 +393,8 @@ void RenumberTest::deleteCategoryMovesPositions()
 
 void RenumberTest::deleteCategoryStopsAtRefusedStep()
 {
-    // A folder in the place of tab2.tbs cannot be read as a tab list: the pass stops there, and
-    // what it did before stays done, positions included, so the caller can save them in step.
+    // A folder in the place of tab2.tbs cannot be read as a tab list: the plan stops there, before
+    // any file or position value moved.
     Notebook book;
     book.putAll({u"tab0.tbs:a"_s, u"0-0.txt:A"_s, u"tab1.tbs:b"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s,
                  u"CursPos.ini:[Categories]\r\n0=7\r\n1=8\r\n"_s});
@@ -408,15 +403,15 @@ void RenumberTest::deleteCategoryStopsAtRefusedStep()
     QString error;
     QVERIFY(!store::deleteCategoryFiles(book.path(), 0, 4, positions, &error));
     QVERIFY2(error.contains(book.file(u"tab2.tbs"_s)), qPrintable(error));
-    QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:b"_s}));
-    // Each round exchanges the last tabs first, so the round that stopped had done that too.
-    QCOMPARE(positions.lastTab(0), 8);
-    QCOMPARE(positions.lastTab(1), 0);
-    QCOMPARE(positions.lastTab(2), 7);
+    QCOMPARE(book.snapshot(),
+             (QStringList{u"0-0.txt:A"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:a"_s, u"tab1.tbs:b"_s}));
+    QCOMPARE(positions.lastTab(0), 7);
+    QCOMPARE(positions.lastTab(1), 8);
 
     QVERIFY(!store::deleteCategoryFiles(book.path(), 4, 4, positions, &error));
     QVERIFY(!store::deleteCategoryFiles(book.path(), -1, 4, positions, &error));
-    QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:b"_s}));
+    QCOMPARE(book.snapshot(),
+             (QStringList{u"0-0.txt:A"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:a"_s, u"tab1.tbs:b"_s}));
 }
 
 void RenumberTest::deleteCategoryOfLargeNotebook()
@@ -541,8 +536,6 @@ void RenumberTest::moveNoteThroughScratch_data()
     QTest::addColumn<QStringList>("after");
     // Note 0-1 is set aside, then takes the number 2-3 of its new place.
     QTest::newRow("plain move") << QStringList{u"0-1.txt:moved"_s} << QStringList{u"2-3.txt:moved"_s};
-    QTest::newRow("leftover scratch removed first")
-        << QStringList{u"0-1.txt:moved"_s, u"98786726.945:stale"_s} << QStringList{u"2-3.txt:moved"_s};
     QTest::newRow("stray file under the new number kept aside")
         << QStringList{u"0-1.txt:moved"_s, u"2-3.txt:stray"_s, u"2-3.txt~:older"_s}
         << QStringList{u"2-3.txt:moved"_s, u"2-3.txt~:stray"_s};
