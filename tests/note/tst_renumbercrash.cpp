@@ -1,0 +1,264 @@
+// Renumbering that a crash interrupts: a real program is killed with SIGKILL in the middle of
+// deleting or moving tabs and categories, and the next start completes the step, says so and
+// shows every tab with its own note. A scratch file left without a record goes into the trash,
+// never away.
+
+#include "history/historystore.h"
+#include "history/noteversions.h"
+#include "history/renumbersteps.h"
+#include "note/actions.h"
+#include "note/categoryediting.h"
+#include "note/noteeditor.h"
+#include "note/tabediting.h"
+#include "note/tform1.h"
+#include "store/filewrite.h"
+#include "store/notebookfiles.h"
+#include "store/renumber.h"
+#include "store/renumberstep.h"
+#include "support/formfixture.h"
+#include "support/testregistry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The child: the window on the notebook of its current folder runs one step and kills itself
+// with SIGKILL after the given number of file steps.
+const int RenumberAndDieRegistered = testing::registerScenario("renumberAndDie", [] {
+    const QString step = qEnvironmentVariable("QUILLMARK_TEST_STEP");
+    const int killAfter = qEnvironmentVariableIntValue("QUILLMARK_TEST_KILL_AFTER");
+    ScriptedPrompts prompts;
+    TForm1 form(prompts);
+    form.show();
+    form.OpenWorkingFolder();
+    store::setStepHook([killAfter](int done) {
+        if (done >= killAfter)
+            ::raise(SIGKILL);
+        return true;
+    });
+    if (step == u"deleteTab") {
+        prompts.answerYes();
+        form.actions().DeleteTab2->trigger();
+    } else if (step == u"deleteCategory") {
+        form.categoryEditing().DeleteCategory(0, form.session().categoryCount());
+    } else if (step == u"moveRight") {
+        form.actions().MoveRight2->trigger();
+    } else if (step == u"moveToCategory") {
+        form.tabEditing().MoveTabToCategory(1);
+    }
+    return 3; // the step ended before the hook killed the program
+});
+
+// A notebook of `categories` categories "c<k>" of `tabs` tabs "c<k>-t<j>" each, every note
+// naming its own tab.
+void writeNotebook(const FormFixture &fx, int categories, int tabs)
+{
+    QByteArray list;
+    for (int c = 0; c < categories; ++c) {
+        list += "c" + QByteArray::number(c) + "\r\n";
+        QByteArray names;
+        for (int t = 0; t < tabs; ++t) {
+            const QByteArray name = "c" + QByteArray::number(c) + "-t" + QByteArray::number(t);
+            names += name + "\r\n";
+            fx.writeFile(store::NoteFileName(c, t), "note of " + name);
+        }
+        fx.writeFile(store::TabListFileName(c), names);
+    }
+    fx.writeFile(store::CategoryListFile, list);
+}
+
+// Every tab of the notebook on disk, category by category; a note that does not name its tab
+// is reported in `wrong`.
+QStringList tabsOnDisk(const FormFixture &fx, QStringList *wrong)
+{
+    QStringList tabs;
+    store::ListFile categories;
+    store::loadCategoryList(fx.startFolder(), &categories, nullptr);
+    for (int c = 0; c < categories.entries.size(); ++c) {
+        store::ListFile list;
+        store::readListFile(fx.path(store::TabListFileName(c)), &list, nullptr);
+        for (int t = 0; t < list.entries.size(); ++t) {
+            const QByteArray text = fx.readFile(store::NoteFileName(c, t));
+            if (text != "note of " + list.entries[t].toUtf8())
+                *wrong << u"%1 holds \"%2\", its tab is %3"_s.arg(store::NoteFileName(c, t), QString::fromUtf8(text),
+                                                                  list.entries[t]);
+            tabs << list.entries[t];
+        }
+    }
+    return tabs;
+}
+
+QStringList allTabs(int categories, int tabs)
+{
+    QStringList names;
+    for (int c = 0; c < categories; ++c)
+        for (int t = 0; t < tabs; ++t)
+            names << u"c%1-t%2"_s.arg(c).arg(t);
+    return names;
+}
+
+bool anyContains(const QList<ScriptedPrompts::Asked> &asked, const QString &text)
+{
+    return std::any_of(asked.begin(), asked.end(),
+                       [&](const ScriptedPrompts::Asked &a) { return a.text.contains(text); });
+}
+
+} // namespace
+
+class RenumberCrashTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killedStepIsCompletedAtTheNextStart_data();
+    void killedStepIsCompletedAtTheNextStart();
+    void leftoverScratchGoesIntoTheTrash_data();
+    void leftoverScratchGoesIntoTheTrash();
+    void leftoverScratchFoundByTheCommandGoesIntoTheTrash();
+};
+
+void RenumberCrashTest::killedStepIsCompletedAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("categories");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("killAfter"); // file steps done before the kill
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("said");
+
+    const QStringList big = allTabs(1, 3000);
+    QTest::newRow("delete the first of 3000 tabs, note deleted")
+        << u"deleteTab"_s << 1 << 3000 << 1 << big.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+    QTest::newRow("delete the first of 3000 tabs, 1200 renamed")
+        << u"deleteTab"_s << 1 << 3000 << 1201 << big.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+    QTest::newRow("delete the first of 3000 tabs, all renamed")
+        << u"deleteTab"_s << 1 << 3000 << 3000 << big.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+    const QStringList cats = allTabs(300, 2);
+    QTest::newRow("delete the first of 300 categories")
+        << u"deleteCategory"_s << 300 << 2 << 200 << cats.mid(2) << u"category \"c0\" was being deleted"_s;
+    QStringList swapped = allTabs(1, 4);
+    swapped.swapItemsAt(0, 1);
+    for (int kill : {1, 2, 3})
+        QTest::addRow("move right, killed after %d", kill)
+            << u"moveRight"_s << 1 << 4 << kill << swapped << u"tab \"c0-t0\" was being moved"_s;
+    QStringList moved = allTabs(2, 1000);
+    moved.move(0, moved.size() - 1);
+    for (int kill : {1, 500, 1000})
+        QTest::addRow("move to category, killed after %d", kill)
+            << u"moveToCategory"_s << 2 << 1000 << kill << moved
+            << u"tab \"c0-t0\" was being moved to another category"_s;
+}
+
+void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
+{
+    QFETCH(QString, step);
+    QFETCH(int, categories);
+    QFETCH(int, tabs);
+    QFETCH(int, killAfter);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, said);
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, categories, tabs);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLMARK_TEST_SCENARIO"_s, u"renumberAndDie"_s);
+    env.insert(u"QUILLMARK_TEST_STEP"_s, step);
+    env.insert(u"QUILLMARK_TEST_KILL_AFTER"_s, QString::number(killAfter));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, fx.configFolder());
+    env.insert(u"XDG_STATE_HOME"_s, fx.stateFolder());
+    env.insert(u"XDG_DATA_HOME"_s, fx.dataFolder());
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(fx.startFolder());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QString record = RenumberSteps::recordPath(fx.startFolder());
+    QVERIFY2(QFileInfo::exists(record), "the step was killed before its end");
+
+    TForm1 &form = fx.start();
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong), expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
+    QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));
+    QVERIFY2(fx.prompts.askedOfKind(u"error"_s).isEmpty(),
+             qPrintable(fx.prompts.askedOfKind(u"error"_s).value(0).text));
+    QVERIFY2(anyContains(fx.prompts.askedOfKind(u"information"_s), said), qPrintable(said));
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(record));
+    QVERIFY(!fx.exists(store::SwapScratchFile));
+    QVERIFY(!fx.exists(store::MoveScratchFile));
+    // The window shows the notebook as it now is on disk.
+    const QString shown = form.session().currentTabName();
+    QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + shown);
+}
+
+void RenumberCrashTest::leftoverScratchGoesIntoTheTrash_data()
+{
+    QTest::addColumn<QString>("scratch");
+    QTest::newRow("Move Left/Right") << store::SwapScratchFile;
+    QTest::newRow("Move to Category") << store::MoveScratchFile;
+}
+
+void RenumberCrashTest::leftoverScratchGoesIntoTheTrash()
+{
+    QFETCH(QString, scratch);
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 3);
+    // A note whose tab went, its text only in the scratch file.
+    const QByteArray text = "the only copy of a note\r\nsecond line";
+    fx.writeFile(scratch, text);
+
+    TForm1 &form = fx.start();
+    QVERIFY(!fx.exists(scratch));
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"was put into the trash"_s));
+    history::HistoryStore *store = form.noteVersions().store();
+    QVERIFY(store);
+    const QList<history::TrashEntry> trash = store->trash();
+    QCOMPARE(trash.size(), 1);
+    const std::optional<history::TrashEntry> entry = store->trashEntry(trash.first().id);
+    QVERIFY(entry);
+    QCOMPARE(entry->notes.size(), 1);
+    QCOMPARE(entry->notes.first().bytes, text);
+    QCOMPARE(entry->notes.first().tabName, u"Recovered note"_s);
+
+    // The tab commands work as usual afterwards.
+    form.actions().MoveRight2->trigger();
+    QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note of c0-t0"));
+}
+
+void RenumberCrashTest::leftoverScratchFoundByTheCommandGoesIntoTheTrash()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 3);
+    TForm1 &form = fx.start();
+    // Put there while the program runs (another program, or a copy from elsewhere).
+    fx.writeFile(store::SwapScratchFile, "left behind");
+    form.actions().MoveRight2->trigger();
+    QVERIFY(!fx.exists(store::SwapScratchFile));
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"was put into the trash"_s));
+    const QList<history::TrashEntry> trash = form.noteVersions().store()->trash();
+    QCOMPARE(trash.size(), 1);
+    QCOMPARE(form.noteVersions().store()->trashEntry(trash.first().id)->notes.value(0).bytes,
+             QByteArray("left behind"));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note of c0-t1"));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note of c0-t0"));
+}
+
+QUILLMARK_TEST(RenumberCrashTest)
+
+#include "tst_renumbercrash.moc"
