@@ -1,5 +1,6 @@
 #include "store/positionfile.h"
 #include "store/renumber.h"
+#include "store/renumberstep.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
 
@@ -116,6 +117,11 @@ private slots:
     void checkWritable();
     void moveNoteThroughScratch_data();
     void moveNoteThroughScratch();
+    void leftoverScratchIsNeverRemoved_data();
+    void leftoverScratchIsNeverRemoved();
+    void interruptedStepIsFinishedFromItsRecord_data();
+    void interruptedStepIsFinishedFromItsRecord();
+    void recordNamingAFileOutsideTheNotebookIsRefused();
 };
 
 void RenumberTest::removeTab_data()
@@ -553,6 +559,154 @@ void RenumberTest::moveNoteThroughScratch()
     QVERIFY(!book.has(u"0-1.txt"_s));
     QVERIFY2(store::takeNoteBack(book.path(), 2, 3, &error), qPrintable(error));
     QCOMPARE(book.snapshot(), sorted(after));
+}
+
+void RenumberTest::leftoverScratchIsNeverRemoved_data()
+{
+    QTest::addColumn<QString>("scratch");
+    QTest::newRow("exchange") << store::SwapScratchFile;
+    QTest::newRow("move") << store::MoveScratchFile;
+}
+
+void RenumberTest::leftoverScratchIsNeverRemoved()
+{
+    QFETCH(QString, scratch);
+    Notebook book;
+    const QStringList files{u"0-0.txt:A"_s, u"0-1.txt:B"_s, scratch + u":the only copy"_s};
+    book.putAll(files);
+    store::PositionFile positions(book.path(), true);
+    QString error;
+    const bool done = scratch == store::SwapScratchFile ? store::swapTabFiles(book.path(), 0, 0, 1, positions, &error)
+                                                        : store::setNoteAside(book.path(), 0, 1, &error);
+    QVERIFY(!done);
+    QVERIFY2(error.contains(book.file(scratch)), qPrintable(error));
+    QCOMPARE(book.snapshot(), sorted(files));
+}
+
+namespace {
+
+// Category 0 of nine tabs (tab 4 without a note), 1 of three, 2 of two; every note names itself.
+QStringList stepNotebook()
+{
+    QStringList files{u"categori:"_s};
+    const int tabs[] = {9, 3, 2};
+    for (int c = 0; c < 3; ++c) {
+        QStringList names;
+        for (int t = 0; t < tabs[c]; ++t) {
+            names << u"c%1t%2"_s.arg(c).arg(t);
+            if (c != 0 || t != 4)
+                files << u"%1-%2.txt:note %1-%2"_s.arg(c).arg(t);
+        }
+        files << u"tab%1.tbs:%2"_s.arg(c).arg(names.join(u','));
+    }
+    return files;
+}
+
+store::ListFile listOf(const QStringList &entries)
+{
+    store::ListFile list;
+    list.entries = entries;
+    return list;
+}
+
+store::RenumberStep planFor(const QString &kind, const QString &folder)
+{
+    store::RenumberStep step;
+    if (kind == u"remove tab") {
+        step = store::planRemoveTab(folder, 0, 2, 9);
+        step.lists = {{u"tab0.tbs"_s, listOf({u"c0t0"_s, u"c0t1"_s, u"c0t3"_s, u"c0t4"_s, u"c0t5"_s, u"c0t6"_s,
+                                              u"c0t7"_s, u"c0t8"_s})}};
+    } else if (kind == u"swap tabs") {
+        step = store::planSwapTabs(folder, 1, 1, 2);
+        step.lists = {{u"tab1.tbs"_s, listOf({u"c1t0"_s, u"c1t2"_s, u"c1t1"_s})}};
+    } else if (kind == u"delete category") {
+        QString error;
+        if (!store::planDeleteCategory(folder, 0, 3, &step, &error))
+            qFatal("no plan: %s", qPrintable(error));
+        step.lists = {{u"categori"_s, listOf({u"one"_s, u"two"_s})}};
+    } else if (kind == u"move tab") {
+        step = store::planMoveTab(folder, 0, 1, 9, 2, 2);
+        step.lists = {{u"tab0.tbs"_s, listOf({u"c0t0"_s, u"c0t2"_s, u"c0t3"_s, u"c0t4"_s, u"c0t5"_s, u"c0t6"_s,
+                                              u"c0t7"_s, u"c0t8"_s})},
+                      {u"tab2.tbs"_s, listOf({u"c2t0"_s, u"c2t1"_s, u"c0t1"_s})}};
+    }
+    return step;
+}
+
+} // namespace
+
+void RenumberTest::interruptedStepIsFinishedFromItsRecord_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("cut"); // file steps done before the crash; -1 half, -2 all, -3 all and the lists
+    for (const QString &kind : {u"remove tab"_s, u"swap tabs"_s, u"delete category"_s, u"move tab"_s}) {
+        QTest::addRow("%s, record written, nothing moved", qPrintable(kind)) << kind << 0;
+        QTest::addRow("%s, after one file", qPrintable(kind)) << kind << 1;
+        QTest::addRow("%s, after half the files", qPrintable(kind)) << kind << -1;
+        QTest::addRow("%s, after all files", qPrintable(kind)) << kind << -2;
+        QTest::addRow("%s, after the lists", qPrintable(kind)) << kind << -3;
+    }
+}
+
+void RenumberTest::interruptedStepIsFinishedFromItsRecord()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, cut);
+    // What the step gives when nothing stops it.
+    Notebook whole;
+    whole.putAll(stepNotebook());
+    QString error;
+    QVERIFY2(store::runStep(whole.path(), planFor(kind, whole.path()), &error), qPrintable(error));
+    const QStringList expected = whole.snapshot();
+    QVERIFY(expected != sorted(stepNotebook()));
+
+    Notebook book;
+    book.putAll(stepNotebook());
+    QTemporaryDir state;
+    const QString record = state.path() + u"/book/renumbering"_s;
+    const store::RenumberStep step = planFor(kind, book.path());
+    QVERIFY2(store::writeStepRecord(record, step, &error), qPrintable(error));
+    const int ops = int(step.ops.size());
+    const int stopAt = cut == -1 ? ops / 2 : cut == -2 ? ops : cut;
+    if (cut == -3) {
+        QVERIFY2(store::runStep(book.path(), step, &error), qPrintable(error));
+    } else if (stopAt > 0) {
+        store::setStepHook([stopAt](int done) { return done < stopAt; });
+        const bool done = store::runStep(book.path(), step, &error);
+        store::setStepHook({});
+        QVERIFY(!done);
+    }
+
+    // The next start: the step is read back and finished, and finishing it again changes nothing.
+    std::optional<store::RenumberStep> read;
+    QVERIFY2(store::readStepRecord(record, &read, &error), qPrintable(error));
+    QVERIFY(read);
+    QCOMPARE(read->ops.size(), step.ops.size());
+    QCOMPARE(read->id, step.id);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(store::runStep(book.path(), *read, &error), qPrintable(error));
+        QCOMPARE(book.snapshot(), expected);
+    }
+    QVERIFY2(store::removeStepRecord(book.path(), record, &error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(record));
+    QVERIFY2(store::readStepRecord(record, &read, &error), qPrintable(error));
+    QVERIFY(!read);
+}
+
+void RenumberTest::recordNamingAFileOutsideTheNotebookIsRefused()
+{
+    Notebook book;
+    book.putAll({u"0-0.txt:A"_s});
+    QTemporaryDir state;
+    const QString record = state.path() + u"/renumbering"_s;
+    store::RenumberStep step = store::planRemoveTab(book.path(), 0, 0, 1);
+    step.ops.append({false, 1, u"0-0.txt"_s, u"../elsewhere"_s});
+    QString error;
+    QVERIFY2(store::writeStepRecord(record, step, &error), qPrintable(error));
+    std::optional<store::RenumberStep> read;
+    QVERIFY(!store::readStepRecord(record, &read, &error));
+    QVERIFY(!read);
+    QVERIFY2(error.contains(record), qPrintable(error));
 }
 
 QUILLMARK_TEST(RenumberTest)
