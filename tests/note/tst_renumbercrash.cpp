@@ -3,6 +3,7 @@
 // shows every tab with its own note. A scratch file left without a record goes into the trash,
 // never away.
 
+#include "LoadVal/workingfolders.h"
 #include "history/historystore.h"
 #include "history/noteversions.h"
 #include "history/renumbersteps.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -59,7 +61,7 @@ const int RenumberAndDieRegistered = testing::registerScenario("renumberAndDie",
 
 // A notebook of `categories` categories "c<k>" of `tabs` tabs "c<k>-t<j>" each, every note
 // naming its own tab.
-void writeNotebook(const FormFixture &fx, int categories, int tabs)
+void writeNotebook(const FormFixture &fx, int categories, int tabs, const QString &sub = {})
 {
     QByteArray list;
     for (int c = 0; c < categories; ++c) {
@@ -68,25 +70,25 @@ void writeNotebook(const FormFixture &fx, int categories, int tabs)
         for (int t = 0; t < tabs; ++t) {
             const QByteArray name = "c" + QByteArray::number(c) + "-t" + QByteArray::number(t);
             names += name + "\r\n";
-            fx.writeFile(store::NoteFileName(c, t), "note of " + name);
+            fx.writeFile(sub + store::NoteFileName(c, t), "note of " + name);
         }
-        fx.writeFile(store::TabListFileName(c), names);
+        fx.writeFile(sub + store::TabListFileName(c), names);
     }
-    fx.writeFile(store::CategoryListFile, list);
+    fx.writeFile(sub + store::CategoryListFile, list);
 }
 
 // Every tab of the notebook on disk, category by category; a note that does not name its tab
 // is reported in `wrong`.
-QStringList tabsOnDisk(const FormFixture &fx, QStringList *wrong)
+QStringList tabsOnDisk(const FormFixture &fx, QStringList *wrong, const QString &sub = {})
 {
     QStringList tabs;
     store::ListFile categories;
-    store::loadCategoryList(fx.startFolder(), &categories, nullptr);
+    store::loadCategoryList(fx.path(sub), &categories, nullptr);
     for (int c = 0; c < categories.entries.size(); ++c) {
         store::ListFile list;
-        store::readListFile(fx.path(store::TabListFileName(c)), &list, nullptr);
+        store::readListFile(fx.path(sub + store::TabListFileName(c)), &list, nullptr);
         for (int t = 0; t < list.entries.size(); ++t) {
-            const QByteArray text = fx.readFile(store::NoteFileName(c, t));
+            const QByteArray text = fx.readFile(sub + store::NoteFileName(c, t));
             if (text != "note of " + list.entries[t].toUtf8())
                 *wrong << u"%1 holds \"%2\", its tab is %3"_s.arg(store::NoteFileName(c, t), QString::fromUtf8(text),
                                                                   list.entries[t]);
@@ -105,6 +107,27 @@ QStringList allTabs(int categories, int tabs)
     return names;
 }
 
+// Runs the step in a child program on the notebook in `folder`, killed after `killAfter` file steps.
+void killInTheMiddle(const FormFixture &fx, const QString &folder, const QString &step, int killAfter)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLMARK_TEST_SCENARIO"_s, u"renumberAndDie"_s);
+    env.insert(u"QUILLMARK_TEST_STEP"_s, step);
+    env.insert(u"QUILLMARK_TEST_KILL_AFTER"_s, QString::number(killAfter));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, fx.configFolder());
+    env.insert(u"XDG_STATE_HOME"_s, fx.stateFolder());
+    env.insert(u"XDG_DATA_HOME"_s, fx.dataFolder());
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
 bool anyContains(const QList<ScriptedPrompts::Asked> &asked, const QString &text)
 {
     return std::any_of(asked.begin(), asked.end(),
@@ -119,6 +142,7 @@ class RenumberCrashTest : public QObject
 private slots:
     void killedStepIsCompletedAtTheNextStart_data();
     void killedStepIsCompletedAtTheNextStart();
+    void killedStepIsCompletedWhenItsNotebookIsOpened();
     void leftoverScratchGoesIntoTheTrash_data();
     void leftoverScratchGoesIntoTheTrash();
     void leftoverScratchFoundByTheCommandGoesIntoTheTrash();
@@ -170,22 +194,9 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     QVERIFY(fx.isValid());
     writeNotebook(fx, categories, tabs);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QUILLMARK_TEST_SCENARIO"_s, u"renumberAndDie"_s);
-    env.insert(u"QUILLMARK_TEST_STEP"_s, step);
-    env.insert(u"QUILLMARK_TEST_KILL_AFTER"_s, QString::number(killAfter));
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, fx.configFolder());
-    env.insert(u"XDG_STATE_HOME"_s, fx.stateFolder());
-    env.insert(u"XDG_DATA_HOME"_s, fx.dataFolder());
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(fx.startFolder());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    killInTheMiddle(fx, fx.startFolder(), step, killAfter);
+    if (QTest::currentTestFailed())
+        return;
     const QString record = RenumberSteps::recordPath(fx.startFolder());
     QVERIFY2(QFileInfo::exists(record), "the step was killed before its end");
 
@@ -204,6 +215,28 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     // The window shows the notebook as it now is on disk.
     const QString shown = form.session().currentTabName();
     QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + shown);
+}
+
+void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 2);
+    QVERIFY(QDir().mkpath(fx.path(u"other"_s)));
+    writeNotebook(fx, 1, 300, u"other/"_s);
+    killInTheMiddle(fx, fx.path(u"other/"_s), u"deleteTab"_s, 100);
+    if (QTest::currentTestFailed())
+        return;
+
+    TForm1 &form = fx.start();
+    QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty());
+    fx.prompts.answerFile(fx.path(u"other"_s));
+    form.workingFolders().Changeworkingfolder1Click();
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong, u"other/"_s), allTabs(1, 300).mid(1));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
+    QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
 }
 
 void RenumberCrashTest::leftoverScratchGoesIntoTheTrash_data()
