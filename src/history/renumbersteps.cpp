@@ -80,6 +80,11 @@ bool RenumberSteps::finishInterrupted()
             withStore([&](history::HistoryStore &store) { follow(store, *step); });
             done = store::removeStepRecord(folder, record, &error);
         }
+        if (!done && !store::stepIsInPlace(folder, *step)) {
+            // Trying again would not help: the record is kept aside, and nothing more is moved.
+            store::removeIfExists(record + u".unfinished"_s, nullptr);
+            store::renameIfExists(record, record + u".unfinished"_s, nullptr);
+        }
         if (!done) {
             m_prompts.error(texts.text(lang::Message::RenumberNotFinished).arg(described(*step), error));
             return false; // its scratch file, if any, belongs to the step

@@ -270,10 +270,32 @@ bool runStep(const QString &folder, const RenumberStep &step, QString *error, bo
             return false;
         }
     }
+    if (!stepIsInPlace(folder, step)) {
+        // Lists written over notes that stand elsewhere would put notes under other tabs' names.
+        setError(error, u"The notebook's files are no longer where the renumbering left them; its lists were "
+                        u"left as they are."_s);
+        return false;
+    }
     if (filesDone)
         *filesDone = true;
     for (const RenumberStep::List &list : step.lists) {
         if (!writeListFile(dir + list.file, list.list, error))
+            return false;
+    }
+    return true;
+}
+
+bool stepIsInPlace(const QString &folder, const RenumberStep &step)
+{
+    const QString dir = withTrailingSlash(folder);
+    QHash<QString, quint64> after;
+    for (const RenumberStep::Op &op : step.ops) {
+        after[op.from] = 0;
+        if (!op.remove)
+            after[op.to] = op.inode;
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (*it && inodeOf(dir + it.key()) != *it)
             return false;
     }
     return true;

@@ -64,6 +64,9 @@ RenumberStep planMoveTab(const QString &folder, int category, int tab, int tabCo
 // run before, in part or whole, is finished. False at the first step the system refuses;
 // `filesDone` then tells whether it was the writing of a list.
 bool runStep(const QString &folder, const RenumberStep &step, QString *error, bool *filesDone = nullptr);
+// Whether every file the plan moves stands where the plan puts it (what runStep checks before it
+// writes the lists): false for a notebook changed, or put back from a copy, since the record.
+bool stepIsInPlace(const QString &folder, const RenumberStep &step);
 // After a failed runStep in this run: its renames are undone in reverse order. False when a file
 // was already deleted or a rename back is refused; the step is then to be finished instead.
 bool undoStep(const QString &folder, const RenumberStep &step);

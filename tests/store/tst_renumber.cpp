@@ -122,6 +122,7 @@ private slots:
     void interruptedStepIsFinishedFromItsRecord_data();
     void interruptedStepIsFinishedFromItsRecord();
     void recordNamingAFileOutsideTheNotebookIsRefused();
+    void recordOfANotebookPutBackFromACopyChangesNothing();
 };
 
 void RenumberTest::removeTab_data()
@@ -707,6 +708,30 @@ void RenumberTest::recordNamingAFileOutsideTheNotebookIsRefused()
     QVERIFY(!store::readStepRecord(record, &read, &error));
     QVERIFY(!read);
     QVERIFY2(error.contains(record), qPrintable(error));
+}
+
+void RenumberTest::recordOfANotebookPutBackFromACopyChangesNothing()
+{
+    Notebook book;
+    book.putAll(stepNotebook());
+    store::RenumberStep step = planFor(u"remove tab"_s, book.path());
+    // The notebook is put back from a copy before the record is finished: its files are others.
+    const QStringList before = book.snapshot();
+    QVERIFY(QDir(book.path()).mkdir(u"copy"_s));
+    for (const QString &entry : before) {
+        const QString name = entry.section(u':', 0, 0);
+        QVERIFY(QFile::copy(book.file(name), book.file(u"copy/"_s + name)));
+    }
+    for (const QString &entry : before) {
+        const QString name = entry.section(u':', 0, 0);
+        QVERIFY(QFile::remove(book.file(name)));
+        QVERIFY(QFile::rename(book.file(u"copy/"_s + name), book.file(name)));
+    }
+    QString error;
+    QVERIFY(!store::stepIsInPlace(book.path(), step));
+    QVERIFY(!store::runStep(book.path(), step, &error));
+    QVERIFY2(error.contains(u"lists were left as they are"_s), qPrintable(error));
+    QCOMPARE(book.snapshot(), before);
 }
 
 QUILLMARK_TEST(RenumberTest)
