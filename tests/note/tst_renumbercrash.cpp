@@ -143,6 +143,8 @@ private slots:
     void killedStepIsCompletedAtTheNextStart_data();
     void killedStepIsCompletedAtTheNextStart();
     void killedStepIsCompletedWhenItsNotebookIsOpened();
+    void deletionStoppedHalfWayIsCompletedBeforeTheNextStep();
+    void exchangeStoppedHalfWayIsUndone();
     void leftoverScratchGoesIntoTheTrash_data();
     void leftoverScratchGoesIntoTheTrash();
     void leftoverScratchFoundByTheCommandGoesIntoTheTrash();
@@ -237,6 +239,52 @@ void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
     QCOMPARE(tabsOnDisk(fx, &wrong, u"other/"_s), allTabs(1, 300).mid(1));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
     QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
+}
+
+void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 6);
+    TForm1 &form = fx.start();
+    // The system refuses the fourth file step: the note is gone, two later ones moved.
+    store::setStepHook([](int done) { return done < 3; });
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    store::setStepHook({});
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QCOMPARE(form.session().tabList.entries, allTabs(1, 6).mid(1));
+    QVERIFY(QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+
+    // The next step completes it first.
+    form.actions().MoveRight2->trigger();
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+    QStringList expected = allTabs(1, 6).mid(1);
+    expected.swapItemsAt(0, 1);
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong), expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QCOMPARE(form.session().tabList.entries, expected);
+}
+
+void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 3);
+    TForm1 &form = fx.start();
+    store::setStepHook([](int done) { return done < 2; });
+    form.actions().MoveRight2->trigger();
+    store::setStepHook({});
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
+    QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+    QVERIFY(!fx.exists(store::SwapScratchFile));
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong), allTabs(1, 3));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QCOMPARE(form.session().tabList.entries, allTabs(1, 3));
+    QCOMPARE(form.position().currentTab, 0);
 }
 
 void RenumberCrashTest::leftoverScratchGoesIntoTheTrash_data()
