@@ -10,6 +10,7 @@
 #include "note/actions.h"
 #include "note/categoryediting.h"
 #include "note/noteeditor.h"
+#include "note/notefile.h"
 #include "note/tabediting.h"
 #include "note/tform1.h"
 #include "store/filewrite.h"
@@ -143,6 +144,7 @@ private slots:
     void killedStepIsCompletedAtTheNextStart_data();
     void killedStepIsCompletedAtTheNextStart();
     void killedStepIsCompletedWhenItsNotebookIsOpened();
+    void historyFollowsTheCompletedStep();
     void deletionStoppedHalfWayIsCompletedBeforeTheNextStep();
     void exchangeStoppedHalfWayIsUndone();
     void leftoverScratchGoesIntoTheTrash_data();
@@ -285,6 +287,34 @@ void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     QCOMPARE(form.session().tabList.entries, allTabs(1, 3));
     QCOMPARE(form.position().currentTab, 0);
+}
+
+void RenumberCrashTest::historyFollowsTheCompletedStep()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 300);
+    const QByteArray third = fx.readFile(u"0-2.txt"_s);
+    int line = -1;
+    {
+        // A version of tab 2's note, as a save records it.
+        history::HistoryStore store(fx.startFolder());
+        store.record(0, 2, third, {}, notes::FileStamp::hashOf(third), history::Moment::Left, false);
+        line = store.noteIdAt(0, 2);
+    }
+    QVERIFY(line >= 0);
+    killInTheMiddle(fx, fx.startFolder(), u"deleteTab"_s, 100);
+    if (QTest::currentTestFailed())
+        return;
+
+    TForm1 &form = fx.start();
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), third);
+    // The note's line of versions went with it to its new number, once.
+    history::HistoryStore *store = form.noteVersions().store();
+    QCOMPARE(store->noteIdAt(0, 1), line);
+    QCOMPARE(store->noteIdAt(0, 2), -1);
+    QCOMPARE(store->versions(0, 1, notes::FileStamp::hashOf(third)).size(), 1);
 }
 
 void RenumberCrashTest::leftoverScratchGoesIntoTheTrash_data()
