@@ -204,9 +204,11 @@ void TabEditing::SwapTabs(int a, int b)
     QString error;
     bool pending = false;
     if (!m_moves.renumber(step, &error, &pending)) {
-        // Renames alone are undone at once; a step left pending is finished before the next one.
         m_prompts.error(error);
-        return;
+        // Renames alone are undone at once; a step left pending is finished before the next one,
+        // so the tabs follow it as if it were done.
+        if (!pending)
+            return;
     }
     step.movePositions(m_cursorPositions.file());
     tabs.swapItemsAt(a, b);
