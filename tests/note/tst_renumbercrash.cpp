@@ -7,6 +7,7 @@
 #include "history/historystore.h"
 #include "history/noteversions.h"
 #include "history/renumbersteps.h"
+#include "history/trashcommands.h"
 #include "note/actions.h"
 #include "note/categoryediting.h"
 #include "note/noteeditor.h"
@@ -351,6 +352,11 @@ void RenumberCrashTest::leftoverScratchGoesIntoTheTrash()
     form.actions().MoveRight2->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note of c0-t0"));
+
+    // Restored, it is a tab of its own at the end of the first category.
+    QVERIFY(form.trash().restore(trash.first().id));
+    QCOMPARE(form.session().tabList.entries.value(3), u"Recovered note"_s);
+    QCOMPARE(fx.readFile(u"0-3.txt"_s), text);
 }
 
 void RenumberCrashTest::leftoverScratchFoundByTheCommandGoesIntoTheTrash()
