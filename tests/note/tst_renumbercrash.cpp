@@ -18,6 +18,7 @@
 #include "store/notebookfiles.h"
 #include "store/renumber.h"
 #include "store/renumberstep.h"
+#include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +153,7 @@ private slots:
     void leftoverScratchGoesIntoTheTrash_data();
     void leftoverScratchGoesIntoTheTrash();
     void leftoverScratchFoundByTheCommandGoesIntoTheTrash();
+    void leftoverScratchStaysWhenTheTrashCannotTakeIt();
 };
 
 void RenumberCrashTest::killedStepIsCompletedAtTheNextStart_data()
@@ -376,6 +379,28 @@ void RenumberCrashTest::leftoverScratchFoundByTheCommandGoesIntoTheTrash()
              QByteArray("left behind"));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note of c0-t1"));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note of c0-t0"));
+}
+
+void RenumberCrashTest::leftoverScratchStaysWhenTheTrashCannotTakeIt()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 3);
+    fx.writeFile(store::MoveScratchFile, "the only copy");
+    const QString root = fx.dataFolder() + u"/quillmark/history"_s;
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(::chmod(QFile::encodeName(root).constData(), 0555) == 0);
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+
+    TForm1 &form = fx.start();
+    QCOMPARE(fx.readFile(store::MoveScratchFile), QByteArray("the only copy"));
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"error"_s), u"is kept as"_s));
+    // Nothing renumbers over it.
+    form.actions().MoveRight2->trigger();
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note of c0-t0"));
+    QCOMPARE(fx.readFile(store::MoveScratchFile), QByteArray("the only copy"));
+    QCOMPARE(form.session().tabList.entries, allTabs(1, 3));
 }
 
 QUILLMARK_TEST(RenumberCrashTest)
