@@ -342,10 +342,10 @@ std::optional<std::pair<int, int>> placeAfter(const RenumberStep &step, int cate
     case RenumberStep::Kind::MoveTab:
         if (category == step.category && tab == step.tab)
             return Place{step.target, step.otherTab};
-        if (category == step.target && tab == step.otherTab)
-            return std::nullopt; // a stray file there was set aside
         if (step.count > 1 && category == step.category && tab > step.tab)
             return Place{category, tab - 1};
+        if (category == step.target && tab == step.otherTab)
+            return std::nullopt; // a stray file beyond the list there was set aside
         return Place{category, tab};
     }
     return Place{category, tab};

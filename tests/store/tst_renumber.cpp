@@ -123,6 +123,8 @@ private slots:
     void interruptedStepIsFinishedFromItsRecord();
     void recordNamingAFileOutsideTheNotebookIsRefused();
     void recordOfANotebookPutBackFromACopyChangesNothing();
+    void placeAfter_data();
+    void placeAfter();
 };
 
 void RenumberTest::removeTab_data()
@@ -732,6 +734,40 @@ void RenumberTest::recordOfANotebookPutBackFromACopyChangesNothing()
     QVERIFY(!store::runStep(book.path(), step, &error));
     QVERIFY2(error.contains(u"lists were left as they are"_s), qPrintable(error));
     QCOMPARE(book.snapshot(), before);
+}
+
+void RenumberTest::placeAfter_data()
+{
+    QTest::addColumn<QString>("kind");
+    // "c-t=c-t" for a note that moves or stays, "c-t=" for one the step deletes.
+    QTest::addColumn<QStringList>("places");
+    QTest::newRow("remove tab 2 of 9") << u"remove tab"_s
+                                       << QStringList{u"0-0=0-0"_s, u"0-2="_s, u"0-3=0-2"_s, u"0-8=0-7"_s,
+                                                      u"1-2=1-2"_s};
+    QTest::newRow("swap tabs 1 and 2 of category 1")
+        << u"swap tabs"_s << QStringList{u"1-1=1-2"_s, u"1-2=1-1"_s, u"1-0=1-0"_s, u"0-1=0-1"_s};
+    QTest::newRow("delete category 0") << u"delete category"_s << QStringList{u"0-3="_s, u"1-2=0-2"_s, u"2-0=1-0"_s};
+    QTest::newRow("move tab 1 to the end of category 2")
+        << u"move tab"_s << QStringList{u"0-1=2-2"_s, u"0-2=0-1"_s, u"0-0=0-0"_s, u"2-1=2-1"_s, u"2-2="_s};
+}
+
+void RenumberTest::placeAfter()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, places);
+    Notebook book;
+    book.putAll(stepNotebook());
+    const store::RenumberStep step = planFor(kind, book.path());
+    for (const QString &place : places) {
+        const QStringList from = place.section(u'=', 0, 0).split(u'-');
+        const std::optional<std::pair<int, int>> to = store::placeAfter(step, from[0].toInt(), from[1].toInt());
+        const QString shown = to ? u"%1-%2"_s.arg(to->first).arg(to->second) : QString();
+        QCOMPARE(place.section(u'=', 0, 0) + u'=' + shown, place);
+    }
+    // Within its own category the moved tab goes last, and the old last tab moves down one.
+    store::RenumberStep same = store::planMoveTab(book.path(), 0, 1, 9, 0, 8);
+    QCOMPARE(store::placeAfter(same, 0, 1), (std::optional<std::pair<int, int>>{{0, 8}}));
+    QCOMPARE(store::placeAfter(same, 0, 8), (std::optional<std::pair<int, int>>{{0, 7}}));
 }
 
 QUILLMARK_TEST(RenumberTest)
