@@ -450,14 +450,14 @@ namespace lang {
     /* Large notes, loaded away from the window. */                                                                    \
     X(NoteStillLoading, "still loading (%1 %): it can be edited once it is complete")                                  \
     /* Renumbering interrupted by a crash (RenumberSteps). */                                                          \
-    X(RenumberTabDeleted, "the tab \"%1\" was being deleted")                                                          \
-    X(RenumberTabsSwapped, "the tab \"%1\" was being moved")                                                           \
-    X(RenumberTabMoved, "the tab \"%1\" was being moved to another category")                                          \
-    X(RenumberCategoryDeleted, "the category \"%1\" was being deleted")                                                \
-    X(RenumberFinished, "The program was stopped while %1. That step has now been completed: every tab shows its own " \
-                        "note.")                                                                                       \
-    X(RenumberNotFinished, "The program was stopped while %1, and that step cannot be completed now: %2\n\nSome tabs " \
-                           "may show another tab's note until it is. It is tried again at the next start.")            \
+    X(RenumberTabDeleted, "deleting the tab \"%1\"")                                                                   \
+    X(RenumberTabsSwapped, "moving the tab \"%1\"")                                                                    \
+    X(RenumberTabMoved, "moving the tab \"%1\" to another category")                                                   \
+    X(RenumberCategoryDeleted, "deleting the category \"%1\"")                                                         \
+    X(RenumberFinished,                                                                                                \
+      "Renumbering the notes after %1 was interrupted. It has now been completed: every tab shows its own note.")      \
+    X(RenumberNotFinished, "Renumbering the notes after %1 was interrupted, and it cannot be completed now: "          \
+                           "%2\n\nSome tabs may show another tab's note until it is.")                                 \
     X(LeftoverTabName, "Recovered note")                                                                               \
     X(LeftoverInTrash, "A note left behind by an interrupted move (%1) was put into the trash as the tab \"%2\". "     \
                        "Restore from Trash brings it back.")                                                           \

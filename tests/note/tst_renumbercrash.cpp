@@ -167,27 +167,26 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart_data()
 
     const QStringList big = allTabs(1, 3000);
     QTest::newRow("delete the first of 3000 tabs, 1200 renamed")
-        << u"deleteTab"_s << 1 << 3000 << 1201 << big.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+        << u"deleteTab"_s << 1 << 3000 << 1201 << big.mid(1) << u"deleting the tab \"c0-t0\""_s;
     const QStringList small = allTabs(1, 300);
     QTest::newRow("delete the first of 300 tabs, note deleted")
-        << u"deleteTab"_s << 1 << 300 << 1 << small.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+        << u"deleteTab"_s << 1 << 300 << 1 << small.mid(1) << u"deleting the tab \"c0-t0\""_s;
     QTest::newRow("delete the first of 300 tabs, all renamed")
-        << u"deleteTab"_s << 1 << 300 << 300 << small.mid(1) << u"tab \"c0-t0\" was being deleted"_s;
+        << u"deleteTab"_s << 1 << 300 << 300 << small.mid(1) << u"deleting the tab \"c0-t0\""_s;
     const QStringList cats = allTabs(300, 2);
     QTest::newRow("delete the first of 300 categories")
-        << u"deleteCategory"_s << 300 << 2 << 200 << cats.mid(2) << u"category \"c0\" was being deleted"_s;
+        << u"deleteCategory"_s << 300 << 2 << 200 << cats.mid(2) << u"deleting the category \"c0\""_s;
     QStringList swapped = allTabs(1, 4);
     swapped.swapItemsAt(0, 1);
     for (int kill : {1, 2, 3})
         QTest::addRow("move right, killed after %d", kill)
-            << u"moveRight"_s << 1 << 4 << kill << swapped << u"tab \"c0-t0\" was being moved"_s;
+            << u"moveRight"_s << 1 << 4 << kill << swapped << u"moving the tab \"c0-t0\""_s;
     // The note set aside, half the later ones renamed, all renamed but the note not yet in its place.
     QStringList moved = allTabs(2, 200);
     moved.move(0, moved.size() - 1);
     for (int kill : {1, 100, 200})
         QTest::addRow("move to category, killed after %d", kill)
-            << u"moveToCategory"_s << 2 << 200 << kill << moved
-            << u"tab \"c0-t0\" was being moved to another category"_s;
+            << u"moveToCategory"_s << 2 << 200 << kill << moved << u"moving the tab \"c0-t0\" to another category"_s;
 }
 
 void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
