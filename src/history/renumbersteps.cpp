@@ -144,6 +144,9 @@ bool RenumberSteps::run(const store::RenumberStep &step, QString *error, bool *p
     const QString record = recordPath(folder);
     if (!store::writeStepRecord(record, step, error))
         return false; // nothing has moved
+    // A note going into the trash is there before its file goes (the store waits for it anyway
+    // before the record is removed).
+    withStore([](history::HistoryStore &store) { store.waitIdle(); });
     bool filesDone = false;
     if (!store::runStep(folder, step, error, &filesDone)) {
         // Renames alone are undone at once; a step that deleted a note, or whose files all

@@ -219,6 +219,13 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     QVERIFY(!QFileInfo::exists(record));
     QVERIFY(!fx.exists(store::SwapScratchFile));
     QVERIFY(!fx.exists(store::MoveScratchFile));
+    if (step == u"deleteTab") {
+        // The deleted note was in the trash before its file went.
+        history::HistoryStore *store = form.noteVersions().store();
+        const QList<history::TrashEntry> trash = store->trash();
+        QCOMPARE(trash.size(), 1);
+        QCOMPARE(store->trashEntry(trash.first().id)->notes.value(0).bytes, QByteArray("note of c0-t0"));
+    }
     // The window shows the notebook as it now is on disk.
     const QString shown = form.session().currentTabName();
     QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + shown);
