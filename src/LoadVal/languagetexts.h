@@ -461,7 +461,22 @@ namespace lang {
     /* Phone dialing. */                                                                                               \
     X(PhoneNumberTooLong, "This selection is too long for a phone number: it has %1 characters, a number at most %2.") \
     X(RecoveryNoteChangedSince, "The note's file was changed after these edits began, so both texts may be worth "     \
-                                "keeping: look at the difference before you restore or discard.")
+                                "keeping: look at the difference before you restore or discard.")                      \
+    /* Renumbering interrupted by a crash (RenumberSteps). */                                                          \
+    X(RenumberTabDeleted, "deleting the tab \"%1\"")                                                                   \
+    X(RenumberTabsSwapped, "moving the tab \"%1\"")                                                                    \
+    X(RenumberTabMoved, "moving the tab \"%1\" to another category")                                                   \
+    X(RenumberCategoryDeleted, "deleting the category \"%1\"")                                                         \
+    X(RenumberFinished,                                                                                                \
+      "Renumbering the notes after %1 was interrupted. It has now been completed: every tab shows its own note.")      \
+    X(RenumberNotFinished, "Renumbering the notes after %1 was interrupted, and it cannot be completed now: "          \
+                           "%2\n\nSome tabs may show another tab's note until it is.")                                 \
+    X(LeftoverTabName, "Recovered note")                                                                               \
+    X(LeftoverInTrash, "A note left behind by an interrupted move (%1) was put into the trash as the tab \"%2\". "     \
+                       "Restore from Trash brings it back.")                                                           \
+    X(LeftoverKept, "A note left behind by an interrupted move is kept as %1, as it could not be put into the trash: " \
+                    "%2\n\nTabs cannot be moved or deleted while it is there.")                                        \
+    X(LeftoverNoTrash, "the trash cannot be written")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

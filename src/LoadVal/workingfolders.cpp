@@ -134,6 +134,9 @@ void WorkingFolders::openNotebook()
     // Saves killed mid-write may have left their temporary files here; ours only, and never one a
     // living writer (another window, the command line) still holds.
     store::removeLeftTemporaries(folders.working);
+    // Another window that holds this notebook may be in the middle of a step of its own.
+    if (m_lock.holds() || !m_lockTextForRun)
+        beforeOpening();
     m_navigation.openNotebook();
     m_focusAfterOpen.setFocus();
 }

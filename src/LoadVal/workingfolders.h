@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class CursorPositions;
 class Navigation;
 class NotebookLock;
@@ -51,6 +53,10 @@ public:
     void AddRecentFolder(const QString &path);
     // Commands 1 to n show the n entries; the rest are hidden.
     void ShowRecentFolders();
+
+    // Runs before a notebook's notes are first read, while this window holds its lock (the
+    // renumbering left unfinished by a crash is finished there).
+    std::function<void()> beforeOpening = [] {};
 
     void Changeworkingfolder1Click();
     // Recent-folder command `entry` (0 for the first).

@@ -120,6 +120,17 @@ void HistoryStore::categoryRemoved(int category)
     });
 }
 
+void HistoryStore::renumbered(const QByteArray &stepId,
+                              const std::function<std::optional<std::pair<int, int>>(int, int)> &newPlace)
+{
+    m_worker->post([=, w = m_worker.get()] {
+        if (!w->open() || (!stepId.isEmpty() && w->m_lastStep == stepId))
+            return;
+        w->m_lastStep = stepId;
+        w->remap([&](Place p) -> std::optional<Place> { return newPlace(p.first, p.second); });
+    });
+}
+
 void HistoryStore::noteSetAside(int category, int tab)
 {
     m_worker->post([=, w = m_worker.get()] {

@@ -120,6 +120,8 @@ void HistoryStore::Worker::readMap()
             m_nextNote = std::max(m_nextNote, f[1].toInt());
         else if (f.size() == 2 && f[0] == "next-trash")
             m_nextTrash = std::max(m_nextTrash, f[1].toInt());
+        else if (f.size() == 2 && f[0] == "step")
+            m_lastStep = f[1];
         else if (f.size() == 5 && f[0] == "note")
             m_lines[{f[1].toInt(), f[2].toInt()}] = Line{f[3].toInt(), f[4] == "-" ? QByteArray() : f[4]};
     }
@@ -142,6 +144,8 @@ bool HistoryStore::Worker::saveMap()
     QByteArray text = MapMagic + '\n';
     text += "next-note " + QByteArray::number(m_nextNote) + '\n';
     text += "next-trash " + QByteArray::number(m_nextTrash) + '\n';
+    if (!m_lastStep.isEmpty())
+        text += "step " + m_lastStep + '\n';
     for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
         text += "note " + QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second) + ' ' +
                 QByteArray::number(it->id) + ' ' + (it->hash.isEmpty() ? QByteArray("-") : it->hash) + '\n';

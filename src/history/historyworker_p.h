@@ -79,6 +79,7 @@ public:
     int m_nextNote = 1;
     int m_nextTrash = 1;
     bool m_mapDamaged = false; // the map of the notes' lines was there but could not be read
+    QByteArray m_lastStep; // the last renumbering followed, saved with the map
     std::set<int> m_thinned;
 
 private:

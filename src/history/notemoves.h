@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QString>
+
+namespace store {
+struct RenumberStep;
+}
+
 // What the tab and category commands do to the notes, told to the store of earlier versions so
 // that a note's versions follow it across renumbering and a deleted one can come back.
 class NoteMoves
@@ -16,4 +22,11 @@ public:
     virtual void categoryRemoved(int category) = 0;
     virtual void noteSetAside(int category, int tab) = 0;
     virtual void noteTakenBack(int category, int tab) = 0;
+
+    // Before a renumbering: a step left unfinished is finished first and a leftover scratch file
+    // rescued; false, said to the user, when one is still in the way.
+    virtual bool readyToRenumber() = 0;
+    // Runs a renumbering step under its record, the history following it (RenumberSteps).
+    // `pending`: it failed after changing files, and is finished before the next one.
+    virtual bool renumber(const store::RenumberStep &step, QString *error, bool *pending) = 0;
 };

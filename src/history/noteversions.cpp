@@ -25,6 +25,7 @@ NoteVersions::NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, N
     , m_navigation(navigation)
     , m_lockedNotes(lockedNotes)
     , m_prompts(prompts)
+    , m_steps(session, prompts, [this] { return m_store.get(); })
 {
     connect(&navigation, &Navigation::categoryListLoaded, this, &NoteVersions::notebookOpened);
     // The save's own kind: a large note's Save command ends after the click that began it.
@@ -228,4 +229,14 @@ void NoteVersions::noteTakenBack(int category, int tab)
 {
     if (m_store)
         m_store->noteTakenBack(category, tab);
+}
+
+bool NoteVersions::readyToRenumber()
+{
+    return m_steps.finishInterrupted();
+}
+
+bool NoteVersions::renumber(const store::RenumberStep &step, QString *error, bool *pending)
+{
+    return m_steps.run(step, error, pending);
 }

@@ -2,6 +2,7 @@
 
 #include "history/historystore.h"
 #include "history/notemoves.h"
+#include "history/renumbersteps.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -56,6 +57,10 @@ public:
     void categoryRemoved(int category) override;
     void noteSetAside(int category, int tab) override;
     void noteTakenBack(int category, int tab) override;
+    bool readyToRenumber() override;
+    bool renumber(const store::RenumberStep &step, QString *error, bool *pending) override;
+    // When a notebook is about to be opened, before any of its notes is read.
+    void finishInterruptedSteps() { m_steps.finishInterrupted(); }
 
 signals:
     // From the store's thread, delivered on the window's.
@@ -84,4 +89,5 @@ private:
     };
     std::optional<Slot> m_slot;
     bool m_reported = false;
+    RenumberSteps m_steps;
 };

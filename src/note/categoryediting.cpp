@@ -8,6 +8,7 @@
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"
+#include "store/renumberstep.h"
 
 CategoryEditing::CategoryEditing(NotebookSession &session, Navigation &navigation, CursorPositions &cursorPositions,
                                  Prompts &prompts, std::function<TEditForm &()> dialog, NoteMoves &moves)
@@ -43,18 +44,34 @@ void CategoryEditing::DeleteCategory(int d, int n)
         m_prompts.error(error);
         return;
     }
-    m_moves.categoryDeleting(d);
-    if (!store::deleteCategoryFiles(folder, d, n, positions, &error))
+    if (!m_moves.readyToRenumber())
+        return;
+    store::RenumberStep step;
+    if (!store::planDeleteCategory(folder, d, n, &step, &error)) {
         m_prompts.error(error);
-    m_moves.categoryRemoved(d);
-    m_cursorPositions.save();
-
-    // The category list on disk follows at once, so the notebook stays whole even if the program
-    // ends before the dialog is closed.
+        return;
+    }
+    // The category list on disk follows in the same step, so the notebook stays whole even if
+    // the program ends before the dialog is closed.
     store::ListFile &list = m_session.categoryList;
+    store::ListFile after = list;
+    if (d < after.entries.size()) {
+        step.name = after.entries[d];
+        after.entries.removeAt(d);
+        step.lists = {{store::CategoryListFile, after}};
+    }
+    m_moves.categoryDeleting(d);
+    bool pending = false;
+    const bool done = m_moves.renumber(step, &error, &pending);
+    if (!done)
+        m_prompts.error(error);
+    if (!done && !pending)
+        return;
+    step.movePositions(positions);
+    m_cursorPositions.save();
     if (d < list.entries.size()) {
         list.entries.removeAt(d);
-        if (!store::writeListFile(folder + store::CategoryListFile, list, &error))
+        if (!done && !store::writeListFile(folder + store::CategoryListFile, list, &error))
             m_prompts.error(error);
     }
     m_navigation.categoryRemoved(d);

@@ -9,6 +9,7 @@
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"
+#include "store/renumberstep.h"
 
 #include <QFileInfo>
 
@@ -52,7 +53,7 @@ bool TabEditing::readyToRenumber()
     QString error;
     const bool ready = store::checkNotebookWritable(m_session.folders.working, m_cursorPositions.file(), &error);
     reportIfFailed(ready, error);
-    return ready;
+    return ready && m_moves.readyToRenumber();
 }
 
 std::optional<QString> TabEditing::askTabName(const QString &proposed)
@@ -164,14 +165,25 @@ bool TabEditing::removeCurrentTab(bool toTrash)
         return false;
     if (toTrash)
         m_moves.tabDeleting(c, d);
+    store::RenumberStep step = store::planRemoveTab(m_session.folders.working, c, d, n);
+    step.name = m_session.tabList.entries[d];
+    store::ListFile list = m_session.tabList;
+    list.entries.removeAt(d);
+    step.lists = {{store::TabListFileName(c), list}};
     QString error;
-    const bool moved = store::removeTabFiles(m_session.folders.working, c, d, n, m_cursorPositions.file(), &error);
-    m_moves.tabRemoved(c, d);
-    m_cursorPositions.save();
+    bool pending = false;
+    const bool moved = m_moves.renumber(step, &error, &pending);
     reportIfFailed(moved, error);
+    if (!moved && !pending)
+        return false; // nothing changed
+    step.movePositions(m_cursorPositions.file());
+    m_cursorPositions.save();
     // Even a half-done renumbering has removed the tab's note: the lists must follow.
     m_session.tabList.entries.removeAt(d);
-    writeTabList();
+    if (moved)
+        m_session.tabList.fromFile = true;
+    else
+        writeTabList();
     m_navigation.tabRemoved(d);
     return true;
 }
@@ -183,16 +195,24 @@ void TabEditing::SwapTabs(int a, int b)
         return;
     if (!readyToRenumber())
         return;
+    const int category = m_session.position().currentCategory;
+    store::RenumberStep step = store::planSwapTabs(m_session.folders.working, category, a, b);
+    step.name = tabs[a];
+    store::ListFile list = m_session.tabList;
+    list.entries.swapItemsAt(a, b);
+    step.lists = {{store::TabListFileName(category), list}};
     QString error;
-    if (!store::swapTabFiles(m_session.folders.working, m_session.position().currentCategory, a, b,
-                             m_cursorPositions.file(), &error)) {
+    bool pending = false;
+    if (!m_moves.renumber(step, &error, &pending)) {
         m_prompts.error(error);
-        m_cursorPositions.save();
-        return;
+        // Renames alone are undone at once; a step left pending is finished before the next one,
+        // so the tabs follow it as if it were done.
+        if (!pending)
+            return;
     }
-    m_moves.tabsSwapped(m_session.position().currentCategory, a, b);
+    step.movePositions(m_cursorPositions.file());
     tabs.swapItemsAt(a, b);
-    writeTabList();
+    m_session.tabList.fromFile = true;
     m_navigation.tabRenamed(a);
     m_navigation.tabRenamed(b);
     // The shown note's file now has tab b's number; the editor keeps its text.
@@ -249,63 +269,58 @@ void TabEditing::MoveTabToCategory(int target)
     if (!m_navigation.leave())
         return;
     const QString folder = m_session.folders.working;
-    if (!readyToRenumber())
+    if (target < 0 || target >= m_session.categoryCount() || !readyToRenumber())
         return;
-    QString error;
     const int fromCategory = m_session.position().currentCategory;
     const int fromTab = m_session.position().currentTab;
-    if (!store::setNoteAside(folder, fromCategory, fromTab, &error)) {
+    const int count = m_session.tabCount();
+    const QString name = m_session.currentTabName();
+    // The lists after the move: the tab leaves its category, unless it is the only one there,
+    // which stays (emptied, and named anew below), and is added at the end of the target's.
+    store::ListFile source = m_session.tabList;
+    if (count > 1)
+        source.entries.removeAt(fromTab);
+    store::ListFile destination = source;
+    QString error;
+    if (target != fromCategory && !store::loadTabList(folder, target, &destination, &error)) {
         m_prompts.error(error);
         return;
     }
-    m_moves.noteSetAside(fromCategory, fromTab);
-    const QString name = m_session.currentTabName();
-    if (m_session.tabCount() == 1) {
-        // The category keeps its one tab, emptied and renamed; that emptied note is saved
-        // before the category is left.
-        DeleteCurrentTab();
-        if (target != fromCategory && !m_navigation.leave())
-            target = fromCategory; // the moved note then becomes a new last tab here
-    } else if (!removeCurrentTab(false)) {
-        // Nothing was renumbered: the note goes back where it was.
-        takeNoteBack(fromCategory, fromTab);
-        return;
+    destination.entries << name;
+    const int tab = int(destination.entries.size()) - 1;
+    store::RenumberStep step = store::planMoveTab(folder, fromCategory, fromTab, count, target, tab);
+    step.name = name;
+    if (target != fromCategory && count > 1)
+        step.lists << store::RenumberStep::List{store::TabListFileName(fromCategory), source};
+    step.lists << store::RenumberStep::List{store::TabListFileName(target), destination};
+    bool pending = false;
+    const bool moved = m_moves.renumber(step, &error, &pending);
+    reportIfFailed(moved, error);
+    if (!moved && !pending)
+        return; // nothing changed: the note stays where it was
+    step.movePositions(m_cursorPositions.file());
+
+    if (count > 1) {
+        m_session.tabList.entries.removeAt(fromTab);
+        m_navigation.tabRemoved(fromTab);
+    }
+    if (target == fromCategory) {
+        m_session.tabList.entries << name;
+        m_navigation.tabAppended();
+    }
+    m_session.tabList.fromFile = true;
+    if (count == 1) {
+        // A category keeps at least one tab: this one stays, its note gone with the move.
+        const lang::LanguageTexts &texts = m_session.texts;
+        const std::optional<QString> answer =
+            m_prompts.inputBox(texts.text(lang::Message::FirstTabCaption), texts.text(lang::Message::FirstTabPrompt),
+                               m_session.tabList.entries[0]);
+        if (answer)
+            renameTab(0, *answer);
     } else if (target != fromCategory && m_cursorPositions.enabled()) {
         // Back in this category, the tab beside the moved one is current.
         m_cursorPositions.file().setLastTab(fromCategory, qMin(fromTab, m_session.tabCount() - 1));
-        m_cursorPositions.save();
     }
-
-    int tab = -1;
-    if (target == fromCategory) {
-        tab = addTabToList(name);
-    } else {
-        store::ListFile list;
-        if (!store::loadTabList(folder, target, &list, &error)) {
-            m_prompts.error(error);
-        } else {
-            list.entries << name;
-            if (store::writeListFile(folder + store::TabListFileName(target), list, &error))
-                tab = int(list.entries.size()) - 1;
-            else
-                m_prompts.error(error);
-        }
-    }
-    if (tab < 0) {
-        // No list took the tab: the note is kept where it was numbered last, never lost.
-        takeNoteBack(fromCategory, m_session.tabCount());
-        m_navigation.showWithoutSaving(fromCategory, m_session.position().currentTab);
-        return;
-    }
-    takeNoteBack(target, tab);
+    m_cursorPositions.save();
     m_navigation.showWithoutSaving(target, tab);
-}
-
-void TabEditing::takeNoteBack(int category, int tab)
-{
-    QString error;
-    const bool done = store::takeNoteBack(m_session.folders.working, category, tab, &error);
-    reportIfFailed(done, error);
-    if (done)
-        m_moves.noteTakenBack(category, tab);
 }

@@ -56,8 +56,6 @@ private:
     int addTabToList(const QString &name);
     bool removeCurrentTab(bool toTrash);
     bool writeTabList();
-    // The note set aside for a move takes the number of its new place.
-    void takeNoteBack(int category, int tab);
     // Checks before files are renumbered; false (and reported) when the notebook cannot be written.
     bool readyToRenumber();
     void reportIfFailed(bool done, const QString &error);

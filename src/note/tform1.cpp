@@ -237,6 +237,7 @@ void TForm1::buildParts()
     m_notebookLock = std::make_unique<NotebookLock>();
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
                                                         m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
+    m_workingFolders->beforeOpening = [this] { m_versions->finishInterruptedSteps(); };
     m_tips = std::make_unique<TipsBar>(
         TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts, m_prompts,
         [this]() -> QCheckBox & { return *optionsDialog().TipsBar1; }, findProgramFile(tips::TipsFileName));

@@ -3,6 +3,7 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/positionfile.h"
+#include "store/renumberstep.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -10,24 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace store {
-
-namespace {
-
-// Reads a category's tab list when the file is there. `exists` tells whether it was.
-bool readTabNames(const QString &path, bool *exists, QStringList *names, QString *error)
-{
-    *exists = nameIsTaken(path);
-    names->clear();
-    if (!*exists)
-        return true;
-    ListFile list;
-    if (!readListFile(path, &list, error))
-        return false;
-    *names = std::move(list.entries);
-    return true;
-}
-
-} // namespace
 
 bool checkNotebookWritable(const QString &folder, const PositionFile &positions, QString *error)
 {
@@ -69,18 +52,11 @@ bool removeTabFiles(const QString &folder, int category, int tab, int tabCount, 
         setError(error, u"There is no tab %1 in category %2."_s.arg(tab).arg(category));
         return false;
     }
-    const QString dir = withTrailingSlash(folder);
-    auto note = [&](int t) -> QString { return dir + NoteFileName(category, t); };
-
-    if (!removeIfExists(note(tab), error))
-        return false;
-    for (int k = tab + 1; k < tabCount; ++k) {
-        if (!renameIfExists(note(k), note(k - 1), error))
-            return false;
-        // The old last key keeps its value: nothing reads it until a tab takes that number again.
-        positions.copyCursor(category, k, k - 1);
-    }
-    return removeIfExists(note(tabCount - 1), error);
+    const RenumberStep step = planRemoveTab(folder, category, tab, tabCount);
+    // A half-done removal has deleted the note: the values follow as the lists do.
+    const bool done = runStep(folder, step, error);
+    step.movePositions(positions);
+    return done;
 }
 
 bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFile &positions, QString *error)
@@ -89,22 +65,15 @@ bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFil
         setError(error, u"There is no tab %1 or %2 in category %3."_s.arg(a).arg(b).arg(category));
         return false;
     }
-    const QString dir = withTrailingSlash(folder);
-    const QString scratch = dir + SwapScratchFile;
-    const QString noteA = dir + NoteFileName(category, a);
-    const QString noteB = dir + NoteFileName(category, b);
-
-    // A leftover of an interrupted exchange would block the scratch name.
-    if (!removeIfExists(scratch, error) || !renameIfExists(noteB, scratch, error))
+    if (!scratchIsFree(folder, SwapScratchFile, error))
         return false;
-    if (!renameIfExists(noteA, noteB, error)) {
-        // Put b's note back so that both notes stay under their own numbers.
-        renameIfExists(scratch, noteB, nullptr);
+    const RenumberStep step = planSwapTabs(folder, category, a, b);
+    if (!runStep(folder, step, error)) {
+        // Both notes go back under their own numbers.
+        undoStep(folder, step);
         return false;
     }
-    if (!renameIfExists(scratch, noteA, error))
-        return false;
-    positions.swapCursors(category, a, category, b);
+    step.movePositions(positions);
     return true;
 }
 
@@ -115,46 +84,28 @@ bool deleteCategoryFiles(const QString &folder, int category, int categoryCount,
         setError(error, u"There is no category %1."_s.arg(category));
         return false;
     }
-    const QString dir = withTrailingSlash(folder);
-    auto tabList = [&](int c) -> QString { return dir + TabListFileName(c); };
-    auto note = [&](int c, int t) -> QString { return dir + NoteFileName(c, t); };
-
-    bool exists = false;
-    QStringList names;
-    if (!readTabNames(tabList(category), &exists, &names, error))
+    RenumberStep step;
+    if (!planDeleteCategory(folder, category, categoryCount, &step, error))
         return false;
-    if (exists) {
-        if (!removeIfExists(tabList(category), error))
-            return false;
-        for (int t = 0; t < names.size(); ++t) {
-            if (!removeIfExists(note(category, t), error))
-                return false;
-        }
-    }
+    const bool done = runStep(folder, step, error);
+    step.movePositions(positions);
+    return done;
+}
 
-    for (int k = category + 1; k < categoryCount; ++k) {
-        positions.swapLastTabs(k - 1, k);
-        if (!removeIfExists(tabList(k - 1), error))
-            return false;
-        if (!readTabNames(tabList(k), &exists, &names, error))
-            return false;
-        if (!exists)
-            continue;
-        if (!renameIfExists(tabList(k), tabList(k - 1), error))
-            return false;
-        for (int t = 0; t < names.size(); ++t) {
-            if (!removeIfExists(note(k - 1, t), error) || !renameIfExists(note(k, t), note(k - 1, t), error))
-                return false;
-            positions.swapCursors(k, t, k - 1, t);
-        }
-    }
-    return true;
+bool scratchIsFree(const QString &folder, const QString &scratch, QString *error)
+{
+    const QString path = withTrailingSlash(folder) + scratch;
+    if (!nameIsTaken(path))
+        return true;
+    setError(error, u"The file \"%1\" is in the way: it may hold a note of an interrupted move."_s.arg(path));
+    return false;
 }
 
 bool setNoteAside(const QString &folder, int category, int tab, QString *error)
 {
     const QString scratch = folder + MoveScratchFile;
-    return removeIfExists(scratch, error) && renameIfExists(folder + NoteFileName(category, tab), scratch, error);
+    return scratchIsFree(folder, MoveScratchFile, error) &&
+           renameIfExists(folder + NoteFileName(category, tab), scratch, error);
 }
 
 bool takeNoteBack(const QString &folder, int category, int tab, QString *error)

@@ -25,7 +25,7 @@ bool removeTabFiles(const QString &folder, int category, int tab, int tabCount, 
                     QString *error);
 
 // Tabs a and b of category c exchange their notes through the scratch name "27121968.987", and
-// their cursor values.
+// their cursor values. A file already under the scratch name stops it (see scratchIsFree).
 bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFile &positions, QString *error);
 
 // Category d of n goes: its tab list and its notes are deleted; the tab lists and notes of the
@@ -33,12 +33,16 @@ bool swapTabFiles(const QString &folder, int category, int a, int b, PositionFil
 bool deleteCategoryFiles(const QString &folder, int category, int categoryCount, PositionFile &positions,
                          QString *error);
 
-// Moving a tab to another category: its note waits under the scratch name "98786726.945" (a
-// leftover one is removed first) while the tab leaves its category, then takes the number of
+// Moving a tab to another category: its note waits under the scratch name "98786726.945" (taken,
+// it stops the move) while the tab leaves its category, then takes the number of
 // its new place. A stray file already under that number is kept aside as "<name>~" rather than
 // overwritten.
 bool setNoteAside(const QString &folder, int category, int tab, QString *error);
 bool takeNoteBack(const QString &folder, int category, int tab, QString *error);
+
+// A scratch file left by an interrupted move may hold the only copy of a note: it is never
+// removed to make room. False, with a message, when the scratch name is taken.
+bool scratchIsFree(const QString &folder, const QString &scratch, QString *error);
 
 inline const QString SwapScratchFile = QStringLiteral("27121968.987");
 inline const QString MoveScratchFile = QStringLiteral("98786726.945");

@@ -92,6 +92,7 @@ private slots:
     void thinningDropsOldVersionsAndTheirObjects();
     void versionsFollowRenumbering_data();
     void versionsFollowRenumbering();
+    void renumberingIsFollowedOnce();
     void noteChangedElsewhereStartsAFreshLine();
     void trashKeepsNotesAndLines();
     void damagedStoreSaysSo_data();
@@ -296,6 +297,39 @@ void HistoryStoreTest::versionsFollowRenumbering()
         const QList<QByteArray> wanted =
             parts[1].isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{u"note %1"_s.arg(parts[1]).toUtf8()};
         QVERIFY2(texts == wanted, qPrintable(e));
+    }
+}
+
+void HistoryStoreTest::renumberingIsFollowedOnce()
+{
+    Store s;
+    for (int t = 0; t < 4; ++t)
+        s.save(0, t, "note 0-" + QByteArray::number(t));
+    const int second = s.store.noteIdAt(0, 2);
+    const int third = s.store.noteIdAt(0, 3);
+    QVERIFY(second >= 0 && third >= 0 && second != third);
+    // Tab 1 deleted: the later notes move down one number.
+    const auto removed = [](int c, int t) -> std::optional<std::pair<int, int>> {
+        if (c != 0 || t < 1)
+            return std::pair{c, t};
+        if (t == 1)
+            return std::nullopt;
+        return std::pair{c, t - 1};
+    };
+    s.store.renumbered("step1", removed);
+    // The same step again, as the start after a crash replays it, moves nothing further.
+    s.store.renumbered("step1", removed);
+    QCOMPARE(s.store.noteIdAt(0, 1), second);
+    QCOMPARE(s.store.noteIdAt(0, 2), third);
+    QCOMPARE(s.store.noteIdAt(0, 3), -1);
+    {
+        HistoryStore again(s.dir.path() + u"/notebook/"_s, s.dir.path() + u"/store/"_s);
+        again.renumbered("step1", removed);
+        QCOMPARE(again.noteIdAt(0, 1), second);
+        QCOMPARE(again.noteIdAt(0, 2), third);
+        // A step of its own is followed.
+        again.renumbered("step2", removed);
+        QCOMPARE(again.noteIdAt(0, 1), third);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "store/notebookfolder.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"
 #include "support/faults.h"
@@ -13,69 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A working folder described by "name:content" entries. A tab list's content is its names joined
-// by ","; on disk each name is a CR LF line ("tab1.tbs:" is an empty file). Other files hold their content as it is.
-class Notebook
-{
-public:
-    QString path() const { return m_dir.path() + u'/'; }
-    QString file(const QString &name) const { return path() + name; }
-
-    void put(const QString &name, const QString &content) const
-    {
-        QByteArray bytes;
-        if (name.endsWith(u".tbs"_s) && !content.isEmpty()) {
-            for (const QString &line : content.split(u','))
-                bytes += line.toUtf8() + "\r\n";
-        } else {
-            bytes = content.toUtf8();
-        }
-        QFile f(file(name));
-        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(name));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-    void putAll(const QStringList &entries) const
-    {
-        for (const QString &entry : entries) {
-            const qsizetype colon = entry.indexOf(u':');
-            put(entry.left(colon), entry.mid(colon + 1));
-        }
-    }
-    bool has(const QString &name) const { return QFileInfo::exists(file(name)); }
-    QString get(const QString &name) const
-    {
-        QFile f(file(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return u"<missing>"_s;
-        QString text = QString::fromUtf8(f.readAll());
-        if (name.endsWith(u".tbs"_s)) {
-            text.chop(2);
-            text.replace(u"\r\n"_s, u","_s);
-        }
-        return text;
-    }
-    // Every file of the folder except the position file, as "name:content", sorted.
-    QStringList snapshot() const
-    {
-        QStringList entries;
-        const QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &name : names) {
-            if (name != u"CursPos.ini"_s)
-                entries << name + u':' + get(name);
-        }
-        return entries;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
 
 // The four categories 0..3 with two tabs each, every note holding its own name.
 QStringList fourCategories()
@@ -116,6 +54,8 @@ private slots:
     void checkWritable();
     void moveNoteThroughScratch_data();
     void moveNoteThroughScratch();
+    void leftoverScratchIsNeverRemoved_data();
+    void leftoverScratchIsNeverRemoved();
 };
 
 void RenumberTest::removeTab_data()
@@ -218,11 +158,6 @@ void RenumberTest::swapTabs_data()
     QTest::newRow("only a has a note") << 0 << 1 << QStringList{u"0-0.txt:A"_s} << QStringList{u"0-1.txt:A"_s};
     QTest::newRow("only b has a note") << 0 << 1 << QStringList{u"0-1.txt:B"_s} << QStringList{u"0-0.txt:B"_s};
     QTest::newRow("neither has a note") << 0 << 1 << QStringList{u"1-0.txt:X"_s} << QStringList{u"1-0.txt:X"_s};
-    QTest::newRow("leftover scratch file is removed first")
-        << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s, u"27121968.987:stale"_s}
-        << QStringList{u"0-0.txt:B"_s, u"0-1.txt:A"_s};
-    QTest::newRow("leftover scratch, b has no note")
-        << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"27121968.987:stale"_s} << QStringList{u"0-1.txt:A"_s};
     QTest::newRow("other category untouched")
         << 0 << 1 << QStringList{u"0-0.txt:A"_s, u"0-1.txt:B"_s, u"1-0.txt:X"_s, u"1-1.txt:Y"_s}
         << QStringList{u"0-0.txt:B"_s, u"0-1.txt:A"_s, u"1-0.txt:X"_s, u"1-1.txt:Y"_s};
@@ -398,8 +333,8 @@ void RenumberTest::deleteCategoryMovesPositions()
 
 void RenumberTest::deleteCategoryStopsAtRefusedStep()
 {
-    // A folder in the place of tab2.tbs cannot be read as a tab list: the pass stops there, and
-    // what it did before stays done, positions included, so the caller can save them in step.
+    // A folder in the place of tab2.tbs cannot be read as a tab list: the plan stops there, before
+    // any file or position value moved.
     Notebook book;
     book.putAll({u"tab0.tbs:a"_s, u"0-0.txt:A"_s, u"tab1.tbs:b"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s,
                  u"CursPos.ini:[Categories]\r\n0=7\r\n1=8\r\n"_s});
@@ -408,15 +343,15 @@ void RenumberTest::deleteCategoryStopsAtRefusedStep()
     QString error;
     QVERIFY(!store::deleteCategoryFiles(book.path(), 0, 4, positions, &error));
     QVERIFY2(error.contains(book.file(u"tab2.tbs"_s)), qPrintable(error));
-    QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:b"_s}));
-    // Each round exchanges the last tabs first, so the round that stopped had done that too.
-    QCOMPARE(positions.lastTab(0), 8);
-    QCOMPARE(positions.lastTab(1), 0);
-    QCOMPARE(positions.lastTab(2), 7);
+    QCOMPARE(book.snapshot(),
+             (QStringList{u"0-0.txt:A"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:a"_s, u"tab1.tbs:b"_s}));
+    QCOMPARE(positions.lastTab(0), 7);
+    QCOMPARE(positions.lastTab(1), 8);
 
     QVERIFY(!store::deleteCategoryFiles(book.path(), 4, 4, positions, &error));
     QVERIFY(!store::deleteCategoryFiles(book.path(), -1, 4, positions, &error));
-    QCOMPARE(book.snapshot(), (QStringList{u"0-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:b"_s}));
+    QCOMPARE(book.snapshot(),
+             (QStringList{u"0-0.txt:A"_s, u"1-0.txt:B"_s, u"3-0.txt:D"_s, u"tab0.tbs:a"_s, u"tab1.tbs:b"_s}));
 }
 
 void RenumberTest::deleteCategoryOfLargeNotebook()
@@ -541,8 +476,6 @@ void RenumberTest::moveNoteThroughScratch_data()
     QTest::addColumn<QStringList>("after");
     // Note 0-1 is set aside, then takes the number 2-3 of its new place.
     QTest::newRow("plain move") << QStringList{u"0-1.txt:moved"_s} << QStringList{u"2-3.txt:moved"_s};
-    QTest::newRow("leftover scratch removed first")
-        << QStringList{u"0-1.txt:moved"_s, u"98786726.945:stale"_s} << QStringList{u"2-3.txt:moved"_s};
     QTest::newRow("stray file under the new number kept aside")
         << QStringList{u"0-1.txt:moved"_s, u"2-3.txt:stray"_s, u"2-3.txt~:older"_s}
         << QStringList{u"2-3.txt:moved"_s, u"2-3.txt~:stray"_s};
@@ -560,6 +493,28 @@ void RenumberTest::moveNoteThroughScratch()
     QVERIFY(!book.has(u"0-1.txt"_s));
     QVERIFY2(store::takeNoteBack(book.path(), 2, 3, &error), qPrintable(error));
     QCOMPARE(book.snapshot(), sorted(after));
+}
+
+void RenumberTest::leftoverScratchIsNeverRemoved_data()
+{
+    QTest::addColumn<QString>("scratch");
+    QTest::newRow("exchange") << store::SwapScratchFile;
+    QTest::newRow("move") << store::MoveScratchFile;
+}
+
+void RenumberTest::leftoverScratchIsNeverRemoved()
+{
+    QFETCH(QString, scratch);
+    Notebook book;
+    const QStringList files{u"0-0.txt:A"_s, u"0-1.txt:B"_s, scratch + u":the only copy"_s};
+    book.putAll(files);
+    store::PositionFile positions(book.path(), true);
+    QString error;
+    const bool done = scratch == store::SwapScratchFile ? store::swapTabFiles(book.path(), 0, 0, 1, positions, &error)
+                                                        : store::setNoteAside(book.path(), 0, 1, &error);
+    QVERIFY(!done);
+    QVERIFY2(error.contains(book.file(scratch)), qPrintable(error));
+    QCOMPARE(book.snapshot(), sorted(files));
 }
 
 QUILLMARK_TEST(RenumberTest)
