@@ -16,12 +16,6 @@ public:
     // Before the files go: the tab's note, or every note of the category, into the trash.
     virtual void tabDeleting(int category, int tab) = 0;
     virtual void categoryDeleting(int category) = 0;
-    // After the files moved: the same steps as the files took.
-    virtual void tabRemoved(int category, int tab) = 0;
-    virtual void tabsSwapped(int category, int a, int b) = 0;
-    virtual void categoryRemoved(int category) = 0;
-    virtual void noteSetAside(int category, int tab) = 0;
-    virtual void noteTakenBack(int category, int tab) = 0;
 
     // Before a renumbering: a step left unfinished is finished first and a leftover scratch file
     // rescued; false, said to the user, when one is still in the way.

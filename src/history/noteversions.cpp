@@ -201,36 +201,6 @@ void NoteVersions::categoryDeleting(int category)
     m_store->putInTrash(entry);
 }
 
-void NoteVersions::tabRemoved(int category, int tab)
-{
-    if (m_store)
-        m_store->tabRemoved(category, tab);
-}
-
-void NoteVersions::tabsSwapped(int category, int a, int b)
-{
-    if (m_store)
-        m_store->tabsSwapped(category, a, b);
-}
-
-void NoteVersions::categoryRemoved(int category)
-{
-    if (m_store)
-        m_store->categoryRemoved(category);
-}
-
-void NoteVersions::noteSetAside(int category, int tab)
-{
-    if (m_store)
-        m_store->noteSetAside(category, tab);
-}
-
-void NoteVersions::noteTakenBack(int category, int tab)
-{
-    if (m_store)
-        m_store->noteTakenBack(category, tab);
-}
-
 bool NoteVersions::readyToRenumber()
 {
     return m_steps.finishInterrupted();

@@ -52,11 +52,6 @@ public:
 
     void tabDeleting(int category, int tab) override;
     void categoryDeleting(int category) override;
-    void tabRemoved(int category, int tab) override;
-    void tabsSwapped(int category, int a, int b) override;
-    void categoryRemoved(int category) override;
-    void noteSetAside(int category, int tab) override;
-    void noteTakenBack(int category, int tab) override;
     bool readyToRenumber() override;
     bool renumber(const store::RenumberStep &step, QString *error, bool *pending) override;
     // When a notebook is about to be opened, before any of its notes is read.
