@@ -185,7 +185,8 @@ void EditCommands::CutButtonClick()
         editedCell()->cut();
         break;
     case Target::Grid:
-        if (m_grid.currentIndex().isValid()) {
+        // A table that cannot be saved keeps its cells, as a read-only note keeps its text.
+        if (m_grid.editTriggers() != QAbstractItemView::NoEditTriggers && m_grid.currentIndex().isValid()) {
             QGuiApplication::clipboard()->setText(m_table.focusedCellText());
             m_table.setFocusedCellText(QString());
         }

@@ -89,8 +89,8 @@ private slots:
     void pasteKeysOnAFocusedCell();
     void pasteKeysInTheNote_data();
     void pasteKeysInTheNote();
-    void noteThatCannotBeSavedTakesNoPaste_data();
-    void noteThatCannotBeSavedTakesNoPaste();
+    void noteThatCannotBeSavedTakesNoPasteOrCut_data();
+    void noteThatCannotBeSavedTakesNoPasteOrCut();
     void selectAllInTableViewSelectsTheText();
     void editorMenuHoldsTheCommands();
 };
@@ -419,20 +419,24 @@ void EditCommandsTest::pasteKeysInTheNote()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QString(u"start "_s + inserted).replace(u"\n"_s, u"\r\n"_s).toLatin1());
 }
 
-void EditCommandsTest::noteThatCannotBeSavedTakesNoPaste_data()
+void EditCommandsTest::noteThatCannotBeSavedTakesNoPasteOrCut_data()
 {
     QTest::addColumn<bool>("table");
-    QTest::addColumn<bool>("button");
-    QTest::newRow("note, Ctrl+V") << false << false;
-    QTest::newRow("note, Paste button") << false << true;
-    QTest::newRow("table, Ctrl+V") << true << false;
-    QTest::newRow("table, Paste button") << true << true;
+    QTest::addColumn<QString>("command"); // the Paste or Cut button, or its key
+    QTest::newRow("note, Ctrl+V") << false << u"Ctrl+V"_s;
+    QTest::newRow("note, Paste button") << false << u"Paste"_s;
+    QTest::newRow("table, Ctrl+V") << true << u"Ctrl+V"_s;
+    QTest::newRow("table, Paste button") << true << u"Paste"_s;
+    // Cut takes nothing out of a note that cannot be saved either.
+    QTest::newRow("note, Cut button") << false << u"Cut"_s;
+    QTest::newRow("table, Cut button") << true << u"Cut"_s;
+    QTest::newRow("table, Ctrl+X") << true << u"Ctrl+X"_s;
 }
 
-void EditCommandsTest::noteThatCannotBeSavedTakesNoPaste()
+void EditCommandsTest::noteThatCannotBeSavedTakesNoPasteOrCut()
 {
     QFETCH(bool, table);
-    QFETCH(bool, button);
+    QFETCH(QString, command);
     FormFixture fx;
     if (table)
         writeTable(fx);
@@ -441,17 +445,21 @@ void EditCommandsTest::noteThatCannotBeSavedTakesNoPaste()
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\nLockText=1\n"_s);
     TForm1 &form = fx.start();
     activate(form);
-    if (table)
+    if (table) {
         clickCell(form, 1, 0);
-    else
+    } else {
         form.ui().memo1->setFocus();
+        form.ui().memo1->selectAll();
+    }
     const QByteArray before = fx.readFile(u"0-0.txt"_s);
     const QString text = form.ui().memo1->noteText();
     clipboard()->setText(u"pasted"_s);
-    if (button)
+    if (command == u"Paste"_s)
         form.actions().Paste1->trigger();
+    else if (command == u"Cut"_s)
+        form.actions().cut1->trigger();
     else
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(command));
     QCOMPARE(form.ui().memo1->noteText(), text);
     QCOMPARE(cell(form, 0, 1), table ? u"apple"_s : QString());
     QVERIFY(!form.note().modified);
