@@ -63,16 +63,16 @@ QString localeOfFileName(const QString &fileName)
         const char16_t *name;
         const char16_t *locale;
     } Names[] = {
-        {u"deutsch", u"de"},   {u"german", u"de"},     {u"english", u"en"},   {u"francais", u"fr"},
-        {u"français", u"fr"},  {u"french", u"fr"},     {u"espanol", u"es"},   {u"español", u"es"},
-        {u"spanish", u"es"},   {u"italiano", u"it"},   {u"italian", u"it"},   {u"nederlands", u"nl"},
-        {u"dutch", u"nl"},     {u"portugues", u"pt"},  {u"português", u"pt"}, {u"portuguese", u"pt"},
-        {u"polski", u"pl"},    {u"polish", u"pl"},     {u"svenska", u"sv"},   {u"swedish", u"sv"},
-        {u"dansk", u"da"},     {u"danish", u"da"},     {u"norsk", u"nb"},     {u"norwegian", u"nb"},
-        {u"suomi", u"fi"},     {u"finnish", u"fi"},    {u"cesky", u"cs"},     {u"čeština", u"cs"},
-        {u"czech", u"cs"},     {u"magyar", u"hu"},     {u"hungarian", u"hu"}, {u"russian", u"ru"},
-        {u"turkce", u"tr"},    {u"türkçe", u"tr"},     {u"turkish", u"tr"},   {u"greek", u"el"},
-        {u"japanese", u"ja"},  {u"chinese", u"zh_CN"}, {u"korean", u"ko"},    {u"ukrainian", u"uk"},
+        {u"deutsch", u"de"},  {u"german", u"de"},     {u"english", u"en"},   {u"francais", u"fr"},
+        {u"français", u"fr"}, {u"french", u"fr"},     {u"espanol", u"es"},   {u"español", u"es"},
+        {u"spanish", u"es"},  {u"italiano", u"it"},   {u"italian", u"it"},   {u"nederlands", u"nl"},
+        {u"dutch", u"nl"},    {u"portugues", u"pt"},  {u"português", u"pt"}, {u"portuguese", u"pt"},
+        {u"polski", u"pl"},   {u"polish", u"pl"},     {u"svenska", u"sv"},   {u"swedish", u"sv"},
+        {u"dansk", u"da"},    {u"danish", u"da"},     {u"norsk", u"nb"},     {u"norwegian", u"nb"},
+        {u"suomi", u"fi"},    {u"finnish", u"fi"},    {u"cesky", u"cs"},     {u"čeština", u"cs"},
+        {u"czech", u"cs"},    {u"magyar", u"hu"},     {u"hungarian", u"hu"}, {u"russian", u"ru"},
+        {u"turkce", u"tr"},   {u"türkçe", u"tr"},     {u"turkish", u"tr"},   {u"greek", u"el"},
+        {u"japanese", u"ja"}, {u"chinese", u"zh_CN"}, {u"korean", u"ko"},    {u"ukrainian", u"uk"},
     };
     QString stem = QFileInfo(fileName).completeBaseName();
     if (stem.startsWith(u'L') || stem.startsWith(u'l'))

@@ -50,16 +50,16 @@ void LanguageLocaleTest::languageOfAFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("locale");
     QTest::newRow("the shipped German") << u"Ldeutsch.ini"_s << shippedGerman() << u"de"_s;
-    QTest::newRow("the key wins over the name") << u"Ldeutsch.ini"_s << QByteArray("[language]\r\nlocale = fr\r\n")
-                                                << u"fr"_s;
-    QTest::newRow("a key as the desktop writes it") << u"Lx.ini"_s << QByteArray("[Language]\nLocale=pt-br\n")
-                                                    << u"pt_BR"_s;
+    QTest::newRow("the key wins over the name")
+        << u"Ldeutsch.ini"_s << QByteArray("[language]\r\nlocale = fr\r\n") << u"fr"_s;
+    QTest::newRow("a key as the desktop writes it")
+        << u"Lx.ini"_s << QByteArray("[Language]\nLocale=pt-br\n") << u"pt_BR"_s;
     QTest::newRow("no key: by its name") << u"Ldeutsch.ini"_s << QByteArray("[MainMenu]\nFile=&Datei\n") << u"de"_s;
     QTest::newRow("a name in its own words") << u"Lfrançais.ini"_s << QByteArray() << u"fr"_s;
     QTest::newRow("a name in English") << u"LGerman.ini"_s << QByteArray() << u"de"_s;
     QTest::newRow("a locale as the name") << u"Lpt_BR.ini"_s << QByteArray() << u"pt_BR"_s;
-    QTest::newRow("a key that is no locale") << u"Lfremd.ini"_s << QByteArray("[Language]\nLocale=Klingon!\n")
-                                             << QString();
+    QTest::newRow("a key that is no locale")
+        << u"Lfremd.ini"_s << QByteArray("[Language]\nLocale=Klingon!\n") << QString();
     QTest::newRow("a name that says nothing") << u"Lfremd.ini"_s << QByteArray("[MainMenu]\nFile=F\n") << QString();
 }
 
@@ -80,15 +80,13 @@ void LanguageLocaleTest::desktopLanguages_data()
     QTest::addColumn<QStringList>("languages");
     QTest::newRow("LANG") << u"LANG=de_DE.UTF-8"_s << QStringList{u"de_DE"_s};
     QTest::newRow("a modifier") << u"LANG=de_DE.UTF-8@euro"_s << QStringList{u"de_DE"_s};
-    QTest::newRow("LC_MESSAGES over LANG") << u"LANG=en_GB.UTF-8 LC_MESSAGES=de_AT.UTF-8"_s
-                                           << QStringList{u"de_AT"_s};
+    QTest::newRow("LC_MESSAGES over LANG") << u"LANG=en_GB.UTF-8 LC_MESSAGES=de_AT.UTF-8"_s << QStringList{u"de_AT"_s};
     QTest::newRow("LC_ALL over both") << u"LANG=de_DE.UTF-8 LC_MESSAGES=de_AT LC_ALL=fr_FR.UTF-8"_s
                                       << QStringList{u"fr_FR"_s};
     QTest::newRow("an empty LC_ALL counts as unset") << u"LC_ALL= LANG=de_DE.UTF-8"_s << QStringList{u"de_DE"_s};
-    QTest::newRow("LANGUAGE over the locale") << u"LANG=fr_FR.UTF-8 LANGUAGE=de:en"_s
-                                              << QStringList{u"de"_s, u"en"_s};
-    QTest::newRow("LANGUAGE with empty entries") << u"LANG=fr_FR.UTF-8 LANGUAGE=:pt_BR::de"_s
-                                                 << QStringList{u"pt_BR"_s, u"de"_s};
+    QTest::newRow("LANGUAGE over the locale") << u"LANG=fr_FR.UTF-8 LANGUAGE=de:en"_s << QStringList{u"de"_s, u"en"_s};
+    QTest::newRow("LANGUAGE with empty entries")
+        << u"LANG=fr_FR.UTF-8 LANGUAGE=:pt_BR::de"_s << QStringList{u"pt_BR"_s, u"de"_s};
     QTest::newRow("C ignores LANGUAGE") << u"LANG=C LANGUAGE=de"_s << QStringList{};
     QTest::newRow("POSIX") << u"LC_ALL=POSIX LANG=de_DE.UTF-8"_s << QStringList{};
     QTest::newRow("C.UTF-8 is no language") << u"LANG=C.UTF-8"_s << QStringList{};
