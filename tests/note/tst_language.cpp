@@ -2,6 +2,7 @@
 
 #include "LoadVal/languagecommands.h"
 #include "LoadVal/languagetexts.h"
+#include "app/qtprompts.h"
 #include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +164,7 @@ private slots:
     void fileOutsideTheLanguageFolder();
     void unreadableLanguageIsSaid();
     void qtDialogsFollowTheLanguage();
+    void openDialogOfTheWindowInGerman();
     void firstStartTakesTheDesktopLanguage_data();
     void firstStartTakesTheDesktopLanguage();
     void missingQtTranslationLeavesQtEnglish();
@@ -290,6 +293,26 @@ void LanguageTest::qtDialogsFollowTheLanguage()
     QTRY_COMPARE(buttonTexts(open), QtEnglish);
     QCOMPARE(QLocale(), QLocale::system());
     QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void LanguageTest::openDialogOfTheWindowInGerman()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    // The window's own Open dialog, as the real prompts show it: read while it runs, then closed.
+    QtPrompts real(&form);
+    QStringList seen;
+    QTimer::singleShot(0, &form, [&seen] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = buttonTexts(*dialog);
+        dialog->reject();
+    });
+    QCOMPARE(real.openFileName(u"Open"_s, fx.startFolder(), QString(), u"*.txt"_s), std::nullopt);
+    QCOMPARE(seen, QtGerman);
 }
 
 void LanguageTest::firstStartTakesTheDesktopLanguage_data()
