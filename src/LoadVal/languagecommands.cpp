@@ -51,7 +51,11 @@ void LanguageCommands::applyAtStart()
 
 void LanguageCommands::applyDesktopLanguage()
 {
-    const QString name = lang::languageFileFor(lang::desktopLanguages(), m_programFolders);
+    const QStringList languages = lang::desktopLanguages();
+    // An English desktop reads no language file to learn which language it is in.
+    if (languages.isEmpty() || lang::isEnglish(languages.first()))
+        return;
+    const QString name = lang::languageFileFor(languages, m_programFolders);
     const QString path = lang::languageFilePath(name, m_programFolders);
     if (path.isEmpty())
         return;
