@@ -31,8 +31,7 @@ QStringList LanguageCommands::languageFolders() const
 void LanguageCommands::applyAtStart()
 {
     const QString setting = m_settings.values().Language;
-    if (lang::namesNoLanguage(setting) &&
-        !settings::storesValue(settings::settingsFilePath(), settings::OptionsGroup, u"Language")) {
+    if (lang::namesNoLanguage(setting)) {
         applyDesktopLanguage();
         return;
     }
@@ -54,6 +53,9 @@ void LanguageCommands::applyDesktopLanguage()
     const QStringList languages = lang::desktopLanguages();
     // An English desktop reads no language file to learn which language it is in.
     if (languages.isEmpty() || lang::isEnglish(languages.first()))
+        return;
+    // A language stored, English too, is the user's: only a first start has none.
+    if (settings::storesValue(settings::settingsFilePath(), settings::OptionsGroup, u"Language"))
         return;
     const QString name = lang::languageFileFor(languages, m_programFolders);
     const QString path = lang::languageFilePath(name, m_programFolders);
