@@ -27,7 +27,7 @@ QString localeName(QString text)
         return {};
     text.replace(u'-', u'_');
     const QStringList parts = text.split(u'_');
-    if (QLocale(parts.first()).language() == QLocale::C)
+    if (QLocale(parts.first().toLower()).language() == QLocale::C)
         return {};
     QStringList named{parts.first().toLower()};
     for (qsizetype i = 1; i < parts.size(); ++i)

@@ -60,6 +60,9 @@ void LanguageLocaleTest::languageOfAFile_data()
     QTest::newRow("a locale as the name") << u"Lpt_BR.ini"_s << QByteArray() << u"pt_BR"_s;
     QTest::newRow("a key that is no locale")
         << u"Lfremd.ini"_s << QByteArray("[Language]\nLocale=Klingon!\n") << QString();
+    QTest::newRow("a key of no language there is")
+        << u"Ldeutsch.ini"_s << QByteArray("[Language]\nLocale=QQ\n") << u"de"_s;
+    QTest::newRow("a key in capitals") << u"Lx.ini"_s << QByteArray("[Language]\nLocale=DE_at\n") << u"de_AT"_s;
     QTest::newRow("a name that says nothing") << u"Lfremd.ini"_s << QByteArray("[MainMenu]\nFile=F\n") << QString();
 }
 
