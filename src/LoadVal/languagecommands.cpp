@@ -1,5 +1,6 @@
 #include "LoadVal/languagecommands.h"
 
+#include "LoadVal/languagelocale.h"
 #include "LoadVal/languagetexts.h"
 #include "LoadVal/settingsmodel.h"
 #include "dialogs/prompts.h"
@@ -30,6 +31,10 @@ QStringList LanguageCommands::languageFolders() const
 void LanguageCommands::applyAtStart()
 {
     const QString setting = m_settings.values().Language;
+    if (lang::namesNoLanguage(setting)) {
+        applyDesktopLanguage();
+        return;
+    }
     const QString path = lang::languageFilePath(setting, m_programFolders);
     // A language named in the settings but gone from the folders leaves the English, silently.
     if (path.isEmpty())
@@ -39,6 +44,28 @@ void LanguageCommands::applyAtStart()
         m_prompts.error(error);
         return;
     }
+    m_qt.use(lang::localeOfFile(path));
+    emit languageChanged();
+}
+
+void LanguageCommands::applyDesktopLanguage()
+{
+    const QStringList languages = lang::desktopLanguages();
+    // An English desktop reads no language file to learn which language it is in.
+    if (languages.isEmpty() || lang::isEnglish(languages.first()))
+        return;
+    // A language stored, English too, is the user's: only a first start has none.
+    if (settings::storesValue(settings::settingsFilePath(), settings::OptionsGroup, u"Language"))
+        return;
+    const QString name = lang::languageFileFor(languages, m_programFolders);
+    const QString path = lang::languageFilePath(name, m_programFolders);
+    if (path.isEmpty())
+        return;
+    // Nobody asked for this language: a file that fails leaves the English without a word.
+    if (!lang::loadLanguage(m_session.texts, path, false, nullptr))
+        return;
+    m_settings.change([&name](settings::Settings &s) { s.Language = name; });
+    m_qt.use(lang::localeOfFile(path));
     emit languageChanged();
 }
 
@@ -46,6 +73,7 @@ void LanguageCommands::BuildinEnglish1Click()
 {
     m_settings.change([](settings::Settings &s) { s.Language = u"none"_s; });
     m_session.texts.resetToEnglish();
+    m_qt.useEnglish();
     emit languageChanged();
 }
 
@@ -84,5 +112,6 @@ void LanguageCommands::Loadfromfile1Click()
     }
     m_session.texts = loaded;
     m_settings.change([&name](settings::Settings &s) { s.Language = name; });
+    m_qt.use(lang::localeOfFile(path));
     emit languageChanged();
 }

@@ -266,6 +266,12 @@ bool readSettingsFile(const QString &path, Settings *values, QString *error)
     return read;
 }
 
+bool storesValue(const QString &path, const QString &group, QStringView name)
+{
+    ini::IniFile file(path);
+    return file.load() && file.contains(group, name);
+}
+
 bool writeSettingsFile(const QString &path, const Settings &values, QString *error)
 {
     ini::IniFile file(path);

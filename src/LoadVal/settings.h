@@ -131,6 +131,9 @@ QString settingsFilePath();
 // Reads the settings file; a missing file gives the defaults. False with a message when the file
 // is there and cannot be read (the values are then the defaults).
 bool readSettingsFile(const QString &path, Settings *values, QString *error);
+// Whether the settings file holds a value of that name at all: at a first start it has no
+// `Language`, and the program picks the desktop's.
+bool storesValue(const QString &path, const QString &group, QStringView name);
 // Writes every setting into the file, keeping whatever else it holds; its folder is made when
 // missing. False with a message when the file cannot be read or written.
 bool writeSettingsFile(const QString &path, const Settings &values, QString *error);

@@ -1,9 +1,13 @@
 // The language of the window: the shipped translation at start, changed at run time and back.
 
+#include "LoadVal/languagecommands.h"
 #include "LoadVal/languagetexts.h"
+#include "app/qtprompts.h"
 #include "note/tform1.h"
+#include "output/finddialog.h"
 #include "output/searchcommands.h"
 #include "store/inifile.h"
+#include "support/desktoplanguage.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 #include "texttools/clipbk/clipbook.h"
@@ -11,15 +15,20 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +130,28 @@ QSet<QString> englishTexts()
     return english;
 }
 
+// The buttons of Qt's own file dialog, as the program shows it where the desktop has no dialog of
+// its own: accept and cancel, without their mnemonics.
+QStringList buttonTexts(const QFileDialog &dialog)
+{
+    const auto *box = dialog.findChild<QDialogButtonBox *>(u"buttonBox"_s);
+    if (!box || !box->button(QDialogButtonBox::Open) || !box->button(QDialogButtonBox::Cancel))
+        qFatal("Qt's file dialog has no Open and Cancel buttons");
+    return {box->button(QDialogButtonBox::Open)->text().remove(u'&'),
+            box->button(QDialogButtonBox::Cancel)->text().remove(u'&')};
+}
+
+QStringList fileDialogButtons()
+{
+    QFileDialog dialog(nullptr, u"Open"_s, QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    return buttonTexts(dialog);
+}
+
+const QStringList QtEnglish{u"Open"_s, u"Cancel"_s};
+const QStringList QtGerman{u"Öffnen"_s, u"Abbrechen"_s};
+
 } // namespace
 
 class LanguageTest : public QObject
@@ -132,6 +163,12 @@ private slots:
     void switchedAtRunTimeAndBack();
     void fileOutsideTheLanguageFolder();
     void unreadableLanguageIsSaid();
+    void qtDialogsFollowTheLanguage();
+    void openDialogOfTheWindowInGerman();
+    void firstStartTakesTheDesktopLanguage_data();
+    void firstStartTakesTheDesktopLanguage();
+    void missingQtTranslationLeavesQtEnglish();
+    void ownTextsStayOverQtTexts();
 };
 
 void LanguageTest::startsInTheStoredLanguage()
@@ -231,6 +268,118 @@ void LanguageTest::unreadableLanguageIsSaid()
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].text.contains(u"Lkaputt.ini"_s));
     QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+}
+
+void LanguageTest::qtDialogsFollowTheLanguage()
+{
+    FormFixture fx;
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    QCOMPARE(fileDialogButtons(), QtEnglish);
+    // A dialog open while the language changes changes with it.
+    QFileDialog open(nullptr, u"Open"_s, fx.startFolder());
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    open.show();
+
+    fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
+    form.actions().Loadfromfile1->trigger();
+    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(fileDialogButtons(), QtGerman);
+    QTRY_COMPARE(buttonTexts(open), QtGerman);
+    QCOMPARE(QLocale().language(), QLocale::German);
+
+    form.actions().BuildinEnglish1->trigger();
+    QCOMPARE(fileDialogButtons(), QtEnglish);
+    QTRY_COMPARE(buttonTexts(open), QtEnglish);
+    QCOMPARE(QLocale(), QLocale::system());
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void LanguageTest::openDialogOfTheWindowInGerman()
+{
+    FormFixture fx;
+    fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    // The window's own Open dialog, as the real prompts show it: read while it runs, then closed.
+    QtPrompts real(&form);
+    QStringList seen;
+    QTimer::singleShot(0, &form, [&seen] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = buttonTexts(*dialog);
+        dialog->reject();
+    });
+    QCOMPARE(real.openFileName(u"Open"_s, fx.startFolder(), QString(), u"*.txt"_s), std::nullopt);
+    QCOMPARE(seen, QtGerman);
+}
+
+void LanguageTest::firstStartTakesTheDesktopLanguage_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("storedAtExit");
+    QTest::newRow("German desktop") << u"LANG=de_DE.UTF-8"_s << QString() << true << Shipped;
+    QTest::newRow("LANGUAGE=de:en") << u"LANG=en_US.UTF-8 LANGUAGE=de:en"_s << QString() << true << Shipped;
+    QTest::newRow("LC_ALL over LANG") << u"LANG=de_DE.UTF-8 LC_ALL=en_GB.UTF-8"_s << QString() << false
+                                      << u"built_in"_s;
+    QTest::newRow("C") << u"LANG=C LANGUAGE=de"_s << QString() << false << u"built_in"_s;
+    QTest::newRow("a language with no file") << u"LANG=ja_JP.UTF-8"_s << QString() << false << u"built_in"_s;
+    QTest::newRow("stored English wins") << u"LANG=de_DE.UTF-8"_s << u"built_in"_s << false << u"built_in"_s;
+    QTest::newRow("stored German wins") << u"LANG=en_US.UTF-8"_s << Shipped << true << Shipped;
+}
+
+void LanguageTest::firstStartTakesTheDesktopLanguage()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, stored);
+    QFETCH(bool, german);
+    QFETCH(QString, storedAtExit);
+    FormFixture fx;
+    const DesktopLanguage desktop(environment);
+    if (!stored.isNull())
+        fx.writeSettings(u"[Pennard\\Options]\nLanguage="_s + stored + u"\n"_s);
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    QCOMPARE(form.actions().AddNewTab2->text(), german ? shipped("MainMenu", "NewTab") : u"&New Tab..."_s);
+    QCOMPARE(fileDialogButtons(), german ? QtGerman : QtEnglish);
+    QVERIFY(fx.prompts.asked().isEmpty());
+    fx.close();
+    QCOMPARE(storedLanguage(fx), storedAtExit);
+    // The window gone, Qt speaks as it did before it.
+    QCOMPARE(fileDialogButtons(), QtEnglish);
+    QCOMPARE(QLocale(), QLocale::system());
+}
+
+void LanguageTest::missingQtTranslationLeavesQtEnglish()
+{
+    FormFixture fx;
+    fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
+    TForm1 &form = fx.start();
+    const QTemporaryDir noTranslations;
+    form.language().qtTranslations().setFolder(noTranslations.path());
+    fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
+    form.actions().Loadfromfile1->trigger();
+    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(fileDialogButtons(), QtEnglish);
+    // Nothing said but the file asked for.
+    QCOMPARE(fx.prompts.asked().size(), 1);
+}
+
+void LanguageTest::ownTextsStayOverQtTexts()
+{
+    FormFixture fx;
+    fx.writeFile(u"Language/Lprobe.ini"_s, "[Language]\r\nLocale=de\r\n[Messages]\r\nCancel=Lieber nicht\r\n");
+    TForm1 &form = fx.start();
+    // Built before the language changes: Qt retranslates its buttons then.
+    FindDialog &find = form.searches().dialog();
+    fx.prompts.answerFile(fx.path(u"Language/Lprobe.ini"_s));
+    form.actions().Loadfromfile1->trigger();
+    QCOMPARE(fileDialogButtons(), QtGerman);
+    QCoreApplication::processEvents();
+    QCOMPARE(find.CancelButton->text(), u"Lieber nicht"_s);
 }
 
 QUILLMARK_TEST(LanguageTest)

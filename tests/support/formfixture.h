@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktoplanguage.h"
 #include "scriptedprompts.h"
 
 #include <QByteArray>
@@ -48,6 +49,8 @@ public:
     ScriptedPrompts prompts;
 
 private:
+    // A first start takes the desktop's language: the tests start in English wherever they run.
+    DesktopLanguage m_desktopLanguage{QStringLiteral("LANG=C.UTF-8")};
     QString m_previousFolder;
     QByteArray m_previousConfig;
     QByteArray m_previousState;
