@@ -83,19 +83,19 @@ void SettingsBinding::ApplyTabColor()
                                   ? colorOfSetting(s.Color, system.color(QPalette::Base), system.color(QPalette::Text))
                                   : custompalette::tabColor(m_session.position().currentTab);
     // The font colour is kept where it can be read on the note's background; black or white
-    // stands in for it where it cannot (a light theme's text on a dark note, a dark one's on a pale tab).
+    // stands in for it where it cannot (a light theme's text on a dark note, a dark one's on a pale
+    // tab). A colour of the user's own is kept down to the least legible contrast.
     const QColor text = contrast::readableOn(
-        background, colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
+        background, colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)),
+        s.FontColor >= 0 ? contrast::Legible : contrast::Readable);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Base, background);
-    contrast::makeTextReadable(palette, QPalette::Base);
     editor->setPalette(palette);
     // The grid shows the same note, so it takes the same background; only one of the two is shown.
     QPalette grid = m_ui.TableStringGrid1->palette();
     grid.setColor(QPalette::Text, text);
     grid.setColor(QPalette::Base, background);
-    contrast::makeTextReadable(grid, QPalette::Base);
     m_ui.TableStringGrid1->setPalette(grid);
 }
 

@@ -33,9 +33,9 @@ double ratio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor &background, const QColor &preferred)
+QColor readableOn(const QColor &background, const QColor &preferred, double needed)
 {
-    if (ratio(preferred, background) >= Readable)
+    if (ratio(preferred, background) >= needed)
         return preferred;
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);

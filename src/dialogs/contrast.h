@@ -14,13 +14,17 @@ namespace contrast {
 
 // The contrast that text needs on its background to be read easily (4.5:1).
 inline constexpr double Readable = 4.5;
+// The least contrast of a text colour the user chose that is still kept: pure red on white (4:1)
+// is a choice, the black of a light theme on a dark one's background (1.4:1) is not.
+inline constexpr double Legible = 3.0;
 
 // The relative luminance of a colour, 0 (black) to 1 (white), as accessibility checks count it.
 double luminance(const QColor &color);
 // The contrast ratio of two colours, 1 (the same) to 21 (black on white).
 double ratio(const QColor &a, const QColor &b);
-// `preferred` when it is readable on `background`, else black or white, whichever contrasts more.
-QColor readableOn(const QColor &background, const QColor &preferred);
+// `preferred` when it contrasts with `background` at least `needed`:1, else black or white,
+// whichever contrasts more.
+QColor readableOn(const QColor &background, const QColor &preferred, double needed = Readable);
 
 // The text role painted over a background role (Window → WindowText, Base → Text, Button →
 // ButtonText, Highlight → HighlightedText, ToolTipBase → ToolTipText); the role itself otherwise.

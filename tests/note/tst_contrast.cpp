@@ -132,28 +132,31 @@ private:
                 measureLabel(window, shot, label);
     }
 
-    void expect(const QWidget *w, const QString &what, const QColor &text, const QColor &background)
+    void expect(const QWidget *w, const QString &what, const QColor &text, const QColor &background,
+                double needed = contrast::Readable)
     {
         const double r = contrast::ratio(text, background);
-        if (r < contrast::Readable)
+        if (r < needed)
             faults << u"%1: %2 text %3 on %4, %5:1"_s.arg(nameOf(w), what, describe(text), describe(background))
                           .arg(r, 0, 'f', 2);
     }
 
     // Every background role the program set (it differs from what the palette gives the widget)
-    // against the text role painted over it.
+    // against the text role painted over it; a text colour set on the palette's own background
+    // may be the user's, which is kept while it is legible.
     void checkPalette(const QWidget *w)
     {
         const QPalette &p = w->palette();
         const QPalette given = QApplication::palette(w);
         for (const QPalette::ColorRole role :
              {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Highlight, QPalette::ToolTipBase}) {
-            if (p.color(QPalette::Active, role) == given.color(QPalette::Active, role))
-                continue;
             const QPalette::ColorRole text = contrast::textRoleOf(role);
+            const bool background = p.color(QPalette::Active, role) != given.color(QPalette::Active, role);
+            if (!background && p.color(QPalette::Active, text) == given.color(QPalette::Active, text))
+                continue;
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
                 expect(w, QString::fromLatin1(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(text)),
-                       p.color(group, text), p.color(group, role));
+                       p.color(group, text), p.color(group, role), background ? contrast::Readable : contrast::Legible);
         }
         // A flat tool button draws its text and arrow on the window behind it.
         if (auto *button = qobject_cast<const QToolButton *>(w);
@@ -264,19 +267,25 @@ void ContrastTest::ratiosAreThoseOfTheAccessibilityRule_data()
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("preferred");
     QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("needed");
     QTest::addColumn<QColor>("readable");
 
     const QColor black(0, 0, 0), white(255, 255, 255);
-    QTest::newRow("black on white") << white << black << 21.0 << black;
-    QTest::newRow("same colour") << QColor(90, 90, 90) << QColor(90, 90, 90) << 1.0 << white;
+    QTest::newRow("black on white") << white << black << 21.0 << 4.5 << black;
+    QTest::newRow("same colour") << QColor(90, 90, 90) << QColor(90, 90, 90) << 1.0 << 4.5 << white;
     // Pure red on white falls just short of the rule: black replaces it.
-    QTest::newRow("red on white") << white << QColor(255, 0, 0) << 4.0 << black;
-    QTest::newRow("light text on pale yellow") << QColor(255, 255, 246) << QColor(238, 238, 236) << 1.16 << black;
+    QTest::newRow("red on white") << white << QColor(255, 0, 0) << 4.0 << 4.5 << black;
+    // A colour the user chose is kept while it is legible.
+    QTest::newRow("chosen red on white") << white << QColor(255, 0, 0) << 4.0 << 3.0 << QColor(255, 0, 0);
+    QTest::newRow("chosen black on dark grey") << QColor(36, 36, 36) << black << 1.35 << 3.0 << white;
+    QTest::newRow("light text on pale yellow")
+        << QColor(255, 255, 246) << QColor(238, 238, 236) << 1.16 << 4.5 << black;
     QTest::newRow("light text on dark grey stays")
-        << QColor(36, 36, 36) << QColor(238, 238, 236) << 13.36 << QColor(238, 238, 236);
+        << QColor(36, 36, 36) << QColor(238, 238, 236) << 13.36 << 4.5 << QColor(238, 238, 236);
     // White on a highlight blue falls short; black reads better there than white would.
-    QTest::newRow("white on a highlight blue") << QColor(53, 132, 228) << white << 3.77 << black;
-    QTest::newRow("mid grey: the closer call") << QColor(120, 120, 120) << QColor(110, 110, 110) << 1.15 << black;
+    QTest::newRow("white on a highlight blue") << QColor(53, 132, 228) << white << 3.77 << 4.5 << black;
+    QTest::newRow("mid grey: the closer call")
+        << QColor(120, 120, 120) << QColor(110, 110, 110) << 1.15 << 4.5 << black;
 }
 
 void ContrastTest::ratiosAreThoseOfTheAccessibilityRule()
@@ -284,11 +293,12 @@ void ContrastTest::ratiosAreThoseOfTheAccessibilityRule()
     QFETCH(QColor, background);
     QFETCH(QColor, preferred);
     QFETCH(double, ratio);
+    QFETCH(double, needed);
     QFETCH(QColor, readable);
     QVERIFY2(qAbs(contrast::ratio(preferred, background) - ratio) < 0.01,
              qPrintable(QString::number(contrast::ratio(preferred, background))));
     QCOMPARE(contrast::ratio(background, preferred), contrast::ratio(preferred, background));
-    QCOMPARE(contrast::readableOn(background, preferred), readable);
+    QCOMPARE(contrast::readableOn(background, preferred, needed), readable);
 }
 
 void ContrastTest::textContrastsInEveryWindow_data()
@@ -300,6 +310,7 @@ void ContrastTest::textContrastsInEveryWindow_data()
     const QList<std::pair<const char *, QString>> colours{
         {"defaults", QString()},
         {"a colour per tab", u"[Pennard\\Colors]\nSameColor=0\n"_s},
+        {"black letters chosen", u"[Pennard\\Text]\nFontColor=0\n"_s},
         // Dark blue notes with black letters chosen, and a black SubTab list.
         {"dark colours chosen", u"[Pennard\\Colors]\nSameColor=1\nColor=6553620\nSubTabsColor=0\n"
                                 u"[Pennard\\Text]\nFontColor=0\n"_s},
