@@ -33,13 +33,31 @@ double ratio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor &background, const QColor &preferred, double needed)
+namespace {
+QColor blackOrWhite(const QColor &background)
 {
-    if (ratio(preferred, background) >= needed)
-        return preferred;
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
     return ratio(black, background) >= ratio(white, background) ? black : white;
+}
+} // namespace
+
+QColor readableOn(const QColor &background, const QColor &preferred, double needed)
+{
+    return ratio(preferred, background) >= needed ? preferred : blackOrWhite(background);
+}
+
+QColor distinctOn(const QColor &background, const QColor &color, double needed)
+{
+    if (ratio(color, background) >= needed)
+        return color;
+    const QColor target = blackOrWhite(background);
+    for (int tenths = 1; tenths < 10; ++tenths) {
+        const QColor tinted = mixed(color, target, tenths / 10.0);
+        if (ratio(tinted, background) >= needed)
+            return tinted;
+    }
+    return target;
 }
 
 QPalette::ColorRole textRoleOf(QPalette::ColorRole background)

@@ -25,6 +25,10 @@ double ratio(const QColor &a, const QColor &b);
 // `preferred` when it contrasts with `background` at least `needed`:1, else black or white,
 // whichever contrasts more.
 QColor readableOn(const QColor &background, const QColor &preferred, double needed = Readable);
+// `color` when it contrasts with `background` at least `needed`:1, else the same colour made
+// lighter or darker (towards white or black, whichever contrasts more) just enough: a blue link
+// stays blue on a dark note.
+QColor distinctOn(const QColor &background, const QColor &color, double needed = Readable);
 
 // The text role painted over a background role (Window → WindowText, Base → Text, Button →
 // ButtonText, Highlight → HighlightedText, ToolTipBase → ToolTipText); the role itself otherwise.

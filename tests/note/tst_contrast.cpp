@@ -7,8 +7,10 @@
 #include "dialogs/contrast.h"
 #include "history/versionsdialog.h"
 #include "note/mainwidgets.h"
+#include "note/noteeditor.h"
 #include "note/tform1.h"
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "table/tablegrid.h"
 #include "texttools/clipbk/clipbook.h"
@@ -25,6 +27,7 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -90,6 +93,7 @@ public:
     QStringList faults;
     QStringList windowsSeen;
     int labelsMeasured = 0;
+    int wordsMarked = 0;
 
     // The window and, for every tab widget in it, each of its pages in turn.
     void checkWindow(QWidget *window)
@@ -164,18 +168,23 @@ private:
             expect(w, u"flat button"_s, p.color(QPalette::ButtonText), p.color(QPalette::Window));
     }
 
-    // Lines marked with a background of their own in a text view.
+    // Lines marked with a background of their own in a text view, and words marked with a colour
+    // of their own: links in the colour the program gives them, titles in the user's.
     void checkMarks(const QWidget *w)
     {
         QList<QTextEdit::ExtraSelection> marks;
-        QColor text;
+        const QTextDocument *document = nullptr;
         if (auto *plain = qobject_cast<const QPlainTextEdit *>(w)) {
             marks = plain->extraSelections();
-            text = plain->palette().color(QPalette::Text);
+            document = plain->document();
         } else if (auto *rich = qobject_cast<const QTextEdit *>(w)) {
             marks = rich->extraSelections();
-            text = rich->palette().color(QPalette::Text);
+            document = rich->document();
+        } else {
+            return;
         }
+        const QColor text = w->palette().color(QPalette::Text);
+        const QColor base = w->palette().color(QPalette::Base);
         for (const QTextEdit::ExtraSelection &mark : std::as_const(marks)) {
             if (mark.format.background().style() == Qt::NoBrush)
                 continue;
@@ -183,6 +192,15 @@ private:
                 mark.format.foreground().style() == Qt::NoBrush ? text : mark.format.foreground().color();
             expect(w, u"marked line"_s, shown, mark.format.background().color());
         }
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (const QTextLayout::FormatRange &range : block.textFormats()) {
+                if (range.format.foreground().style() == Qt::NoBrush)
+                    continue;
+                const bool link = range.format.fontUnderline();
+                ++wordsMarked;
+                expect(w, link ? u"link"_s : u"title"_s, range.format.foreground().color(), base,
+                       link ? contrast::Readable : contrast::Legible);
+            }
     }
 
     // The label as drawn: its most frequent colour is the background, the colour that differs
@@ -245,6 +263,8 @@ private slots:
     void cleanup();
     void ratiosAreThoseOfTheAccessibilityRule_data();
     void ratiosAreThoseOfTheAccessibilityRule();
+    void tintedColoursKeepTheirHue_data();
+    void tintedColoursKeepTheirHue();
     void textContrastsInEveryWindow_data();
     void textContrastsInEveryWindow();
 
@@ -301,19 +321,52 @@ void ContrastTest::ratiosAreThoseOfTheAccessibilityRule()
     QCOMPARE(contrast::readableOn(background, preferred, needed), readable);
 }
 
+void ContrastTest::tintedColoursKeepTheirHue_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<double>("needed");
+    QTest::addColumn<bool>("kept");
+
+    const QColor white(255, 255, 255), dark(36, 36, 36);
+    QTest::newRow("blue link on white") << white << QColor(0, 0, 255) << 4.5 << true;
+    QTest::newRow("green mail on white") << white << QColor(0, 128, 0) << 4.5 << true;
+    QTest::newRow("blue link on dark grey") << dark << QColor(0, 0, 255) << 4.5 << false;
+    QTest::newRow("green mail on dark grey") << dark << QColor(0, 128, 0) << 4.5 << false;
+    QTest::newRow("blue link on dark blue") << QColor(20, 0, 100) << QColor(0, 0, 255) << 4.5 << false;
+    QTest::newRow("red title on dark grey") << dark << QColor(255, 0, 0) << 3.0 << true;
+    QTest::newRow("yellow title on white") << white << QColor(255, 255, 0) << 3.0 << false;
+}
+
+void ContrastTest::tintedColoursKeepTheirHue()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, color);
+    QFETCH(double, needed);
+    QFETCH(bool, kept);
+    const QColor shown = contrast::distinctOn(background, color, needed);
+    QVERIFY2(contrast::ratio(shown, background) >= needed, qPrintable(describe(shown)));
+    QCOMPARE(shown == color, kept);
+    QVERIFY2(qAbs(shown.hsvHue() - color.hsvHue()) <= 2, qPrintable(describe(shown)));
+    // Tinted, not washed out to grey.
+    QVERIFY2(shown.hsvSaturationF() > 0.3, qPrintable(describe(shown)));
+}
+
 void ContrastTest::textContrastsInEveryWindow_data()
 {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<QString>("settings");
 
     const QList<std::pair<const char *, QPalette>> palettes{{"dark", darkPalette()}, {"light", lightPalette()}};
+    // Every row marks titles (in the default red), web and mail addresses.
+    const QString marks = u"[Pennard\\Text]\nColorSubTabs=1\nUnderlURLs=1\nUnderlMails=1\n"_s;
     const QList<std::pair<const char *, QString>> colours{
-        {"defaults", QString()},
-        {"a colour per tab", u"[Pennard\\Colors]\nSameColor=0\n"_s},
-        {"black letters chosen", u"[Pennard\\Text]\nFontColor=0\n"_s},
+        {"defaults", marks},
+        {"a colour per tab", marks + u"[Pennard\\Colors]\nSameColor=0\n"_s},
+        {"black letters chosen", marks + u"FontColor=0\n"_s},
         // Dark blue notes with black letters chosen, and a black SubTab list.
-        {"dark colours chosen", u"[Pennard\\Colors]\nSameColor=1\nColor=6553620\nSubTabsColor=0\n"
-                                u"[Pennard\\Text]\nFontColor=0\n"_s},
+        {"dark colours chosen",
+         marks + u"FontColor=0\n[Pennard\\Colors]\nSameColor=1\nColor=6553620\nSubTabsColor=0\n"_s},
     };
     for (const auto &[paletteName, palette] : palettes)
         for (const auto &[coloursName, settings] : colours)
@@ -325,12 +378,17 @@ void ContrastTest::textContrastsInEveryWindow()
     QFETCH(QPalette, palette);
     QFETCH(QString, settings);
     QApplication::setPalette(palette);
+    // A long note is read and marked on threads of its own.
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", u"65536"_s);
 
     FormFixture fx;
     fx.writeFile(u"categori"_s, "Home\r\nWork\r\n");
-    fx.writeFile(u"tab0.tbs"_s, "Plain\r\nPrices#\r\nSpare\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "Plain\r\nPrices#\r\nSpare\r\nLong\r\n");
     fx.writeFile(u"tab1.tbs"_s, "Other\r\n");
-    fx.writeFile(u"0-0.txt"_s, "intro\r\n\r\n@@Title\r\nbody\r\n");
+    const QByteArray marked = "intro, see http://example.org now\r\nwrite@example.org today\r\n"
+                              "__________\r\nTitle\r\nbody\r\n";
+    fx.writeFile(u"0-0.txt"_s, marked);
+    fx.writeFile(u"0-3.txt"_s, marked.repeated(1000));
     fx.writeFile(u"0-1.txt"_s, "Item\r\nPrice\r\n__________\r\nTea\r\n2\r\n__________\r\nCake\r\n5");
     fx.writeFile(u"0-2.txt"_s, "spare");
     if (!settings.isEmpty())
@@ -350,10 +408,14 @@ void ContrastTest::textContrastsInEveryWindow()
     clickTab(form, 1);
     QVERIFY(form.ui().TableStringGrid1->isVisible());
     check.checkWindow(&form);
+    clickTab(form, 3);
+    QVERIFY(waitForNote(form));
+    QVERIFY(form.ui().memo1->document()->blockCount() > 5000);
+    check.checkWindow(&form);
     clickTab(form, 2);
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
-    QCOMPARE(form.tabList().entries.size(), 2);
+    QCOMPARE(form.tabList().entries.size(), 3);
     clickTab(form, 1);
     clickTab(form, 0);
     check.checkWindow(&form);
@@ -382,9 +444,10 @@ void ContrastTest::textContrastsInEveryWindow()
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(form.isVisible());
 
-    QCOMPARE(check.windowsSeen.size(), 12);
-    QVERIFY(check.windowsSeen.count(form.objectName()) == 3);
+    QCOMPARE(check.windowsSeen.size(), 13);
+    QCOMPARE(check.windowsSeen.count(form.objectName()), 4);
     QVERIFY2(check.labelsMeasured > 20, qPrintable(QString::number(check.labelsMeasured)));
+    QVERIFY2(check.wordsMarked >= 3, qPrintable(QString::number(check.wordsMarked)));
     check.faults.removeDuplicates();
     for (const QString &fault : std::as_const(check.faults))
         qWarning("%s", qPrintable(fault));
