@@ -420,6 +420,11 @@ void ContrastTest::textContrastsInEveryWindow()
     clickTab(form, 0);
     check.checkWindow(&form);
 
+    form.actions().HTMLview->trigger();
+    QVERIFY(form.ui().PanelHTML->isVisible());
+    check.checkWindow(&form);
+    form.actions().HTMLview->trigger();
+
     form.actions().about2->trigger();
     check.checkWindow(&form.aboutBox());
     form.aboutBox().hide();
@@ -444,8 +449,9 @@ void ContrastTest::textContrastsInEveryWindow()
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(form.isVisible());
 
-    QCOMPARE(check.windowsSeen.size(), 13);
-    QCOMPARE(check.windowsSeen.count(form.objectName()), 4);
+    QVERIFY(fx.prompts.scriptUsedUp());
+    QCOMPARE(check.windowsSeen.size(), 14);
+    QCOMPARE(check.windowsSeen.count(form.objectName()), 5);
     QVERIFY2(check.labelsMeasured > 20, qPrintable(QString::number(check.labelsMeasured)));
     QVERIFY2(check.wordsMarked >= 3, qPrintable(QString::number(check.wordsMarked)));
     check.faults.removeDuplicates();
