@@ -86,11 +86,11 @@ void makeTextReadable(QPalette &palette, QPalette::ColorRole background)
         const QColor ground = palette.color(group, background);
         palette.setColor(group, text, readableOn(ground, palette.color(group, text)));
     }
-    // Disabled text keeps the palette's colour where that is readable; otherwise it goes halfway
-    // from the readable colour towards the background, as a dimmed text does.
+    // Disabled text is dim on purpose: it keeps the palette's colour while that can be made out;
+    // otherwise it goes from the readable colour part of the way towards the background.
     const QColor ground = palette.color(QPalette::Disabled, background);
     const QColor disabled = palette.color(QPalette::Disabled, text);
-    if (ratio(disabled, ground) < Readable)
+    if (ratio(disabled, ground) < Legible)
         palette.setColor(QPalette::Disabled, text, mixed(readableOn(ground, disabled), ground, 0.4));
 }
 

@@ -34,7 +34,7 @@ QColor distinctOn(const QColor &background, const QColor &color, double needed =
 // ButtonText, Highlight → HighlightedText, ToolTipBase → ToolTipText); the role itself otherwise.
 QPalette::ColorRole textRoleOf(QPalette::ColorRole background);
 // Makes the text roles of the palette readable on its `background` role, in every colour group;
-// disabled text stays dimmer than enabled text, yet visible.
+// disabled text stays dimmer than enabled text, yet legible.
 void makeTextReadable(QPalette &palette, QPalette::ColorRole background);
 // Gives the widget the background `color` in the given roles, with readable text over each.
 void setBackground(QWidget &widget, std::initializer_list<QPalette::ColorRole> roles, const QColor &color);

@@ -265,6 +265,8 @@ private slots:
     void ratiosAreThoseOfTheAccessibilityRule();
     void tintedColoursKeepTheirHue_data();
     void tintedColoursKeepTheirHue();
+    void disabledTextStaysDimmerYetVisible_data();
+    void disabledTextStaysDimmerYetVisible();
     void textContrastsInEveryWindow_data();
     void textContrastsInEveryWindow();
 
@@ -350,6 +352,43 @@ void ContrastTest::tintedColoursKeepTheirHue()
     QVERIFY2(qAbs(shown.hsvHue() - color.hsvHue()) <= 2, qPrintable(describe(shown)));
     // Tinted, not washed out to grey.
     QVERIFY2(shown.hsvSaturationF() > 0.3, qPrintable(describe(shown)));
+}
+
+void ContrastTest::disabledTextStaysDimmerYetVisible_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("disabledKept");
+
+    // The dark theme's grey can still be made out on pale yellow, not on a mid blue.
+    QTest::newRow("dark theme, pale yellow") << darkPalette() << QColor(255, 255, 246) << true;
+    QTest::newRow("dark theme, mid blue") << darkPalette() << QColor(53, 132, 228) << false;
+    QTest::newRow("dark theme, its own dark grey") << darkPalette() << QColor(30, 30, 30) << true;
+    QTest::newRow("light theme, pale yellow") << lightPalette() << QColor(255, 255, 246) << false;
+    QTest::newRow("light theme, black") << lightPalette() << QColor(0, 0, 0) << true;
+}
+
+void ContrastTest::disabledTextStaysDimmerYetVisible()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QColor, background);
+    QFETCH(bool, disabledKept);
+    QPalette p = palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Window, background);
+    contrast::makeTextReadable(p, QPalette::Window);
+
+    const double enabled = contrast::ratio(p.color(QPalette::Active, QPalette::WindowText), background);
+    const double disabled = contrast::ratio(p.color(QPalette::Disabled, QPalette::WindowText), background);
+    QVERIFY2(enabled >= contrast::Readable, qPrintable(QString::number(enabled)));
+    QCOMPARE(p.color(QPalette::Inactive, QPalette::WindowText), p.color(QPalette::Active, QPalette::WindowText));
+    QCOMPARE(p.color(QPalette::Disabled, QPalette::WindowText) ==
+                 palette.color(QPalette::Disabled, QPalette::WindowText),
+             disabledKept);
+    if (!disabledKept) {
+        QVERIFY2(disabled >= contrast::Legible, qPrintable(QString::number(disabled)));
+        QVERIFY2(disabled < enabled, qPrintable(QString::number(disabled)));
+    }
 }
 
 void ContrastTest::textContrastsInEveryWindow_data()
