@@ -71,7 +71,8 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     m_tabLabel->setFont(bold);
     QPalette caption = m_tabLabel->palette();
     caption.setColor(QPalette::Window, caption.color(QPalette::Active, QPalette::Highlight));
-    caption.setColor(QPalette::WindowText, caption.color(QPalette::Active, QPalette::HighlightedText));
+    // White on the caption colour, or black where white could not be read on it.
+    caption.setColor(QPalette::WindowText, Qt::white);
     contrast::makeTextReadable(caption, QPalette::Window);
     m_tabLabel->setPalette(caption);
     m_clipboardOnly = new QLabel(this);
