@@ -5,6 +5,7 @@
 #include "LoadVal/optionvalues.h"
 #include "LoadVal/settingsbinding.h"
 #include "LoadVal/settingsmodel.h"
+#include "dialogs/contrast.h"
 #include "dialogs/prompts.h"
 #include "dialogs/screenfit.h"
 #include "note/navigation.h"
@@ -44,6 +45,8 @@ void setSwatch(QFrame *shape, const QColor &color)
 {
     QPalette palette = shape->palette();
     palette.setColor(QPalette::Window, color);
+    // The swatch's frame is drawn in the text colour.
+    contrast::makeTextReadable(palette, QPalette::Window);
     shape->setPalette(palette);
 }
 

@@ -3,6 +3,7 @@
 #include "LoadVal/custompalette.h"
 #include "LoadVal/settingsmodel.h"
 #include "LoadVal/windowplace.h"
+#include "dialogs/contrast.h"
 #include "dialogs/stayontop.h"
 #include "note/actions.h"
 #include "note/mainwidgets.h"
@@ -81,13 +82,19 @@ void SettingsBinding::ApplyTabColor()
     const QColor background = s.SameColor
                                   ? colorOfSetting(s.Color, system.color(QPalette::Base), system.color(QPalette::Text))
                                   : custompalette::tabColor(m_session.position().currentTab);
+    // The font colour is kept where it can be read on the note's background; black or white
+    // stands in for it where it cannot (a light theme's text on a dark note, a dark one's on a pale
+    // tab). A colour of the user's own is kept down to the least legible contrast.
+    const QColor text = contrast::readableOn(
+        background, colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)),
+        s.FontColor >= 0 ? contrast::Legible : contrast::Readable);
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text,
-                     colorOfSetting(s.FontColor, system.color(QPalette::Base), system.color(QPalette::Text)));
+    palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Base, background);
     editor->setPalette(palette);
     // The grid shows the same note, so it takes the same background; only one of the two is shown.
     QPalette grid = m_ui.TableStringGrid1->palette();
+    grid.setColor(QPalette::Text, text);
     grid.setColor(QPalette::Base, background);
     m_ui.TableStringGrid1->setPalette(grid);
 }
@@ -135,6 +142,7 @@ void SettingsBinding::applyView()
     QPalette subTabs = ui.ListBoxSubTabs->palette();
     subTabs.setColor(QPalette::Base,
                      colorOfSetting(s.SubTabsColor, subTabs.color(QPalette::Base), subTabs.color(QPalette::Text)));
+    contrast::makeTextReadable(subTabs, QPalette::Base);
     ui.ListBoxSubTabs->setPalette(subTabs);
     ui.Panel1->setBackground(colorOfSetting(s.ImageBackColor, Qt::black, Qt::white));
 

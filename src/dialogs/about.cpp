@@ -1,6 +1,7 @@
 #include "dialogs/about.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/contrast.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,6 +19,7 @@ TAboutBox::TAboutBox(const lang::LanguageTexts &texts, QWidget *parent)
     setObjectName(u"AboutBox"_s);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    contrast::setBackground(*this, {QPalette::Window}, QColor(255, 255, 225));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 22, 28, 22);
     auto *icon = new QLabel(this);
@@ -61,7 +63,7 @@ void TAboutBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, QColor(255, 255, 225));
+    painter.fillPath(path, palette().color(QPalette::Window));
     painter.setPen(QColor(190, 170, 90));
     painter.drawPath(path);
 }

@@ -1,6 +1,7 @@
 #include "history/versionsdialog.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/contrast.h"
 #include "note/recovery.h"
 
 #include <QBoxLayout>
@@ -51,6 +52,7 @@ void markLines(QPlainTextEdit *view, const QList<int> &lines, const QColor &colo
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(document->findBlockByNumber(line));
         mark.format.setBackground(colour);
+        mark.format.setForeground(contrast::readableOn(colour, view->palette().color(QPalette::Text)));
         mark.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks << mark;
     }

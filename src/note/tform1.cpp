@@ -14,6 +14,7 @@
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
+#include "dialogs/contrast.h"
 #include "dialogs/edittab1.h"
 #include "dialogs/prompts.h"
 #include "history/noteversions.h"
@@ -685,10 +686,7 @@ void TForm1::buildToolBars()
     m_ui.Categories->setMinimumContentsLength(10);
     m_ui.Categories->setMaximumWidth(150);
     m_ui.Categories->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QPalette palette = m_ui.Categories->palette();
-    palette.setColor(QPalette::Base, QColor(255, 255, 246));
-    palette.setColor(QPalette::Button, QColor(255, 255, 246));
-    m_ui.Categories->setPalette(palette);
+    contrast::setBackground(*m_ui.Categories, {QPalette::Base, QPalette::Button}, QColor(255, 255, 246));
     m_ui.ToolBar1->addWidget(m_ui.Categories);
     m_ui.ToolBar1->addActions({a.Options2, a.Help3, a.Exit2});
 

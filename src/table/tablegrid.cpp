@@ -1,5 +1,6 @@
 #include "table/tablegrid.h"
 
+#include "dialogs/contrast.h"
 #include "table/tablemodel.h"
 #include "table/tabletext.h"
 
@@ -26,10 +27,7 @@ TableGrid::TableGrid(QWidget *parent)
     horizontalHeader()->setDefaultSectionSize(64);
     // The header row is drawn on white; a palette keeps it following the grid's font, which a
     // style sheet would not.
-    QPalette headerColors = horizontalHeader()->palette();
-    headerColors.setColor(QPalette::Button, Qt::white);
-    headerColors.setColor(QPalette::Window, Qt::white);
-    horizontalHeader()->setPalette(headerColors);
+    contrast::setBackground(*horizontalHeader(), {QPalette::Button, QPalette::Window}, Qt::white);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(EditTriggersWhenWritable);
     setTabKeyNavigation(true);

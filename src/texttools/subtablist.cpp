@@ -2,6 +2,7 @@
 
 #include "LoadVal/settingsbinding.h"
 #include "LoadVal/settingsmodel.h"
+#include "dialogs/contrast.h"
 #include "note/actions.h"
 #include "note/commandstates.h"
 #include "note/noteeditor.h"
@@ -89,18 +90,22 @@ void SubTabList::BuildSubTabList()
     const bool markTitles = !tableView && (s.ColorSubTabs || s.BoldWordsOnSubTabs);
     const bool markLinks = !tableView && (s.UnderlURLs || s.UnderlMails);
 
+    // The marks keep their colours where they can be read on the note, and are tinted lighter or
+    // darker where they cannot (blue links on a dark theme's note).
+    const QColor background = editor->palette().color(QPalette::Base);
     QTextCharFormat titleFormat;
     if (s.ColorSubTabs)
-        titleFormat.setForeground(colorOfSetting(s.ColorOnWordsOnSubtabs, editor->palette().color(QPalette::Base),
-                                                 editor->palette().color(QPalette::Text)));
+        titleFormat.setForeground(contrast::distinctOn(
+            background, colorOfSetting(s.ColorOnWordsOnSubtabs, background, editor->palette().color(QPalette::Text)),
+            contrast::Legible));
     if (s.BoldWordsOnSubTabs)
         titleFormat.setFontWeight(QFont::Bold);
     QTextCharFormat urlFormat;
     urlFormat.setFontUnderline(true);
-    urlFormat.setForeground(QColor(0, 0, 255));
+    urlFormat.setForeground(contrast::distinctOn(background, QColor(0, 0, 255)));
     QTextCharFormat mailFormat;
     mailFormat.setFontUnderline(true);
-    mailFormat.setForeground(QColor(0, 128, 0));
+    mailFormat.setForeground(contrast::distinctOn(background, QColor(0, 128, 0)));
 
     QTextDocument *doc = editor->document();
     // The SubTabs are found in the text itself, whose blocks end in paragraph separators.

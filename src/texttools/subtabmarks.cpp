@@ -2,6 +2,7 @@
 
 #include "LoadVal/settings.h"
 #include "LoadVal/settingsbinding.h"
+#include "dialogs/contrast.h"
 #include "texttools/linkrules.h"
 #include "texttools/subtabrules.h"
 
@@ -18,15 +19,18 @@ Plan planFor(const settings::Settings &s, const QPalette &editorPalette)
     plan.titles = s.ColorSubTabs || s.BoldWordsOnSubTabs;
     plan.urls = s.UnderlURLs;
     plan.mails = s.UnderlMails;
+    // As the SubTab list marks a note: colours tinted where the note's background would hide them.
+    const QColor background = editorPalette.color(QPalette::Base);
     if (s.ColorSubTabs)
-        plan.title.setForeground(colorOfSetting(s.ColorOnWordsOnSubtabs, editorPalette.color(QPalette::Base),
-                                                editorPalette.color(QPalette::Text)));
+        plan.title.setForeground(contrast::distinctOn(
+            background, colorOfSetting(s.ColorOnWordsOnSubtabs, background, editorPalette.color(QPalette::Text)),
+            contrast::Legible));
     if (s.BoldWordsOnSubTabs)
         plan.title.setFontWeight(QFont::Bold);
     plan.url.setFontUnderline(true);
-    plan.url.setForeground(QColor(0, 0, 255));
+    plan.url.setForeground(contrast::distinctOn(background, QColor(0, 0, 255)));
     plan.mail.setFontUnderline(true);
-    plan.mail.setForeground(QColor(0, 128, 0));
+    plan.mail.setForeground(contrast::distinctOn(background, QColor(0, 128, 0)));
     plan.mode = s.SubtabsSelectedOption;
     plan.n = s.charactersOnSubtabs;
     return plan;

@@ -1,6 +1,7 @@
 #include "texttools/clipbk/clipbook.h"
 
 #include "LoadVal/languagetexts.h"
+#include "dialogs/contrast.h"
 #include "dialogs/stayontop.h"
 
 #include <QClipboard>
@@ -44,9 +45,8 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     // are the parts' texts: they show while it is not the active window.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(255, 255, 240));
-    setPalette(background);
+    // The flat buttons lie on the window's background, raised or not.
+    contrast::setBackground(*this, {QPalette::Window, QPalette::Button}, QColor(255, 255, 240));
 
     m_numberOfItem = new QLabel(this);
     m_numberOfItem->setObjectName(u"numberOfItem"_s);
@@ -71,7 +71,9 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     m_tabLabel->setFont(bold);
     QPalette caption = m_tabLabel->palette();
     caption.setColor(QPalette::Window, caption.color(QPalette::Active, QPalette::Highlight));
+    // White on the caption colour, or black where white could not be read on it.
     caption.setColor(QPalette::WindowText, Qt::white);
+    contrast::makeTextReadable(caption, QPalette::Window);
     m_tabLabel->setPalette(caption);
     m_clipboardOnly = new QLabel(this);
     m_clipboardOnly->setObjectName(u"ClipboardOnlyNote"_s);
