@@ -207,7 +207,7 @@ void ViewCommandsTest::fontFaces()
     QFETCH(int, desktopFont);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    fx.writeSettings(u"[Pennard\\Text]\nFontName=DejaVu Serif\nFontSize=12\nFontColor=0x00FF00\nFontBold=1\n"_s);
+    fx.writeSettings(u"[Pennard\\Text]\nFontName=DejaVu Serif\nFontSize=12\nFontColor=0x008000\nFontBold=1\n"_s);
     TForm1 &form = fx.start();
     typeAtEnd(form, u"typed"_s);
     form.findChild<QAction *>(command)->trigger();
@@ -217,7 +217,8 @@ void ViewCommandsTest::fontFaces()
     QCOMPARE(editor.family(), face);
     QCOMPARE(editor.pointSize(), 12);
     QVERIFY(editor.bold());
-    QCOMPARE(form.ui().memo1->palette().color(QPalette::Text), QColor(0, 255, 0));
+    // A green that reads on the white note: a colour that cannot be read gives way to black.
+    QCOMPARE(form.ui().memo1->palette().color(QPalette::Text), QColor(0, 128, 0));
     QCOMPARE(form.ui().TableStringGrid1->font().family(), face);
     QCOMPARE(fontsOf(form).rowHeight, 24);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
