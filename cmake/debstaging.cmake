@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2024 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by CPack on the package's files before it packs them (CPACK_PRE_BUILD_SCRIPTS): what Debian
 # asks of a package and a plain installation has no use for. Manual pages and the changelog are
 # compressed without a name or a time stamp, so that the same sources give the same package.

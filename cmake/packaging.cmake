@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2024 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package (make deb, and the package test of make test): CPack's DEB generator over
 # the install rules, with the package's copyright and changelog in its documentation folder.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2024 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program finds its modules and data from the install folders the build was
 # configured with: a configuration with folders of its own, and one for /usr as a Debian package
 # has it (modules in lib/<multiarch>/), each write them into the header the program reads.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2024 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page: it renders without a warning of man or groff, its whatis line reads, and it
 # keeps up with the program: every option of --help in OPTIONS, every exit status the command
 # line gives in EXIT STATUS, every XDG folder the sources read in ENVIRONMENT.

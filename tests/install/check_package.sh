@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2024 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder (CPack, as `make deb` does), checks it with
 # lintian (an error fails), lists its contents, checks that its Depends names the package of every
 # library the program links or loads by name, and starts the program from the package's files
