@@ -48,7 +48,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, in a build folder of its own for /usr with Debian's hardening flags:
-# build-deb/quillmark_<version>_<arch>.deb, checked by lintian (an error fails the target).
+# build-deb/quillmark_<version>-1_<arch>.deb, checked by lintian (an error fails the target).
 DEB_BUILD  ?= build-deb
 deb: deps
 	@test -f $(DEB_BUILD)/build.ninja || \
