@@ -7,11 +7,11 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev \
               libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev \
               qt6-svg-dev desktop-file-utils appstream adwaita-icon-theme ripgrep libsodium-dev pkgconf \
-              libgit2-dev openbox qt6-translations-l10n
+              libgit2-dev openbox qt6-translations-l10n lintian dpkg-dev file
 
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test install screenshot bench fuzz clean
+.PHONY: all deps configure build run test install deb screenshot bench fuzz clean
 
 all: build
 
@@ -46,6 +46,21 @@ test: build
 # The program, its data, desktop entry, metainfo, icons and manual page under PREFIX.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in a build folder of its own for /usr with Debian's hardening flags:
+# build-deb/quillmark_<version>-1_<arch>.deb, checked by lintian (an error fails the target).
+DEB_BUILD  ?= build-deb
+deb: deps
+	@test -f $(DEB_BUILD)/build.ninja || \
+	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DQUILLMARK_BENCH=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -f $(DEB_BUILD)/quillmark_*.deb
+	cd $(DEB_BUILD) && cpack -G DEB
+	dpkg-deb --info $(DEB_BUILD)/quillmark_*.deb
+	lintian --fail-on error $(DEB_BUILD)/quillmark_*.deb
 
 # docs/screenshot.png: the main window on the sample notebook under Xvfb, with the icon theme.
 screenshot: build

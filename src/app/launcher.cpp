@@ -2,6 +2,7 @@
 // for (modules.h). It is kept free of Qt and of C++'s library so that a window's start can begin
 // to read the font configuration at once, while Qt itself is still being loaded.
 
+#include "app/installpaths.h"
 #include "app/modules.h"
 
 #include <climits>
@@ -46,7 +47,7 @@ void *loadEntry(const char *folder, const char *file, const char *entryName, Rea
 {
     char places[2][PATH_MAX + 64];
     std::snprintf(places[0], sizeof places[0], "%s/%s", folder, file);
-    std::snprintf(places[1], sizeof places[1], "%s/%s/%s", folder, QUILLMARK_MODULE_DIR, file);
+    std::snprintf(places[1], sizeof places[1], "%s/%s/%s", folder, InstalledModuleFolder, file);
     for (const char *place : places) {
         if (::access(place, F_OK) != 0)
             continue;
@@ -114,7 +115,7 @@ int runWindow(const char *folder, int argc, char **argv)
     if (!entry) {
         awaitFontConfiguration();
         std::fprintf(stderr, "quillmark: cannot load the window (%s, beside the program or in %s/%s)%s\n",
-                     WindowModuleFile, folder, QUILLMARK_MODULE_DIR, reasons.text);
+                     WindowModuleFile, folder, InstalledModuleFolder, reasons.text);
         return LaunchFailed;
     }
     const int status = entry(argc, argv, awaitFontConfiguration);
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
         reinterpret_cast<CommandLineEntry>(loadEntry(folder, CommandLineModuleFile, CommandLineEntryName, reasons));
     if (!entry) {
         std::fprintf(stderr, "quillmark: cannot load the command line (%s, beside the program or in %s/%s)%s\n",
-                     CommandLineModuleFile, folder, QUILLMARK_MODULE_DIR, reasons.text);
+                     CommandLineModuleFile, folder, InstalledModuleFolder, reasons.text);
         return LaunchFailed;
     }
     const int status = entry(argc, argv);

@@ -10,6 +10,7 @@
 #include "LoadVal/viewcommands.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
+#include "app/installpaths.h"
 #include "app/notebooklock.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
@@ -120,7 +121,7 @@ void TForm1::setUpFolders()
     Folders &folders = m_session.folders;
     folders.temporary = store::withTrailingSlash(m_temporary.path());
     folders.dataFolder = store::withTrailingSlash(
-        QDir(QCoreApplication::applicationDirPath() + u"/../share/quillmark"_s).absolutePath());
+        QDir(QCoreApplication::applicationDirPath() + u'/' + QLatin1StringView(InstalledDataFolder)).absolutePath());
     // Started from the home folder with no notebook there (as a desktop menu starts it), the
     // notebook goes to the user's data folder, which gets the sample notebook on first use.
     folders.start = store::withTrailingSlash(QDir::currentPath());
