@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev \
               libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev \
               qt6-svg-dev desktop-file-utils appstream adwaita-icon-theme ripgrep libsodium-dev pkgconf \
-              libgit2-dev openbox qt6-translations-l10n lintian dpkg-dev file
+              libgit2-dev openbox qt6-translations-l10n lintian dpkg-dev file reuse
 
 PREFIX     ?= /usr/local
 

@@ -304,6 +304,10 @@ namespace lang {
     X(FirstTabPrompt, "(You must have at least one Tab in every category)")                                            \
     X(AboutVersion, "Version %1")                                                                                      \
     X(AboutLine, "Notes in plain text files, by category and tab.")                                                    \
+    X(AboutLicence,                                                                                                    \
+      "Free software under the GNU General Public License, version 3 or later:\nyou may share and change it under "    \
+      "its terms.\nRead the licence at https://www.gnu.org/licenses/gpl-3.0.html\nor in the LICENSE file that comes "  \
+      "with Quillmark.")                                                                                               \
     X(ClipBookCaption, "ClipBook")                                                                                     \
     X(ClipboardOnly, "No window to paste into is followed here: the parts go to the clipboard only.")                  \
     X(FindCaption, "Find")                                                                                             \

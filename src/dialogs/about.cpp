@@ -33,7 +33,11 @@ TAboutBox::TAboutBox(const lang::LanguageTexts &texts, QWidget *parent)
     m_line = new QLabel(this);
     m_line->setObjectName(u"DescriptionLine"_s);
     m_line->setAlignment(Qt::AlignCenter);
-    for (QLabel *label : {icon, name, m_version, m_line})
+    m_licence = new QLabel(this);
+    m_licence->setObjectName(u"LicenceLine"_s);
+    m_licence->setAlignment(Qt::AlignCenter);
+    m_licence->setTextFormat(Qt::PlainText);
+    for (QLabel *label : {icon, name, m_version, m_line, m_licence})
         layout->addWidget(label);
     for (QLabel *label : findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -44,6 +48,7 @@ void TAboutBox::retranslate(const lang::LanguageTexts &texts)
 {
     m_version->setText(texts.text(lang::Message::AboutVersion).arg(QStringLiteral(QUILLMARK_VERSION)));
     m_line->setText(texts.text(lang::Message::AboutLine));
+    m_licence->setText(texts.text(lang::Message::AboutLicence));
 }
 
 void TAboutBox::showOver(QWidget *window)

@@ -8,15 +8,16 @@ namespace lang {
 class LanguageTexts;
 }
 
-// The About box: a borderless, rounded, pale yellow window with the program's name, its icon
-// and version line. It is not modal and closes on any click on it or when it loses the focus.
+// The About box: a borderless, rounded, pale yellow window with the program's name, its icon,
+// version line and the licence it is given under. It is not modal and closes on any click on it
+// or when it loses the focus.
 class TAboutBox : public QWidget
 {
     Q_OBJECT
 public:
     explicit TAboutBox(const lang::LanguageTexts &texts, QWidget *parent = nullptr);
     void showOver(QWidget *window);
-    // The version line and the description in the language in use.
+    // The version line, the description and the licence in the language in use.
     void retranslate(const lang::LanguageTexts &texts);
 
 protected:
@@ -28,4 +29,5 @@ protected:
 private:
     QLabel *m_version = nullptr;
     QLabel *m_line = nullptr;
+    QLabel *m_licence = nullptr;
 };

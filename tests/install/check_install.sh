@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/quillmark share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man1/quillmark.1 \
          share/quillmark/quillmark-help.html share/quillmark/tips.ini share/quillmark/Language/Ldeutsch.ini \
-         share/quillmark/notes1/categori share/quillmark/notes1/tab0.tbs; do
+         share/quillmark/notes1/categori share/quillmark/notes1/tab0.tbs share/doc/quillmark/LICENSE; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/quillmark" ] || fail "bin/quillmark is not executable"
@@ -40,6 +40,13 @@ if [ -d "$build/icons" ]; then
 else
     echo "SKIPPED: PNG icons (the build has no Qt SVG module)"
 fi
+
+# What software centres show as the program's licence and the metainfo's own.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+project_license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")
+[ "$project_license" = GPL-3.0-or-later ] || fail "the metainfo's project licence is '$project_license'"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metainfo has no metadata licence"
+cmp -s "$prefix/share/doc/quillmark/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "the installed LICENSE differs"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"

@@ -199,6 +199,7 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     form.clipBook().window();
     form.editForm();
     form.moveToCategoryDialog();
+    form.aboutBox();
     const QSet<QString> english = englishTexts();
     // Words that are the same in both languages.
     const QSet<QString> same{u"OK"_s, u"ClipBook"_s};

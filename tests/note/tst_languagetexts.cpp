@@ -69,6 +69,7 @@ const char LanguageFile[] = "[MainMenu]\r\n"
                             "ClipboardOnly=Nur in die Zwischenablage.\r\n"
                             "AboutVersion=Ausgabe %1\r\n"
                             "AboutLine=Notizen in Textdateien.\r\n"
+                            "AboutLicence=Freie Software (GPL 3 oder neuer)\r\n"
                             "EndOfSearchNote=Suche nach \"%1\" zu Ende\r\n"
                             "OpenCaption=\xC3\x96"
                             "ffnen\r\n"
@@ -147,6 +148,11 @@ QList<Shown> shownTexts()
          u"Version "_s + version},
         {"About line", [label](TForm1 &f) { return label(f, "DescriptionLine"); }, u"Notizen in Textdateien."_s,
          u"Notes in plain text files, by category and tab."_s},
+        {"About licence", [label](TForm1 &f) { return label(f, "LicenceLine"); },
+         u"Freie Software (GPL 3 oder neuer)"_s,
+         u"Free software under the GNU General Public License, version 3 or later:\nyou may share and change it "
+         u"under its terms.\nRead the licence at https://www.gnu.org/licenses/gpl-3.0.html\nor in the LICENSE file "
+         u"that comes with Quillmark."_s},
     };
 }
 

@@ -37,7 +37,7 @@ private slots:
     void tabRowMenuUsesTheMenuCaptions();
     void helpOpensTheHelpFileWithTheDesktop();
     void exitEndsThroughTheOrderlyEnd();
-    void aboutBoxShowsTheVersionAndClosesOnAClick();
+    void aboutBoxShowsTheVersionAndLicenceAndClosesOnAClick();
     void menusAreFilledWhenFirstOpened();
     void theFirstNoteKeepsTheWidthItIsLaidOutAt_data();
     void theFirstNoteKeepsTheWidthItIsLaidOutAt();
@@ -222,7 +222,7 @@ void StartupTest::exitEndsThroughTheOrderlyEnd()
     QVERIFY(QFile::exists(fx.settingsFile()));
 }
 
-void StartupTest::aboutBoxShowsTheVersionAndClosesOnAClick()
+void StartupTest::aboutBoxShowsTheVersionAndLicenceAndClosesOnAClick()
 {
     FormFixture fx;
     TForm1 &form = fx.start();
@@ -233,6 +233,14 @@ void StartupTest::aboutBoxShowsTheVersionAndClosesOnAClick()
     auto *version = about.findChild<QLabel *>(u"VersionLine"_s);
     QVERIFY(version);
     QCOMPARE(version->text(), u"Version 5.0"_s);
+    // The licence, and where its text is to be read.
+    auto *licence = about.findChild<QLabel *>(u"LicenceLine"_s);
+    QVERIFY(licence);
+    QVERIFY(licence->isVisible());
+    QVERIFY2(licence->text().contains(u"GNU General Public License, version 3 or later"_s),
+             qPrintable(licence->text()));
+    QVERIFY(licence->text().contains(u"https://www.gnu.org/licenses/gpl-3.0.html"_s));
+    QVERIFY(licence->text().contains(u"LICENSE file"_s));
     QTest::mouseClick(&about, Qt::LeftButton, {}, about.rect().center());
     QVERIFY(!about.isVisible());
 }
