@@ -175,6 +175,24 @@ void EditCommands::UndoButtonClick()
     }
 }
 
+void EditCommands::RedoClick()
+{
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.redo();
+        break;
+    case Target::Cell:
+        editedCell()->redo();
+        break;
+    case Target::Grid:
+        m_table.redoFocusedCell();
+        break;
+    case Target::Note:
+        m_note.redo();
+        break;
+    }
+}
+
 void EditCommands::CutButtonClick()
 {
     switch (target()) {
