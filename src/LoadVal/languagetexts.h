@@ -128,7 +128,7 @@ namespace lang {
     /* Earlier versions of the notes and the trash. */                                                                 \
     X(NoteHistory, "Note &History...")                                                                                 \
     X(RestoreFromTrash, "Restore from &Trash...")                                                                      \
-    /* The keyboard's commands: Redo, and the focus from pane to pane. */                                            \
+    /* The keyboard's commands: Redo, and the focus from pane to pane. */                                              \
     X(Redo, "&Redo")                                                                                                   \
     X(NextPane, "Next &Pane")                                                                                          \
     X(PreviousPane, "Previo&us Pane")

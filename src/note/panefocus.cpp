@@ -28,12 +28,9 @@ QList<PaneFocus::Pane> PaneFocus::panes() const
     QWidget *shown = m_ui.viewingPanel->currentWidget();
     if (shown == m_ui.PanelHTML)
         shown = m_ui.PreviewHTML1;
-    return {{m_ui.viewingPanel, shown},
-            {m_ui.ListBoxSubTabs, m_ui.ListBoxSubTabs},
-            {m_ui.tabRow, m_ui.tabRow},
-            {m_ui.TreeView1, m_ui.TreeView1},
-            {m_ui.Categories, m_ui.Categories},
-            {m_ui.MemoTemporary, m_ui.MemoTemporary}};
+    return {{m_ui.viewingPanel, shown},         {m_ui.ListBoxSubTabs, m_ui.ListBoxSubTabs},
+            {m_ui.tabRow, m_ui.tabRow},         {m_ui.TreeView1, m_ui.TreeView1},
+            {m_ui.Categories, m_ui.Categories}, {m_ui.MemoTemporary, m_ui.MemoTemporary}};
 }
 
 QList<QWidget *> PaneFocus::shownPanes() const

@@ -266,13 +266,14 @@ void TabRow::mousePressEvent(QMouseEvent *event)
 void TabRow::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         emit entered();
         event->accept();
         return;
     }
-    const int key = event->key();
-    if (!plain || m_current < 0 || (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End)) {
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if (!plain || !moves || m_current < 0) {
         QWidget::keyPressEvent(event);
         return;
     }

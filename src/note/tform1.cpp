@@ -668,7 +668,8 @@ void TForm1::buildWidgets()
     m_ui.PopupMenu1 = buildTabRowMenu(this, m_actions);
     m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
     m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
-    m_ui.PopupMenuEdit->addActions({m_actions.Undo1, m_actions.Redo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
+    m_ui.PopupMenuEdit->addActions(
+        {m_actions.Undo1, m_actions.Redo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
     m_ui.PopupMenuEdit->addSeparator();
     m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
     m_ui.PopupMenuEdit->addSeparator();
