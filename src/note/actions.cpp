@@ -174,13 +174,13 @@ void Actions::create(QObject *owner)
     retranslate(english);
     // Shift+Insert pastes on Linux desktops as well.
     Paste1->setShortcuts({Paste1->shortcut(), QKeySequence(u"Shift+Insert"_s)});
-    // The second keys of the desktop's habits; the menus show the first. Shift+Tab arrives as
-    // Backtab, and "+" on most layouts is the "=" key with Shift.
+    // The second keys of the desktop's habits; the menus show the first. "+" on most layouts is
+    // the "=" key with Shift.
     Redo1->setShortcuts({Redo1->shortcut(), QKeySequence(u"Ctrl+Y"_s)});
     Increase2->setShortcuts({Increase2->shortcut(), QKeySequence(u"Ctrl+="_s)});
     NextTab1->setShortcuts({NextTab1->shortcut(), QKeySequence(u"Ctrl+Tab"_s), QKeySequence(u"Ctrl+PgDown"_s)});
-    PrevTab1->setShortcuts({PrevTab1->shortcut(), QKeySequence(u"Ctrl+Shift+Tab"_s),
-                            QKeySequence(u"Ctrl+Shift+Backtab"_s), QKeySequence(u"Ctrl+PgUp"_s)});
+    // Qt matches the Backtab that Shift+Tab arrives as to Shift+Tab.
+    PrevTab1->setShortcuts({PrevTab1->shortcut(), QKeySequence(u"Ctrl+Shift+Tab"_s), QKeySequence(u"Ctrl+PgUp"_s)});
     PrevPane1->setShortcuts({PrevPane1->shortcut(), QKeySequence(u"Shift+F8"_s)});
     for (QAction *checkable :
          {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview, Showmenu1, Leaveonlythiswindow1})
