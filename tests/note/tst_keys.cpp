@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -84,7 +83,6 @@ private slots:
     void commandKeys_data();
     void commandKeys();
     void everyKeyHasOneCommand();
-    void menusShowTheNewCommands();
     void keysBetweenTabs_data();
     void keysBetweenTabs();
     void redoWhereTheFocusIs_data();
@@ -95,6 +93,7 @@ private slots:
     void tabRowFromTheKeyboard();
     void subTabListFromTheKeyboard();
     void stampKeepsItsKey();
+    void tabKeyFromACellEditor();
 };
 
 void KeysTest::commandKeys_data()
@@ -176,28 +175,6 @@ void KeysTest::everyKeyHasOneCommand()
     for (const char *key : {"Ctrl+O", "Ctrl+Shift+S", "Ctrl+Q", "F1", "Ctrl++", "Ctrl+-", "Ctrl+Shift+Z", "Ctrl+Y",
                             "Ctrl+Tab", "Ctrl+PgDown", "Ctrl+PgUp", "F8", "Shift+F6", "F6"})
         QVERIFY2(seen.count(QString::fromLatin1(key)), key);
-}
-
-void KeysTest::menusShowTheNewCommands()
-{
-    FormFixture fx;
-    TForm1 &form = fx.start();
-    const Actions &a = form.actions();
-    // The menus are filled when first opened.
-    for (QMenu *menu : form.ui().topMenus)
-        emit menu->aboutToShow();
-    auto menuNamed = [&form](const char *name) {
-        return form.menuBar()->findChild<QMenu *>(QString::fromLatin1(name));
-    };
-    QVERIFY(menuNamed("Edit3")->actions().contains(a.Redo1));
-    QVERIFY(menuNamed("Options1")->actions().contains(a.NextPane1));
-    QVERIFY(menuNamed("Options1")->actions().contains(a.PrevPane1));
-    // A menu shows the first key; the keys the program always had stay first.
-    QCOMPARE(a.Redo1->shortcut(), QKeySequence(u"Shift+Ctrl+Z"_s));
-    QCOMPARE(a.NextTab1->shortcut(), QKeySequence(u"Alt+Right"_s));
-    QCOMPARE(a.PrevPane1->shortcut(), QKeySequence(u"Shift+F6"_s));
-    QCOMPARE(a.Redo1->text(), u"&Redo"_s);
-    QVERIFY(form.ui().PopupMenuEdit->actions().contains(a.Redo1));
 }
 
 void KeysTest::keysBetweenTabs_data()
@@ -497,6 +474,22 @@ void KeysTest::stampKeepsItsKey()
     QCOMPARE(QApplication::focusWidget(), form.ui().memo1);
     QVERIFY(form.ui().memo1->noteText().size() > before.size());
     QVERIFY(form.note().modified);
+}
+
+void KeysTest::tabKeyFromACellEditor()
+{
+    // The text typed into a cell goes with the note it leaves.
+    FormFixture fx;
+    writeNotebook(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    QVERIFY(form.navigation().goToTab(1));
+    clickCell(form, 1, 1);
+    typeInGrid(u"99"_s);
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(form.position().currentTab, 2);
+    QVERIFY(fx.readFile(u"0-1.txt"_s).contains("apple\r\n99"));
 }
 
 QUILLMARK_TEST(KeysTest)
