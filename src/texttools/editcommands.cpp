@@ -157,8 +157,24 @@ QString EditCommands::pasteIntoNote()
     return text;
 }
 
+bool EditCommands::textLocked() const
+{
+    // A note that cannot be saved keeps its text: Lock Text, a file that cannot be written, a
+    // large note still loading. The undo history from before would otherwise change it.
+    switch (target()) {
+    case Target::Note:
+        return m_note.isReadOnly();
+    case Target::Grid:
+        return m_grid.editTriggers() == QAbstractItemView::NoEditTriggers;
+    default:
+        return false;
+    }
+}
+
 void EditCommands::UndoButtonClick()
 {
+    if (textLocked())
+        return;
     switch (target()) {
     case Target::Temporary:
         m_temporary.undo();
@@ -177,6 +193,8 @@ void EditCommands::UndoButtonClick()
 
 void EditCommands::RedoClick()
 {
+    if (textLocked())
+        return;
     switch (target()) {
     case Target::Temporary:
         m_temporary.redo();

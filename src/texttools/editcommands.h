@@ -52,6 +52,7 @@ private:
     enum class Target { Temporary, Cell, Grid, Note };
     Target target() const;
     QLineEdit *editedCell() const;
+    bool textLocked() const;
     void takePasteKeysOf(QWidget *widget);
     void showCellMenu(QLineEdit &cell, QPoint where);
 

@@ -94,6 +94,8 @@ private slots:
     void subTabListFromTheKeyboard();
     void stampKeepsItsKey();
     void tabKeyFromACellEditor();
+    void undoAndRedoLeaveALockedText_data();
+    void undoAndRedoLeaveALockedText();
 };
 
 void KeysTest::commandKeys_data()
@@ -490,6 +492,56 @@ void KeysTest::tabKeyFromACellEditor()
     press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(form.position().currentTab, 2);
     QVERIFY(fx.readFile(u"0-1.txt"_s).contains("apple\r\n99"));
+}
+
+void KeysTest::undoAndRedoLeaveALockedText_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::newRow("note") << false;
+    QTest::newRow("table") << true;
+}
+
+void KeysTest::undoAndRedoLeaveALockedText()
+{
+    // Lock Text keeps the text as it is: the edits made before it are not undone or redone into it.
+    QFETCH(bool, table);
+    FormFixture fx;
+    writeNotebook(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    Actions &a = form.actions();
+    auto shown = [&] { return table ? cell(form, 1, 1) : form.ui().memo1->noteText(); };
+    if (table) {
+        QVERIFY(form.navigation().goToTab(1));
+        clickCell(form, 1, 1);
+        typeInGrid(u"99"_s);
+        pressKey(Qt::Key_Return);
+    } else {
+        typeAtEnd(form, u" more"_s);
+    }
+    a.Save1->trigger();
+    const QString typed = shown();
+
+    // Locked with an edit to undo: Undo leaves it.
+    a.LockText1->trigger();
+    QVERIFY(form.held().LockText);
+    a.Undo1->trigger();
+    QCOMPARE(shown(), typed);
+    QVERIFY(!form.note().modified);
+
+    // Unlocked, Undo takes the edit back; locked again, Redo does not bring it.
+    a.LockText1->trigger();
+    QVERIFY(!form.held().LockText);
+    a.Undo1->trigger();
+    const QString undone = shown();
+    QVERIFY(undone != typed);
+    a.Save1->trigger();
+    a.LockText1->trigger();
+    a.Redo1->trigger();
+    QCOMPARE(shown(), undone);
+    QVERIFY(!form.note().modified);
+    fx.close();
+    QCOMPARE(fx.readFile(table ? u"0-1.txt"_s : u"0-0.txt"_s).contains(table ? "99" : "more"), false);
 }
 
 QUILLMARK_TEST(KeysTest)
