@@ -127,7 +127,11 @@ namespace lang {
     X(UnlockNote, "Unl&ock Note...")                                                                                   \
     /* Earlier versions of the notes and the trash. */                                                                 \
     X(NoteHistory, "Note &History...")                                                                                 \
-    X(RestoreFromTrash, "Restore from &Trash...")
+    X(RestoreFromTrash, "Restore from &Trash...")                                                                      \
+    /* The keyboard's commands: Redo, and the focus from pane to pane. */                                              \
+    X(Redo, "&Redo")                                                                                                   \
+    X(NextPane, "Next &Pane")                                                                                          \
+    X(PreviousPane, "Previo&us Pane")
 
 // Section "HintButtons": the tool tips of the tool buttons. A hint with a bar shows the part
 // before it as the tool tip and the part after it in the status bar.

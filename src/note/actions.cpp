@@ -34,19 +34,20 @@ struct Row
 
 // clang-format off
 const Row rows[] = {
-    {&Actions::LoadTabFromFile1, "LoadTabFromFile1", Menu::Open, Hint::None, "", "document-open"},
+    {&Actions::LoadTabFromFile1, "LoadTabFromFile1", Menu::Open, Hint::None, "Ctrl+O", "document-open"},
     {&Actions::OpenasLink1, "OpenasLink1", Menu::OpenAsLink, Hint::None, "", ""},
     {&Actions::Save1, "Save1", Menu::Save, Hint::SaveTheCurrentNote, "Ctrl+S", "document-save"},
-    {&Actions::SaveTabtoFile1, "SaveTabtoFile1", Menu::SaveAs, Hint::None, "", "document-save-as"},
+    {&Actions::SaveTabtoFile1, "SaveTabtoFile1", Menu::SaveAs, Hint::None, "Shift+Ctrl+S", "document-save-as"},
     {&Actions::Print1, "Print1", Menu::PrintCurTab, Hint::None, "Ctrl+P", "document-print"},
     {&Actions::PrintTabs1, "PrintTabs1", Menu::PrintTabs, Hint::None, "", ""},
     {&Actions::PrinterSetup1, "PrinterSetup1", Menu::PrinterSetup, Hint::None, "", ""},
     {&Actions::PrintPreview1, "PrintPreview1", Menu::PrintPreview, Hint::None, "", "document-print-preview"},
     {&Actions::PrintTabsPreview1, "PrintTabsPreview1", Menu::PrintTabsPreview, Hint::None, "", ""},
     {&Actions::Changeworkingfolder1, "Changeworkingfolder1", Menu::ChangeWorkingFolder, Hint::None, "", "folder-open"},
-    {&Actions::Exit2, "Exit2", Menu::Exit, Hint::Exit, "", "application-exit"},
+    {&Actions::Exit2, "Exit2", Menu::Exit, Hint::Exit, "Ctrl+Q", "application-exit"},
 
     {&Actions::Undo1, "Undo1", Menu::Undo, Hint::Undo, "Ctrl+Z", "edit-undo"},
+    {&Actions::Redo1, "Redo1", Menu::Redo, Hint::None, "Shift+Ctrl+Z", "edit-redo"},
     {&Actions::cut1, "cut1", Menu::Cut, Hint::Cut, "Ctrl+X", "edit-cut"},
     {&Actions::Copy1, "Copy1", Menu::Copy, Hint::Copy, "Ctrl+C", "edit-copy"},
     {&Actions::Paste1, "Paste1", Menu::Paste, Hint::Paste, "Ctrl+V", "edit-paste"},
@@ -58,8 +59,8 @@ const Row rows[] = {
     {&Actions::SearchNext1, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "quillmark-find-next"},
 
     {&Actions::Fonts2, "Fonts2", Menu::Fonts, Hint::None, "", "preferences-desktop-font"},
-    {&Actions::Increase2, "Increase2", Menu::IncreaseF, Hint::None, "", "zoom-in"},
-    {&Actions::Decrease2, "Decrease2", Menu::DecreaseF, Hint::None, "", "zoom-out"},
+    {&Actions::Increase2, "Increase2", Menu::IncreaseF, Hint::None, "Ctrl++", "zoom-in"},
+    {&Actions::Decrease2, "Decrease2", Menu::DecreaseF, Hint::None, "Ctrl+-", "zoom-out"},
     {&Actions::NotepadFonts1, "NotepadFonts1", Menu::FixedSizeFonts, Hint::None, "", ""},
     {&Actions::MSfonts1, "MSfonts1", Menu::MSSansSerif, Hint::None, "", ""},
     {&Actions::StayonTop2, "StayonTop2", Menu::StayOnTop, Hint::None, "", ""},
@@ -69,6 +70,8 @@ const Row rows[] = {
     {&Actions::Loadfromfile1, "Loadfromfile1", Menu::LoadFromFile, Hint::None, "", ""},
     {&Actions::Options2, "Options2", Menu::Options, Hint::Options, "", "preferences-system"},
     {&Actions::Refresh1, "Refresh1", Menu::Refresh, Hint::None, "F5", "view-refresh"},
+    {&Actions::NextPane1, "NextPane1", Menu::NextPane, Hint::None, "F8", ""},
+    {&Actions::PrevPane1, "PrevPane1", Menu::PreviousPane, Hint::None, "Shift+F6", ""},
 
     {&Actions::MoveLeft2, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "quillmark-tab-move-left"},
     {&Actions::MoveRight2, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "quillmark-tab-move-right"},
@@ -114,7 +117,7 @@ const Row rows[] = {
     {&Actions::testHTMLpages1, "testHTMLpages1", Menu::TestHTMLPage, Hint::None, "", ""},
     {&Actions::ClipBook1, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", "quillmark-clipbook"},
 
-    {&Actions::Help3, "Help3", Menu::Help, Hint::Help, "", "help-contents"},
+    {&Actions::Help3, "Help3", Menu::Help, Hint::Help, "F1", "help-contents"},
     {&Actions::about2, "about2", Menu::About, Hint::None, "", "help-about"},
 
     {&Actions::EditCategories1, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "quillmark-edit-categories"},
@@ -171,6 +174,14 @@ void Actions::create(QObject *owner)
     retranslate(english);
     // Shift+Insert pastes on Linux desktops as well.
     Paste1->setShortcuts({Paste1->shortcut(), QKeySequence(u"Shift+Insert"_s)});
+    // The second keys of the desktop's habits; the menus show the first. "+" on most layouts is
+    // the "=" key with Shift.
+    Redo1->setShortcuts({Redo1->shortcut(), QKeySequence(u"Ctrl+Y"_s)});
+    Increase2->setShortcuts({Increase2->shortcut(), QKeySequence(u"Ctrl+="_s)});
+    NextTab1->setShortcuts({NextTab1->shortcut(), QKeySequence(u"Ctrl+Tab"_s), QKeySequence(u"Ctrl+PgDown"_s)});
+    // Qt matches the Backtab that Shift+Tab arrives as to Shift+Tab.
+    PrevTab1->setShortcuts({PrevTab1->shortcut(), QKeySequence(u"Ctrl+Shift+Tab"_s), QKeySequence(u"Ctrl+PgUp"_s)});
+    PrevPane1->setShortcuts({PrevPane1->shortcut(), QKeySequence(u"Shift+F8"_s)});
     for (QAction *checkable :
          {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview, Showmenu1, Leaveonlythiswindow1})
         checkable->setCheckable(true);
@@ -293,7 +304,7 @@ void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMen
     });
 
     top(Menu::EditMenu, "Edit3", [](QMenu *edit, const Actions &a) {
-        edit->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
+        edit->addActions({a.Undo1, a.Redo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
     });
 
     top(Menu::SearchMenu, "Search1", [](QMenu *search, const Actions &a) {
@@ -315,6 +326,8 @@ void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMen
         language->addActions({a.BuildinEnglish1, a.Loadfromfile1});
         view->addAction(a.Options2);
         view->addAction(a.Refresh1);
+        view->addSeparator();
+        view->addActions({a.NextPane1, a.PrevPane1});
     });
 
     top(Menu::TabsMenu, "Tabs1", [](QMenu *tabs, const Actions &a) {

@@ -35,6 +35,7 @@ struct Actions
 
     // Edit
     QAction *Undo1 = nullptr;
+    QAction *Redo1 = nullptr;
     QAction *cut1 = nullptr;
     QAction *Copy1 = nullptr;
     QAction *Paste1 = nullptr;
@@ -59,6 +60,8 @@ struct Actions
     QAction *Loadfromfile1 = nullptr;
     QAction *Options2 = nullptr;
     QAction *Refresh1 = nullptr;
+    QAction *NextPane1 = nullptr; // the keyboard focus to the next pane of the window
+    QAction *PrevPane1 = nullptr;
 
     // Tabs
     QAction *MoveLeft2 = nullptr;

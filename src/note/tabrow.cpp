@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 TabRow::TabRow(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_leftButton = new QToolButton(this);
@@ -266,14 +266,28 @@ void TabRow::mousePressEvent(QMouseEvent *event)
 void TabRow::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        const int step = event->key() == Qt::Key_Left ? -1 : 1;
-        if (m_current >= 0)
-            selectByUser(m_current + step);
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        emit entered();
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if (!plain || !moves || m_current < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int target = key == Qt::Key_Left    ? m_current - 1
+                       : key == Qt::Key_Right ? m_current + 1
+                       : key == Qt::Key_Home  ? 0
+                                              : count() - 1;
+    // Whoever hears the choice may move the focus (the window gives it to the note shown); the
+    // next key still belongs to the row.
+    const bool focused = hasFocus();
+    selectByUser(target);
+    if (focused && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    event->accept();
 }
 
 void TabRow::contextMenuEvent(QContextMenuEvent *event)

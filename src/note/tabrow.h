@@ -12,7 +12,7 @@ class QToolButton;
 
 // The row of note tabs above the editor. It owns its tab names and their layout and draws them
 // with the current style; it knows nothing of notes. Only a choice made by the user (a click on
-// another tab, Left/Right while it has the focus) is signalled; changes made by the program are
+// another tab, Left/Right/Home/End while it has the focus) is signalled; changes made by the program are
 // silent, so the window never reacts to its own updates.
 //
 // One row scrolls with two arrow buttons when the tabs do not fit and always brings the current
@@ -60,6 +60,8 @@ public:
 
 signals:
     void tabSelected(int index);
+    // Return or Enter while the row has the focus: the user is done choosing.
+    void entered();
     void rightClicked(QPoint posInRow);
 
 protected:

@@ -29,6 +29,7 @@
 #include "note/notehistory.h"
 #include "note/notelifecycle.h"
 #include "note/outsidechanges.h"
+#include "note/panefocus.h"
 #include "note/recovery.h"
 #include "note/statusbar.h"
 #include "note/statustext.h"
@@ -212,6 +213,7 @@ void TForm1::buildParts()
     m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
     m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
                                              m_actions, *m_commands, *m_status);
+    m_paneFocus = new PaneFocus(ui, *m_subTabs, this);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);
@@ -309,6 +311,9 @@ void TForm1::wireParts()
                  QCoreApplication::quit();
          }},
         {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
+        {a.Redo1, [&edit] { edit.RedoClick(); }},
+        {a.NextPane1, [this] { m_paneFocus->nextPane(); }},
+        {a.PrevPane1, [this] { m_paneFocus->previousPane(); }},
         {a.cut1, [&edit] { edit.CutButtonClick(); }},
         {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
         {a.Paste1, [&edit] { edit.PasteButtonClick(); }},
@@ -665,7 +670,8 @@ void TForm1::buildWidgets()
     m_ui.PopupMenu1 = buildTabRowMenu(this, m_actions);
     m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
     m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
-    m_ui.PopupMenuEdit->addActions({m_actions.Undo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
+    m_ui.PopupMenuEdit->addActions(
+        {m_actions.Undo1, m_actions.Redo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
     m_ui.PopupMenuEdit->addSeparator();
     m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
     m_ui.PopupMenuEdit->addSeparator();

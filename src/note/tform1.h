@@ -32,6 +32,7 @@ class NoteHistory;
 class NoteLifecycle;
 class NoteLocking;
 class NoteVersions;
+class PaneFocus;
 class OutsideChanges;
 class Prompts;
 class Recovery;
@@ -128,6 +129,7 @@ public:
     Recovery &recovery() { return *m_recovery; }
     NoteVersions &noteVersions() { return *m_versions; }
     TrashCommands &trash() { return *m_trash; }
+    PaneFocus &paneFocus() { return *m_paneFocus; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -201,6 +203,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
     AfterFirstPaint *m_afterFirstPaint = nullptr;
+    PaneFocus *m_paneFocus = nullptr;
     std::unique_ptr<Recovery> m_recovery;
     std::unique_ptr<NoteLocking> m_noteLocking;
     std::unique_ptr<NoteVersions> m_versions;

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TableCommands::TableCommands(const NotebookSession &session, TableGrid &grid, const QList<QAction *> &gridMenu,
@@ -67,6 +69,7 @@ void TableCommands::TableStringGrid1SetEditText()
     // Only typing into the last row adds a row below it.
     if (m_settingCell)
         return;
+    m_redoValue.reset(); // typed over: nothing to redo
     TableGrid *grid = &m_grid;
     if (grid->focusedGridRow() == grid->tableModel()->grid().rowCount() - 1)
         grid->tableModel()->appendRow();
@@ -103,6 +106,7 @@ void TableCommands::TableStringGrid1Click()
     if (current.isValid()) {
         m_undoCell = current;
         m_undoValue = current.data(Qt::EditRole).toString();
+        m_redoValue.reset();
     }
     m_status.UpdateCursorPanels();
 }
@@ -118,13 +122,24 @@ void TableCommands::undoFocusedCell()
     const QModelIndex current = m_grid.currentIndex();
     if (!m_undoCell.isValid() || current != m_undoCell)
         return;
+    const QString replaced = focusedCellText();
     setFocusedCellText(m_undoValue);
+    if (replaced != m_undoValue)
+        m_redoValue = replaced;
+}
+
+void TableCommands::redoFocusedCell()
+{
+    if (!m_redoValue || !m_undoCell.isValid() || m_grid.currentIndex() != m_undoCell)
+        return;
+    setFocusedCellText(*std::exchange(m_redoValue, std::nullopt));
 }
 
 void TableCommands::forgetUndoValue()
 {
     m_undoCell = QPersistentModelIndex();
     m_undoValue.clear();
+    m_redoValue.reset();
 }
 
 void TableCommands::afterCommand(bool modifies)

@@ -4,6 +4,8 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
+#include <optional>
+
 class NoteLifecycle;
 class QAction;
 class QMenu;
@@ -45,6 +47,8 @@ public:
     // Gives the focused cell back the text it had when it was last clicked (Undo and Esc). The
     // text belongs to that cell alone: once the focus moves on or the cells are rebuilt, nothing.
     void undoFocusedCell();
+    // Gives the cell back the text an undo took from it, while nothing else changed it.
+    void redoFocusedCell();
     QString focusedCellText() const;
     // Gives the focused cell a text by the program's hand (a paste, a cut, an undo); marks the
     // note modified when the text changed.
@@ -66,5 +70,7 @@ private:
     // The cell the undo value was taken from, in the model's numbering; invalid when none.
     QPersistentModelIndex m_undoCell;
     QString m_undoValue;
+    // The text an undo replaced; held while the cell keeps the undo's text.
+    std::optional<QString> m_redoValue;
     bool m_settingCell = false;
 };

@@ -157,8 +157,24 @@ QString EditCommands::pasteIntoNote()
     return text;
 }
 
+bool EditCommands::textLocked() const
+{
+    // A note that cannot be saved keeps its text: Lock Text, a file that cannot be written, a
+    // large note still loading. The undo history from before would otherwise change it.
+    switch (target()) {
+    case Target::Note:
+        return m_note.isReadOnly();
+    case Target::Grid:
+        return m_grid.editTriggers() == QAbstractItemView::NoEditTriggers;
+    default:
+        return false;
+    }
+}
+
 void EditCommands::UndoButtonClick()
 {
+    if (textLocked())
+        return;
     switch (target()) {
     case Target::Temporary:
         m_temporary.undo();
@@ -171,6 +187,26 @@ void EditCommands::UndoButtonClick()
         break;
     case Target::Note:
         m_note.undo();
+        break;
+    }
+}
+
+void EditCommands::RedoClick()
+{
+    if (textLocked())
+        return;
+    switch (target()) {
+    case Target::Temporary:
+        m_temporary.redo();
+        break;
+    case Target::Cell:
+        editedCell()->redo();
+        break;
+    case Target::Grid:
+        m_table.redoFocusedCell();
+        break;
+    case Target::Note:
+        m_note.redo();
         break;
     }
 }

@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class TableCommands;
 class TableGrid;
 
-// Undo, Cut, Copy, Paste and Select All, one set of commands whose target each command chooses
+// Undo, Redo, Cut, Copy, Paste and Select All, one set of commands whose target each command chooses
 // anew: the temporary window while it has the keyboard focus, else the focused cell in table
 // view, else the note. Also the temporary window's two transfer buttons. Paste into the note
 // takes the clipboard as plain text only, and leaves only that plain text on the clipboard.
@@ -24,6 +24,7 @@ public:
                  TableGrid &grid, TableCommands &table, CommandStates &commands);
 
     void UndoButtonClick();
+    void RedoClick();
     void CutButtonClick();
     void CopyButtonClick();
     void PasteButtonClick();
@@ -51,6 +52,7 @@ private:
     enum class Target { Temporary, Cell, Grid, Note };
     Target target() const;
     QLineEdit *editedCell() const;
+    bool textLocked() const;
     void takePasteKeysOf(QWidget *widget);
     void showCellMenu(QLineEdit &cell, QPoint where);
 

@@ -487,8 +487,8 @@ void EditCommandsTest::editorMenuHoldsTheCommands()
     for (QAction *action : form.ui().PopupMenuEdit->actions())
         if (!action->isSeparator())
             commands << action;
-    QCOMPARE(commands,
-             (QList<QAction *>{a.Undo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1, a.Showmenu1, a.Leaveonlythiswindow1}));
+    QCOMPARE(commands, (QList<QAction *>{a.Undo1, a.Redo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1, a.Showmenu1,
+                                         a.Leaveonlythiswindow1}));
     QCOMPARE(form.ui().memo1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

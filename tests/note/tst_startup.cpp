@@ -120,12 +120,20 @@ void StartupTest::menusCarryTheirCaptionsAndShortcuts_data()
     const char *rows[][3] = {
         {"Save1", "&Save", "Ctrl+S"},
         {"Print1", "&Print current Tab...", "Ctrl+P"},
-        {"Exit2", "&Exit", ""},
+        {"Exit2", "&Exit", "Ctrl+Q"},
+        {"LoadTabFromFile1", "&Open...", "Ctrl+O"},
+        {"SaveTabtoFile1", "Save &As...", "Shift+Ctrl+S"},
         {"Undo1", "&Undo", "Ctrl+Z"},
+        {"Redo1", "&Redo", "Shift+Ctrl+Z"},
         {"SelectAll1", "Select &All", "Ctrl+A"},
         {"Search2", "&Search All Categories...", "Ctrl+F"},
         {"SearchNext1", "Search &Next", "F3"},
         {"Refresh1", "&Refresh", "F5"},
+        {"Increase2", "&Increase", "Ctrl++"},
+        {"Decrease2", "&Decrease", "Ctrl+-"},
+        {"NextPane1", "Next &Pane", "F8"},
+        {"PrevPane1", "Previo&us Pane", "Shift+F6"},
+        {"Help3", "&Help", "F1"},
         {"MoveLeft2", "&<- Move Left ", "Ctrl+L"},
         {"MoveRight2", "Move Right -&>", "Ctrl+R"},
         {"AddNewTab2", "&New Tab...", "Ctrl+N"},
@@ -254,10 +262,10 @@ void StartupTest::menusAreFilledWhenFirstOpened()
         u"File1: LoadTabFromFile1 OpenasLink1 Save1 SaveTabtoFile1 - Print1 PrintTabs1 PrintPreview1 "
         u"PrintTabsPreview1 PrinterSetup1 - Changeworkingfolder1 folder1 folder2 folder3 folder4 folder5 folder6 "
         u"folder7 folder8 folder9 - Exit2"_s,
-        u"Edit3: Undo1 cut1 Copy1 Paste1 SelectAll1"_s,
+        u"Edit3: Undo1 Redo1 cut1 Copy1 Paste1 SelectAll1"_s,
         u"Search1: Search2 SearchthisCategory1 Searchthisnote1 SearchNext1"_s,
         u"Options1: Fonts2 >Fontsize2(Increase2 Decrease2) NotepadFonts1 MSfonts1 - StayonTop2 LockTabsPosition1 "
-        u"LockText1 - >Language1(BuildinEnglish1 Loadfromfile1) Options2 Refresh1"_s,
+        u"LockText1 - >Language1(BuildinEnglish1 Loadfromfile1) Options2 Refresh1 - NextPane1 PrevPane1"_s,
         u"Tabs1: MoveLeft2 MoveRight2 AddNewTab2 RenameTab2 DeleteTab2 DuplicateNote1 MoveToCategorie1 - "
         "NoteHistory1 RestoreFromTrash1 - NextTab1 PrevTab1 TabsSizeInThisCategory1 - CreateSubTab1 - LockNote1 "
         "UnlockNote1"_s,

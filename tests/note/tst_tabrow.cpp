@@ -164,6 +164,13 @@ void TabRowTest::keysMoveBetweenTabs_data()
     QTest::newRow("left at the first tab") << 0 << int(Qt::Key_Left) << int(Qt::NoModifier) << 0 << false;
     QTest::newRow("right at the last tab") << 4 << int(Qt::Key_Right) << int(Qt::NoModifier) << 4 << false;
     QTest::newRow("alt+right is the window's") << 1 << int(Qt::Key_Right) << int(Qt::AltModifier) << 1 << false;
+    QTest::newRow("home") << 3 << int(Qt::Key_Home) << int(Qt::NoModifier) << 0 << true;
+    QTest::newRow("end") << 1 << int(Qt::Key_End) << int(Qt::NoModifier) << 4 << true;
+    QTest::newRow("home at the first tab") << 0 << int(Qt::Key_Home) << int(Qt::NoModifier) << 0 << false;
+    QTest::newRow("end at the last tab") << 4 << int(Qt::Key_End) << int(Qt::NoModifier) << 4 << false;
+    QTest::newRow("keypad end") << 1 << int(Qt::Key_End) << int(Qt::KeypadModifier) << 4 << true;
+    QTest::newRow("ctrl+end is the window's") << 1 << int(Qt::Key_End) << int(Qt::ControlModifier) << 1 << false;
+    QTest::newRow("return chooses nothing") << 2 << int(Qt::Key_Return) << int(Qt::NoModifier) << 2 << false;
 }
 
 void TabRowTest::keysMoveBetweenTabs()
@@ -179,12 +186,16 @@ void TabRowTest::keysMoveBetweenTabs()
     row->setFocus();
     QSignalSpy selected(row.get(), &TabRow::tabSelected);
 
+    QSignalSpy entered(row.get(), &TabRow::entered);
+
     QTest::keyClick(row.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(row->currentIndex(), expectedCurrent);
     QCOMPARE(selected.count(), emitted ? 1 : 0);
     if (emitted)
         QCOMPARE(selected.at(0).at(0).toInt(), expectedCurrent);
+    // Return and Enter say the choice is made.
+    QCOMPARE(entered.count(), key == Qt::Key_Return ? 1 : 0);
 }
 
 void TabRowTest::rightClickReportsPositionAndKeepsTab_data()
