@@ -10,6 +10,7 @@
 #include "LoadVal/viewcommands.h"
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
+#include "app/launchactivation.h"
 #include "app/notebooklock.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
@@ -409,11 +410,11 @@ void TForm1::wireParts()
 
     // The shown note: loaded, then shown; its kind and modified state.
     // A second start on this notebook brings this window to the front.
-    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this] {
+    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
         if (isMinimized())
             showNormal();
         raise();
-        activateWindow();
+        activateForLaunch(*this, launch.activationToken, launch.startupId);
     });
     connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
