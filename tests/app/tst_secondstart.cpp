@@ -199,6 +199,7 @@ private slots:
     void aSecondStartHandsOverAndAKilledHolderIsTakenOver();
     void theLaunchOfASecondStartReachesTheFirstWindow();
     void aWindowOfAnEarlierVersionIsAskedTheWayItKnows();
+    void aStartFromTheHomeFolderWithAFolderMakesNothingElse();
 };
 
 void SecondStartTest::aSecondStartHandsOverAndAKilledHolderIsTakenOver_data()
@@ -321,6 +322,30 @@ void SecondStartTest::aWindowOfAnEarlierVersionIsAskedTheWayItKnows()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), QByteArray("raise xdg-activation-token=" + QByteArray(80, 't')).left(64));
     QCOMPARE(lines.last(), QByteArray("raise\n"));
+}
+
+void SecondStartTest::aStartFromTheHomeFolderWithAFolderMakesNothingElse()
+{
+    // As a desktop menu starts a program (in the home folder), with the notebook named.
+    Starts starts;
+    QVERIFY(starts.isValid());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, starts.path(u"home"_s));
+    env.insert(u"XDG_CONFIG_HOME"_s, starts.path(u"config"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, starts.path(u"run"_s));
+    env.insert(u"XDG_STATE_HOME"_s, starts.path(u"state"_s));
+    env.insert(u"XDG_DATA_HOME"_s, starts.path(u"data"_s));
+    env.insert(u"QUILLMARK_QUIT_AFTER_PAINT"_s, u"1"_s);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(starts.path(u"home"_s));
+    process.start(QStringLiteral(QUILLMARK_EXECUTABLE), {starts.path(u"notebook"_s)});
+    QVERIFY(process.waitForFinished(StartTimeoutMs));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.readAllStandardError().contains("shown: first\n"), "the named notebook's note is shown");
+    QCOMPARE(QDir(starts.path(u"data"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(starts.path(u"home"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 #include "tst_secondstart.moc"
