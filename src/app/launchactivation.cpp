@@ -7,6 +7,7 @@
 #define QUILLMARK_X11_LAUNCH 1
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,20 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
                                                                          &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Whether a window manager runs that takes activation requests: it lists them among its hints.
+bool managerActivates(xcb_connection_t *c)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *hints = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(hints, hints + count, atom(c, "_NET_ACTIVE_WINDOW")) != hints + count;
 }
 
 // The time of the launch: the number after the id's last "_TIME", as the startup notification
@@ -104,8 +119,9 @@ void activateForLaunch(QWidget &window, const QByteArray &activationToken, const
     if (c && !startupId.isEmpty()) {
         const auto native = xcb_window_t(window.winId());
         endLaunchFeedback(c, native, startupId);
-        // Qt would send the time of the last event it saw, older than the user's click on the launcher.
-        if (const uint32_t time = launchTime(startupId)) {
+        // Qt would send the time of the last event it saw, older than the user's click on the
+        // launcher. Without a window manager that takes the request, Qt sets the focus itself.
+        if (const uint32_t time = launchTime(startupId); time != 0 && managerActivates(c)) {
             requestActivation(c, native, time);
             xcb_flush(c);
             return;

@@ -40,9 +40,24 @@ public:
             xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask)));
         m_listening = !error;
     }
-    ~RootListener() { xcb_disconnect(m_c); }
+    ~RootListener()
+    {
+        if (!xcb_connection_has_error(m_c)) {
+            xcb_delete_property(m_c, m_root, atom("_NET_SUPPORTED"));
+            xcb_flush(m_c);
+        }
+        xcb_disconnect(m_c);
+    }
 
     bool listening() const { return m_listening; }
+
+    // The window manager says it takes activation requests.
+    void supportActivation()
+    {
+        const xcb_atom_t hints[] = {atom("_NET_SUPPORTED"), atom("_NET_ACTIVE_WINDOW")};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, hints);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
 
     xcb_atom_t atom(const char *name)
     {
@@ -92,19 +107,22 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest_data()
 {
     QTest::addColumn<QByteArray>("startupId");
     QTest::addColumn<QByteArray>("removal");
-    QTest::addColumn<int>("time"); // of the request; 0: none of ours
-    QTest::newRow("with the launch's time")
-        << QByteArray("launcher/quillmark-42-host_TIME1234567")
-        << QByteArray("remove: ID=\"launcher/quillmark-42-host_TIME1234567\"") << 1234567;
+    QTest::addColumn<bool>("managed"); // a window manager that takes activation requests runs
+    QTest::addColumn<int>("time");     // of the request; 0: none of ours
+    const QByteArray id = "launcher/quillmark-42-host_TIME1234567";
+    const QByteArray removal = "remove: ID=\"" + id + '"';
+    QTest::newRow("with the launch's time") << id << removal << true << 1234567;
     QTest::newRow("quotes in the id") << QByteArray("a\"b\\c_TIME9") << QByteArray("remove: ID=\"a\\\"b\\\\c_TIME9\"")
-                                      << 9;
-    QTest::newRow("no time in the id") << QByteArray("launch-7") << QByteArray("remove: ID=\"launch-7\"") << 0;
+                                      << true << 9;
+    QTest::newRow("no time in the id") << QByteArray("launch-7") << QByteArray("remove: ID=\"launch-7\"") << true << 0;
+    QTest::newRow("no window manager to ask") << id << removal << false << 0;
 }
 
 void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
 {
     QFETCH(QByteArray, startupId);
     QFETCH(QByteArray, removal);
+    QFETCH(bool, managed);
     QFETCH(int, time);
     QWidget window;
     window.show();
@@ -112,6 +130,8 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
     // Listening from now on: a window manager that redirects the map request would have to map it.
     RootListener root;
     QVERIFY(root.listening());
+    if (managed)
+        root.supportActivation();
 
     activateForLaunch(window, QByteArray("not for X11"), startupId);
     const QList<xcb_client_message_event_t> messages = root.messages();
@@ -129,8 +149,12 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
     }
     // The message ends at its first NUL.
     QCOMPARE(QByteArray(startupInfo.constData()), removal);
-    if (time == 0)
-        return; // Qt's own request, made only where the window manager says it takes them
+    if (time == 0) {
+        // Qt's own request, at the time of the last event it saw, or the focus set directly.
+        for (const xcb_client_message_event_t &activation : std::as_const(activations))
+            QVERIFY(activation.data.data32[1] != 1234567);
+        return;
+    }
     QCOMPARE(activations.size(), 1);
     QCOMPARE(activations.first().window, xcb_window_t(window.winId()));
     QCOMPARE(activations.first().data.data32[0], 1u); // a program's own request
