@@ -87,14 +87,19 @@ QString userDataFolder()
     return base + u"/quillmark/"_s;
 }
 
+bool startsInUserDataFolder(const QString &current, const QString &storedWorkingDir)
+{
+    if (!isHomeFolder(current))
+        return false;
+    if (!storedWorkingDir.isEmpty() && QFileInfo(QDir(current).filePath(storedWorkingDir)).isDir())
+        return false;
+    return !QFileInfo(current + SampleNotebook).isDir();
+}
+
 StartFolder startFolder(const QString &current, const QString &storedWorkingDir, const QStringList &sampleFolders,
                         const lang::LanguageTexts &texts)
 {
-    if (!isHomeFolder(current))
-        return {current, {}};
-    if (!storedWorkingDir.isEmpty() && QFileInfo(QDir(current).filePath(storedWorkingDir)).isDir())
-        return {current, {}};
-    if (QFileInfo(current + SampleNotebook).isDir())
+    if (!startsInUserDataFolder(current, storedWorkingDir))
         return {current, {}};
 
     const QString data = userDataFolder();

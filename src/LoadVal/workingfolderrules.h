@@ -33,11 +33,14 @@ struct StartFolder
     QString error;  // what went wrong making the data folder; empty when nothing did
 };
 
-// The start folder for a program started in `current` (ending in "/"). A desktop menu starts
-// programs in the home folder; when neither the stored working folder nor "notes1/" is there to
-// open, the home folder would become the notebook. The start folder is then the user data folder
-// instead, made on first use (while missing or empty) with a copy of the sample notebook, the
-// first of `sampleFolders` that is there. Any other start keeps `current`.
+// Whether a program started in `current` (ending in "/") starts in the user data folder. A desktop
+// menu starts programs in the home folder; when neither the stored working folder nor "notes1/"
+// is there to open, the home folder would become the notebook.
+bool startsInUserDataFolder(const QString &current, const QString &storedWorkingDir);
+
+// The start folder for a program started in `current` (ending in "/"): the user data folder when
+// startsInUserDataFolder() says so, made on first use (while missing or empty) with a copy of the
+// sample notebook, the first of `sampleFolders` that is there. Any other start keeps `current`.
 StartFolder startFolder(const QString &current, const QString &storedWorkingDir, const QStringList &sampleFolders,
                         const lang::LanguageTexts &texts);
 

@@ -39,6 +39,7 @@ WorkingFolders::WorkingFolders(NotebookSession &session, SettingsModel &settings
     , m_lock(lock)
     , m_recentCommands(std::move(recentCommands))
     , m_focusAfterOpen(focusAfterOpen)
+    , m_startedIn(store::withTrailingSlash(QDir::currentPath()))
 {
     if (!m_recentCommands.isEmpty())
         m_recentCommands.first()->setCheckable(true);
@@ -51,6 +52,9 @@ bool WorkingFolders::ClaimWorkingFolder()
 {
     if (m_claimed)
         return true;
+    // A notebook named on the command line is all this start opens: nothing is made for another.
+    if (m_requested.isEmpty())
+        makeStartFolder();
     Folders &folders = m_session.folders;
     const QString wanted = m_requested.isEmpty()
                                ? settings::wantedWorkingFolder(m_settings.values().WorkingDir, folders.start)
@@ -84,6 +88,25 @@ bool WorkingFolders::ClaimWorkingFolder()
     }
     m_claimed = true;
     return true;
+}
+
+void WorkingFolders::makeStartFolder()
+{
+    const QString stored = m_settings.values().WorkingDir;
+    if (!folders::startsInUserDataFolder(m_startedIn, stored))
+        return;
+    QStringList samples;
+    for (const QString &folder : std::as_const(programFolders))
+        samples << QDir(folder).filePath(folders::SampleNotebook);
+    const folders::StartFolder start = folders::startFolder(m_startedIn, stored, samples, m_session.texts);
+    Folders &folders = m_session.folders;
+    if (start.folder != folders.start) {
+        folders.start = start.folder;
+        folders.lastDialog = folders.start + folders::SampleNotebook + u'/';
+        folders.working = folders.start;
+    }
+    if (!start.error.isEmpty())
+        m_prompts.error(start.error);
 }
 
 bool WorkingFolders::OpenWorkingFolder()

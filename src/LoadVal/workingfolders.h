@@ -54,6 +54,9 @@ public:
     // Commands 1 to n show the n entries; the rest are hidden.
     void ShowRecentFolders();
 
+    // Where the sample notebook is looked for (in its folder "notes1/"), for a start from the home
+    // folder that names no notebook of its own.
+    QStringList programFolders;
     // Runs before a notebook's notes are first read, while this window holds its lock (the
     // renumbering left unfinished by a crash is finished there).
     std::function<void()> beforeOpening = [] {};
@@ -82,6 +85,12 @@ private:
     NotebookLock &m_lock;
     QList<QAction *> m_recentCommands;
     QWidget &m_focusAfterOpen;
+    // The start from the home folder makes the user's data folder, with the sample notebook on
+    // first use, or falls back to the home folder (with a message) when it cannot be made.
+    void makeStartFolder();
+
+    // The process's current folder when the window was made: the folder the program started in.
+    QString m_startedIn;
     bool m_claimed = false;
     QString m_requested;
     // Lock Text was switched on because the notebook was in use; what it was before.

@@ -27,16 +27,40 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QByteArrayView RaiseRequest = "raise\n";
+constexpr QByteArrayView RaiseWord = "raise";
 constexpr QByteArrayView RaiseAnswer = "ok\n";
+// The request's fields, one per token of the launch.
+constexpr QByteArrayView ActivationField = "xdg-activation-token=";
+constexpr QByteArrayView StartupField = "desktop-startup-id=";
 // A request is one short line; anything longer is no request of ours.
-constexpr qint64 LongestRequest = 64;
+constexpr qint64 LongestRequest = NotebookLock::LongestRequest;
+
+// The launch of this start, read before the toolkit takes the startup id out of the environment.
+NotebookLock::Launch startLaunch;
+
+// A token as the launchers make them: printable ASCII without blanks, of a bounded length. It
+// comes from another process and only ever goes back to the desktop as it is.
+bool isToken(QByteArrayView value)
+{
+    return !value.isEmpty() && value.size() <= NotebookLock::LongestToken &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 // What the lock does, on standard error, for the tests that start the real program.
 void trace(const char *what)
 {
     if (qEnvironmentVariableIsSet("QUILLMARK_TRACE_NOTEBOOK_LOCK")) {
         std::fprintf(stderr, "quillmark: %s %lld\n", what, static_cast<long long>(QCoreApplication::applicationPid()));
+        std::fflush(stderr);
+    }
+}
+
+// The launch a window was asked to the front with, for the tests that start the real program.
+void traceLaunch(const NotebookLock::Launch &launch)
+{
+    if (qEnvironmentVariableIsSet("QUILLMARK_TRACE_NOTEBOOK_LOCK")) {
+        std::fprintf(stderr, "quillmark: launch activation=%s startup=%s\n", launch.activationToken.constData(),
+                     launch.startupId.constData());
         std::fflush(stderr);
     }
 }
@@ -117,7 +141,7 @@ QString systemError()
 class RaiseListener
 {
 public:
-    explicit RaiseListener(std::function<void()> raise)
+    explicit RaiseListener(std::function<void(const NotebookLock::Launch &)> raise)
         : m_raise(std::move(raise))
     {}
     RaiseListener(const RaiseListener &) = delete;
@@ -197,16 +221,21 @@ private:
         const qsizetype end = client->line.indexOf('\n');
         if (got > 0 && end < 0 && client->line.size() <= LongestRequest)
             return; // the rest of the line is still on its way
-        const bool raise = end >= 0 && client->line.first(end + 1) == RaiseRequest;
-        if (raise)
+        std::optional<NotebookLock::Launch> launch;
+        if (end >= 0 && end < LongestRequest)
+            launch = NotebookLock::parseRaiseRequest(client->line.first(end));
+        if (launch)
             ::send(fd, RaiseAnswer.data(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
         drop(*client);
         m_clients.erase(client);
-        // Last: what the window does on the request may well end this listener.
-        if (raise) {
-            trace("raise requested");
-            m_raise();
+        if (!launch) {
+            trace("request refused");
+            return;
         }
+        // Last: what the window does on the request may well end this listener.
+        trace("raise requested");
+        traceLaunch(*launch);
+        m_raise(*launch);
     }
 
     static void drop(Client &client)
@@ -216,7 +245,7 @@ private:
         ::close(client.fd);
     }
 
-    std::function<void()> m_raise;
+    std::function<void(const NotebookLock::Launch &)> m_raise;
     int m_fd = -1;
     QString m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -300,13 +329,67 @@ NotebookLock::Result NotebookLock::take(const QString &folder)
     return Result::Taken;
 }
 
+void NotebookLock::readStartLaunch()
+{
+    const QByteArray activation = qgetenv("XDG_ACTIVATION_TOKEN");
+    const QByteArray startup = qgetenv("DESKTOP_STARTUP_ID");
+    startLaunch = {isToken(activation) ? activation : QByteArray(), isToken(startup) ? startup : QByteArray()};
+}
+
+QByteArray NotebookLock::raiseRequest(const Launch &launch)
+{
+    QByteArray request = RaiseWord.toByteArray();
+    if (!launch.activationToken.isEmpty())
+        request += ' ' + ActivationField.toByteArray() + launch.activationToken;
+    if (!launch.startupId.isEmpty())
+        request += ' ' + StartupField.toByteArray() + launch.startupId;
+    return request + '\n';
+}
+
+std::optional<NotebookLock::Launch> NotebookLock::parseRaiseRequest(QByteArrayView line)
+{
+    if (!line.startsWith(RaiseWord))
+        return std::nullopt;
+    line = line.sliced(RaiseWord.size());
+    Launch launch;
+    while (!line.isEmpty()) {
+        if (!line.startsWith(' '))
+            return std::nullopt;
+        line = line.sliced(1);
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArrayView field = blank < 0 ? line : line.first(blank);
+        line = blank < 0 ? QByteArrayView() : line.sliced(blank);
+        QByteArray *token = field.startsWith(ActivationField) ? &launch.activationToken
+                            : field.startsWith(StartupField)  ? &launch.startupId
+                                                              : nullptr;
+        if (!token || !token->isEmpty())
+            return std::nullopt;
+        const QByteArrayView value =
+            field.sliced(token == &launch.activationToken ? ActivationField.size() : StartupField.size());
+        if (!isToken(value))
+            return std::nullopt;
+        *token = value.toByteArray();
+    }
+    return launch;
+}
+
 NotebookLock::Result NotebookLock::takeAtStart(const QString &folder)
 {
     const Result result = take(folder);
     if (result != Result::InUse)
         return result;
-    if (askToRaise(serverPath(folder))) {
+    const QByteArray request = raiseRequest(startLaunch);
+    const QByteArray bare = raiseRequest({});
+    std::optional<bool> raised = askToRaise(serverPath(folder), request);
+    // A window of an earlier version closes on a request with tokens: it knows the bare one only.
+    if (raised == false && request != bare)
+        raised = askToRaise(serverPath(folder), bare);
+    if (raised == true) {
         trace("handed over to the window holding the notebook");
+        // The launch is the other window's now: nothing of this start uses it again.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        qunsetenv("DESKTOP_STARTUP_ID");
+        startLaunch = {};
         return Result::HandedOver;
     }
     // The holder may have ended while it was asked.
@@ -341,7 +424,7 @@ void NotebookLock::listen(const QString &folder)
     const QString path = serverPath(folder);
     // The lock is ours: a socket left there belongs to a program that ended without removing it.
     removeSocketFile(path);
-    m_server = std::make_unique<RaiseListener>([this] { emit raiseRequested(); });
+    m_server = std::make_unique<RaiseListener>([this](const Launch &launch) { emit raiseRequested(launch); });
     QString error;
     if (!m_server->listen(path, &error)) {
         qWarning("A second start on this notebook cannot reach this window: %s", qPrintable(error));
@@ -378,31 +461,36 @@ bool readable(int fd, const QDeadlineTimer &deadline)
 
 } // namespace
 
-bool NotebookLock::askToRaise(const QString &serverPath)
+std::optional<bool> NotebookLock::askToRaise(const QString &serverPath, QByteArrayView request)
 {
     sockaddr_un address;
     if (serverPath.isEmpty() || !socketAddress(serverPath, &address))
-        return false;
+        return std::nullopt;
     const QDeadlineTimer deadline(AnswerTimeoutMs);
     const QDeadlineTimer serverStart(ServerStartMs);
     int fd = -1;
     while ((fd = connectTo(address)) < 0) {
         // No socket yet: the holder has not painted its first note.
         if (serverStart.hasExpired() || deadline.hasExpired())
-            return false;
+            return std::nullopt;
         QThread::msleep(20);
     }
     QByteArray answer;
-    bool sent = ::send(fd, RaiseRequest.data(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) == RaiseRequest.size();
+    bool closed = false;
+    bool sent = ::send(fd, request.data(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
     while (sent && !answer.contains('\n') && answer.size() <= LongestRequest && readable(fd, deadline)) {
         char buffer[LongestRequest];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        closed = got == 0 || (got < 0 && errno == ECONNRESET);
         if (got <= 0)
             break;
         answer.append(buffer, got);
     }
     ::close(fd);
-    return answer == RaiseAnswer;
+    if (answer == RaiseAnswer)
+        return true;
+    // Closed without the answer: the window refused the request. Anything else: no answer in time.
+    return closed ? std::optional<bool>(false) : std::nullopt;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLockFile;
 class RaiseListener;
@@ -53,6 +55,29 @@ public:
     // The process that holds the lock the last take could not have.
     qint64 holder() const { return m_holder; }
 
+    // What a start from the desktop's launcher carries for the window it brings to the front: the
+    // Wayland activation token (XDG_ACTIVATION_TOKEN) and the X11 startup id (DESKTOP_STARTUP_ID).
+    struct Launch
+    {
+        QByteArray activationToken;
+        QByteArray startupId;
+        bool operator==(const Launch &) const = default;
+    };
+    // Reads the launch of this start from the environment, before the toolkit takes the startup id
+    // out of it; a second start hands it to the window it asks to the front. A value that is no
+    // token (too long, or other than printable ASCII) is left out.
+    static void readStartLaunch();
+    // The request a second start sends: "raise", and each token of `launch` as a field.
+    static QByteArray raiseRequest(const Launch &launch);
+    // The launch a request line (without its line end) carries; nothing when the line is no
+    // request: another word, a field unknown or twice, a token too long or with a byte other than
+    // printable ASCII. A bare "raise" (what earlier versions send) carries none.
+    static std::optional<Launch> parseRaiseRequest(QByteArrayView line);
+
+    // The longest token passed on, and the longest request line.
+    static constexpr qsizetype LongestToken = 255;
+    static constexpr qsizetype LongestRequest = 640;
+
     // How long a second start waits for the first window's answer.
     static constexpr int AnswerTimeoutMs = 3000;
     // How long it waits for a holder's socket to appear: a window listens only once it has
@@ -60,12 +85,14 @@ public:
     static constexpr int ServerStartMs = 1000;
 
 signals:
-    // Another start on this notebook asked for the window.
-    void raiseRequested();
+    // Another start on this notebook asked for the window, with what its launcher gave it.
+    void raiseRequested(const NotebookLock::Launch &launch);
 
 private:
     void listen(const QString &folder);
-    static bool askToRaise(const QString &serverPath);
+    // True when the window answered, false when it closed without an answer (refused the
+    // request), nothing when it did not answer in time or could not be reached.
+    static std::optional<bool> askToRaise(const QString &serverPath, QByteArrayView request);
 
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<RaiseListener> m_server;

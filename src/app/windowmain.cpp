@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/modules.h"
+#include "app/notebooklock.h"
 #include "app/qtprompts.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
@@ -59,6 +60,8 @@ extern "C" __attribute__((visibility("default"))) int quillmark_window_main(int 
         return cli::ExitError;
     }
 
+    // Before the toolkit's X11 connection takes the startup id out of the environment.
+    NotebookLock::readStartLaunch();
     QApplication app(argc, argv);
     setUpApplication();
     // The window's first text needs the font configuration; the toolkit would read it a second

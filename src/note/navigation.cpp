@@ -267,6 +267,12 @@ void Navigation::categoryRemoved(int category)
 
 void Navigation::updateTitle()
 {
+    // Until the notebook is open the window names none: the window is shown before that, and
+    // the folder it started in may not be the notebook it opens.
+    if (m_session.categoryList.entries.isEmpty()) {
+        emit titleChanged(u"Quillmark"_s);
+        return;
+    }
     QString title = u"Quillmark  ["_s + m_session.currentCategoryEntry() + u"]  "_s;
     if (m_settings.values().ShowPathInCaption)
         title += m_session.folders.working;

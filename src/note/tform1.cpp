@@ -11,6 +11,7 @@
 #include "LoadVal/workingfolderrules.h"
 #include "LoadVal/workingfolders.h"
 #include "app/installpaths.h"
+#include "app/launchactivation.h"
 #include "app/notebooklock.h"
 #include "dialing/phonedial.h"
 #include "dialogs/FormCat.h"
@@ -124,16 +125,10 @@ void TForm1::setUpFolders()
     folders.dataFolder = store::withTrailingSlash(
         QDir(QCoreApplication::applicationDirPath() + u'/' + QLatin1StringView(InstalledDataFolder)).absolutePath());
     // Started from the home folder with no notebook there (as a desktop menu starts it), the
-    // notebook goes to the user's data folder, which gets the sample notebook on first use.
+    // notebook goes to the user's data folder, made when the start claims it (WorkingFolders).
     folders.start = store::withTrailingSlash(QDir::currentPath());
-    QStringList samples;
-    for (const QString &folder : programFolders())
-        samples << QDir(folder).filePath(folders::SampleNotebook);
-    const folders::StartFolder start =
-        folders::startFolder(folders.start, m_settings.values().WorkingDir, samples, m_session.texts);
-    folders.start = start.folder;
-    if (!start.error.isEmpty())
-        m_prompts.error(start.error);
+    if (folders::startsInUserDataFolder(folders.start, m_settings.values().WorkingDir))
+        folders.start = folders::userDataFolder();
     folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
     folders.lastDialog = folders.start + u"notes1/"_s;
     folders.working = folders.start;
@@ -242,6 +237,7 @@ void TForm1::buildParts()
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
                                                         m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
     m_workingFolders->beforeOpening = [this] { m_versions->finishInterruptedSteps(); };
+    m_workingFolders->programFolders = programFolders();
     m_tips = std::make_unique<TipsBar>(
         TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts, m_prompts,
         [this]() -> QCheckBox & { return *optionsDialog().TipsBar1; }, findProgramFile(tips::TipsFileName));
@@ -421,11 +417,11 @@ void TForm1::wireParts()
 
     // The shown note: loaded, then shown; its kind and modified state.
     // A second start on this notebook brings this window to the front.
-    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this] {
+    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
         if (isMinimized())
             showNormal();
         raise();
-        activateWindow();
+        activateForLaunch(*this, launch.activationToken, launch.startupId);
     });
     connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
     connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);

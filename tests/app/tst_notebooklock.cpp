@@ -410,12 +410,43 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("raised");
-    QTest::newRow("the request") << QByteArray("raise\n") << QByteArray("ok\n") << 1;
-    QTest::newRow("in two pieces") << QByteArray("rai|se\n") << QByteArray("ok\n") << 1;
-    QTest::newRow("another line") << QByteArray("open /etc\n") << QByteArray() << 0;
-    QTest::newRow("the first line counts") << QByteArray("raise\nopen /etc\n") << QByteArray("ok\n") << 1;
-    QTest::newRow("no end of line") << QByteArray("raise") << QByteArray() << 0;
-    QTest::newRow("a long line") << QByteArray(200, 'r') << QByteArray() << 0;
+    QTest::addColumn<QByteArray>("activationToken");
+    QTest::addColumn<QByteArray>("startupId");
+    const QByteArray longest(NotebookLock::LongestToken, 'k');
+    QTest::newRow("the request") << QByteArray("raise\n") << QByteArray("ok\n") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("in two pieces") << QByteArray("rai|se\n") << QByteArray("ok\n") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("another line") << QByteArray("open /etc\n") << QByteArray() << 0 << QByteArray() << QByteArray();
+    QTest::newRow("the first line counts")
+        << QByteArray("raise\nopen /etc\n") << QByteArray("ok\n") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("no end of line") << QByteArray("raise") << QByteArray() << 0 << QByteArray() << QByteArray();
+    QTest::newRow("a long line") << QByteArray(1000, 'r') << QByteArray() << 0 << QByteArray() << QByteArray();
+    // What a launcher gave the second start comes along, exactly as it was.
+    QTest::newRow("both tokens") << QByteArray(
+                                        "raise xdg-activation-token=a1-b2:c3 desktop-startup-id=kde/x-12_TIME42\n")
+                                 << QByteArray("ok\n") << 1 << QByteArray("a1-b2:c3") << QByteArray("kde/x-12_TIME42");
+    QTest::newRow("the startup id alone, in pieces")
+        << QByteArray("raise desktop-|startup-id=launch\\\"1|\n") << QByteArray("ok\n") << 1 << QByteArray()
+        << QByteArray("launch\\\"1");
+    QTest::newRow("the longest token") << "raise xdg-activation-token=" + longest + '\n'
+                                       << QByteArray("ok\n") << 1 << longest << QByteArray();
+    // A request that is not quite one is refused whole: nothing is raised, nothing answered.
+    const QList<std::pair<const char *, QByteArray>> refused = {
+        {"a token too long", "raise xdg-activation-token=" + longest + "k\n"},
+        {"a control character", "raise xdg-activation-token=ab\x01cd\n"},
+        {"an escape sequence", "raise desktop-startup-id=\x1b]0;x\x07\n"},
+        {"a byte past ASCII", "raise xdg-activation-token=caf\xc3\xa9\n"},
+        {"a NUL", QByteArray("raise xdg-activation-token=ab\0cd\n", 34)},
+        {"a tab", "raise\txdg-activation-token=abc\n"},
+        {"an empty token", "raise xdg-activation-token=\n"},
+        {"a token twice", "raise xdg-activation-token=a xdg-activation-token=b\n"},
+        {"an unknown field", "raise command=rm\n"},
+        {"a word after the token", "raise desktop-startup-id=a b\n"},
+        {"a blank at the end", "raise \n"},
+        {"another word", "raised\n"},
+        {"a line too long", "raise desktop-startup-id=" + QByteArray(2000, 'x') + '\n'},
+    };
+    for (const auto &[name, line] : refused)
+        QTest::newRow(name) << line << QByteArray() << 0 << QByteArray() << QByteArray();
 }
 
 void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
@@ -423,6 +454,8 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, answer);
     QFETCH(int, raised);
+    QFETCH(QByteArray, activationToken);
+    QFETCH(QByteArray, startupId);
     QTemporaryDir run;
     QTemporaryDir notebook;
     const ScopedEnv xdg("XDG_RUNTIME_DIR", run.path());
@@ -443,7 +476,7 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
         QTest::qWait(20);
     }
     std::optional<QByteArray> got;
-    if (request.endsWith('\n') || request.size() > 64)
+    if (request.contains('\n') || request.size() > NotebookLock::LongestRequest)
         QTRY_VERIFY((got = client.closedWith()).has_value());
     else {
         QTest::qWait(100);
@@ -453,6 +486,9 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
     }
     QCOMPARE(*got, answer);
     QCOMPARE(raises.size(), raised);
+    if (raised)
+        QCOMPARE(raises.first().first().value<NotebookLock::Launch>(),
+                 (NotebookLock::Launch{activationToken, startupId}));
     QVERIFY(!silent.closedWith());
 
     // Once the lock is given up nobody listens, and the socket is gone.

@@ -14,6 +14,7 @@
 #include "support/testregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,23 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The main window's titles from the moment it is shown: what its title bar says, in turn.
+class ShownTitles : public QObject
+{
+public:
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = qobject_cast<TForm1 *>(watched);
+        if (form &&
+            (event->type() == QEvent::Show || (event->type() == QEvent::WindowTitleChange && form->isVisible())))
+            titles << form->windowTitle();
+        return false;
+    }
+};
+
 } // namespace
 
 class WorkingFoldersTest : public QObject
@@ -69,6 +87,7 @@ private slots:
     void noteThatCannotBeSavedKeepsTheFolder();
     void startFromHomeWritesNothingIntoHome_data();
     void startFromHomeWritesNothingIntoHome();
+    void startFromHomeWithAFolderShowsThatFolderAlone();
 };
 
 void WorkingFoldersTest::menuShowsTheStoredList()
@@ -296,6 +315,35 @@ void WorkingFoldersTest::startFromHomeWritesNothingIntoHome()
     QVERIFY(again.ui().memo1->noteText().startsWith(u"mine now "_s));
     fx->close();
     QCOMPARE(entriesOf(home), expectedInHome);
+    fx.reset(); // before HOME is put back
+}
+
+void WorkingFoldersTest::startFromHomeWithAFolderShowsThatFolderAlone()
+{
+    QTemporaryDir dataHome, others;
+    auto fx = std::make_unique<FormFixture>();
+    const QString home = QDir::cleanPath(fx->startFolder());
+    const ScopedEnv homeEnv("HOME", home);
+    const ScopedEnv dataEnv("XDG_DATA_HOME", dataHome.path());
+    const QString named = others.filePath(u"Named"_s) + u'/';
+    makeNotebook(named, "Chosen", "the named note");
+
+    ShownTitles shown;
+    qApp->installEventFilter(&shown);
+    TForm1 &form = fx->start(named);
+    QTest::qWait(1); // the first paint
+    qApp->removeEventFilter(&shown);
+    QVERIFY2(fx->prompts.asked().isEmpty(), qPrintable(fx->prompts.asked().value(0).text));
+    QCOMPARE(form.folders().working, named);
+    QCOMPARE(form.ui().memo1->noteText(), u"the named note"_s);
+    // No sample notebook is made for a start that names its notebook.
+    QCOMPARE(entriesOf(dataHome.path()), QStringList());
+    // The window names no other notebook while it is shown: until this one is open, none at all.
+    const QString title = u"Quillmark  [Chosen]  "_s + named;
+    QCOMPARE(shown.titles, (QStringList{u"Quillmark"_s, title}));
+    fx->close();
+    QVERIFY(!QFileInfo::exists(dataHome.filePath(u"quillmark/notes1"_s)));
+    QCOMPARE(entriesOf(home), QStringList());
     fx.reset(); // before HOME is put back
 }
 

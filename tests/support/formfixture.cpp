@@ -102,6 +102,20 @@ TForm1 &FormFixture::start()
     return *m_form;
 }
 
+TForm1 &FormFixture::start(const QString &requestedFolder)
+{
+    close();
+    QDir::setCurrent(m_start.path());
+    m_form = std::make_unique<TForm1>(prompts);
+    m_form->setStartFolder(requestedFolder);
+    // The order of the program's own start: the notebook is claimed before the window is shown.
+    if (m_form->ClaimWorkingFolder()) {
+        m_form->show();
+        m_form->OpenWorkingFolder();
+    }
+    return *m_form;
+}
+
 void FormFixture::close()
 {
     if (!m_form)

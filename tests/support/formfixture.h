@@ -42,6 +42,8 @@ public:
 
     // Builds the main window; the start-up runs inside.
     TForm1 &start();
+    // Builds it as the program does for a notebook named on the command line.
+    TForm1 &start(const QString &requestedFolder);
     TForm1 &form() const { return *m_form; }
     // Closes the window the way the user does, which ends the program in order.
     void close();

@@ -1,0 +1,165 @@
+// A window brought to the front for a start the launcher made, on a real X server (Xvfb). The test
+// plays the window manager and the launcher: it takes the activation request and the startup
+// notification's messages sent to the root window.
+
+#include "app/launchactivation.h"
+#include "support/testregistry.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FreeEvent
+{
+    void operator()(void *event) const { std::free(event); }
+};
+
+// What reaches the root window of the X server, as the window manager and the launcher see it.
+class RootListener
+{
+public:
+    RootListener()
+        : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const uint32_t mask =
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::unique_ptr<xcb_generic_error_t, FreeEvent> error(
+            xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask)));
+        m_listening = !error;
+    }
+    ~RootListener()
+    {
+        if (!xcb_connection_has_error(m_c)) {
+            xcb_delete_property(m_c, m_root, atom("_NET_SUPPORTED"));
+            xcb_flush(m_c);
+        }
+        xcb_disconnect(m_c);
+    }
+
+    bool listening() const { return m_listening; }
+
+    // The window manager says it takes activation requests.
+    void supportActivation()
+    {
+        const xcb_atom_t hints[] = {atom("_NET_SUPPORTED"), atom("_NET_ACTIVE_WINDOW")};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, hints);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, FreeEvent> reply(
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // The client messages of the next moment, in the order they came.
+    QList<xcb_client_message_event_t> messages()
+    {
+        QList<xcb_client_message_event_t> got;
+        for (int waited = 0; waited < 25; ++waited) {
+            while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(m_c)}) {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+                    got << *reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+            }
+            QTest::qWait(20);
+        }
+        return got;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root = 0;
+    bool m_listening = false;
+};
+
+} // namespace
+
+class LaunchActivationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void theStartupIdEndsTheFeedbackAndTimesTheRequest_data();
+    void theStartupIdEndsTheFeedbackAndTimesTheRequest();
+};
+
+void LaunchActivationTest::initTestCase()
+{
+    if (QGuiApplication::platformName() != "xcb"_L1)
+        QSKIP("no X server: this test runs under Xvfb");
+}
+
+void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("removal");
+    QTest::addColumn<bool>("managed"); // a window manager that takes activation requests runs
+    QTest::addColumn<int>("time");     // of the request; 0: none of ours
+    const QByteArray id = "launcher/quillmark-42-host_TIME1234567";
+    const QByteArray removal = "remove: ID=\"" + id + '"';
+    QTest::newRow("with the launch's time") << id << removal << true << 1234567;
+    QTest::newRow("quotes in the id") << QByteArray("a\"b\\c_TIME9") << QByteArray("remove: ID=\"a\\\"b\\\\c_TIME9\"")
+                                      << true << 9;
+    QTest::newRow("no time in the id") << QByteArray("launch-7") << QByteArray("remove: ID=\"launch-7\"") << true << 0;
+    QTest::newRow("no window manager to ask") << id << removal << false << 0;
+}
+
+void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, removal);
+    QFETCH(bool, managed);
+    QFETCH(int, time);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Listening from now on: a window manager that redirects the map request would have to map it.
+    RootListener root;
+    QVERIFY(root.listening());
+    if (managed)
+        root.supportActivation();
+
+    activateForLaunch(window, QByteArray("not for X11"), startupId);
+    const QList<xcb_client_message_event_t> messages = root.messages();
+    QByteArray startupInfo;
+    QList<xcb_client_message_event_t> activations;
+    for (const xcb_client_message_event_t &message : messages) {
+        if (message.type == root.atom("_NET_STARTUP_INFO_BEGIN")) {
+            QVERIFY(startupInfo.isEmpty());
+            startupInfo = QByteArray(reinterpret_cast<const char *>(message.data.data8), 20);
+        } else if (message.type == root.atom("_NET_STARTUP_INFO")) {
+            startupInfo += QByteArray(reinterpret_cast<const char *>(message.data.data8), 20);
+        } else if (message.type == root.atom("_NET_ACTIVE_WINDOW")) {
+            activations << message;
+        }
+    }
+    // The message ends at its first NUL.
+    QCOMPARE(QByteArray(startupInfo.constData()), removal);
+    if (time == 0) {
+        // Qt's own request, at the time of the last event it saw, or the focus set directly.
+        for (const xcb_client_message_event_t &activation : std::as_const(activations))
+            QVERIFY(activation.data.data32[1] != 1234567);
+        return;
+    }
+    QCOMPARE(activations.size(), 1);
+    QCOMPARE(activations.first().window, xcb_window_t(window.winId()));
+    QCOMPARE(activations.first().data.data32[0], 1u); // a program's own request
+    QCOMPARE(activations.first().data.data32[1], uint32_t(time));
+}
+
+QUILLMARK_TEST(LaunchActivationTest)
+#include "tst_launchactivation.moc"
