@@ -40,9 +40,26 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Whether a window manager runs that takes activation requests: it lists them among its hints.
+// The window a window's _NET_SUPPORTING_WM_CHECK names, or none.
+xcb_window_t checkWindowOf(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, window, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < int(sizeof(xcb_window_t)))
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+}
+
+// Whether a window manager runs that takes activation requests: its check window is alive (names
+// itself) and it lists them among its hints. A window manager that ended leaves its hints on the
+// root window behind.
 bool managerActivates(xcb_connection_t *c)
 {
+    const xcb_window_t check = checkWindowOf(c, rootWindow(c));
+    if (check == XCB_WINDOW_NONE || checkWindowOf(c, check) != check)
+        return false;
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),

@@ -44,6 +44,7 @@ public:
     {
         if (!xcb_connection_has_error(m_c)) {
             xcb_delete_property(m_c, m_root, atom("_NET_SUPPORTED"));
+            xcb_delete_property(m_c, m_root, atom("_NET_SUPPORTING_WM_CHECK"));
             xcb_flush(m_c);
         }
         xcb_disconnect(m_c);
@@ -51,11 +52,21 @@ public:
 
     bool listening() const { return m_listening; }
 
-    // The window manager says it takes activation requests.
-    void supportActivation()
+    // The window manager says it takes activation requests, on the root window and on its check
+    // window, as it does while it runs. One that `ended` leaves its hints behind on the root window,
+    // naming a check window that is gone.
+    void supportActivation(bool ended)
     {
         const xcb_atom_t hints[] = {atom("_NET_SUPPORTED"), atom("_NET_ACTIVE_WINDOW")};
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, hints);
+        const xcb_window_t check = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, check, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t checkAtom = atom("_NET_SUPPORTING_WM_CHECK");
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, check, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+        if (ended)
+            xcb_destroy_window(m_c, check);
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
 
@@ -107,22 +118,24 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest_data()
 {
     QTest::addColumn<QByteArray>("startupId");
     QTest::addColumn<QByteArray>("removal");
-    QTest::addColumn<bool>("managed"); // a window manager that takes activation requests runs
+    QTest::addColumn<QString>("manager"); // "runs" (and takes activation requests), "ended" or "none"
     QTest::addColumn<int>("time");     // of the request; 0: none of ours
     const QByteArray id = "launcher/quillmark-42-host_TIME1234567";
     const QByteArray removal = "remove: ID=\"" + id + '"';
-    QTest::newRow("with the launch's time") << id << removal << true << 1234567;
+    const QString runs = u"runs"_s;
+    QTest::newRow("with the launch's time") << id << removal << runs << 1234567;
     QTest::newRow("quotes in the id") << QByteArray("a\"b\\c_TIME9") << QByteArray("remove: ID=\"a\\\"b\\\\c_TIME9\"")
-                                      << true << 9;
-    QTest::newRow("no time in the id") << QByteArray("launch-7") << QByteArray("remove: ID=\"launch-7\"") << true << 0;
-    QTest::newRow("no window manager to ask") << id << removal << false << 0;
+                                      << runs << 9;
+    QTest::newRow("no time in the id") << QByteArray("launch-7") << QByteArray("remove: ID=\"launch-7\"") << runs << 0;
+    QTest::newRow("no window manager to ask") << id << removal << u"none"_s << 0;
+    QTest::newRow("a window manager that ended") << id << removal << u"ended"_s << 0;
 }
 
 void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
 {
     QFETCH(QByteArray, startupId);
     QFETCH(QByteArray, removal);
-    QFETCH(bool, managed);
+    QFETCH(QString, manager);
     QFETCH(int, time);
     QWidget window;
     window.show();
@@ -130,8 +143,8 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest()
     // Listening from now on: a window manager that redirects the map request would have to map it.
     RootListener root;
     QVERIFY(root.listening());
-    if (managed)
-        root.supportActivation();
+    if (manager != u"none"_s)
+        root.supportActivation(manager == u"ended"_s);
 
     activateForLaunch(window, QByteArray("not for X11"), startupId);
     const QList<xcb_client_message_event_t> messages = root.messages();
