@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Two commands: `make run` starts the program, `make test` runs the whole test suite.
 # Both first install the Debian packages that are missing, then configure and build.
 

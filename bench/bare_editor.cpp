@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The toolkit's floor of a start-up: a bare Qt program that opens a window holding an empty
 // QPlainTextEdit of the main window's default size, lets it paint once, and ends. The start-up
 // rows time the program against this, both as whole processes.

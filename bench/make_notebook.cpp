@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a synthetic notebook for measuring the program on large data.
 
 #include "notebookgen.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The benchmarks: each work runs the program's own code paths through the real main window on the
 // offscreen platform and is compared with a floor measured in the same run. Prints one table.
 

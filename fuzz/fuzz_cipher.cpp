@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Locked files: any bytes are tested for the header and unlocked without harm; a locked form
 // unlocks to the bytes it was made of, and a damaged check sum is refused.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Packed bitmaps (the pictures of metafiles and .bmp files): any bytes decode without harm.
 
 #include "fuzzsupport.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Encoded text: any first line and lines decode without harm, and lines the encoder takes come
 // back as they were, with the sum the marker line names.
 

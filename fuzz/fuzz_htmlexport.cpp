@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The HTML export: any category list and tab list give whole pages, one line per name, and are
 // written into the notebook folder.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The INI module: any file loads, every key of every section it names reads, and a value set and
 // saved reads back as it was set (line breaks as blanks, at most 1023 characters).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The JPEG path: any bytes decode or give a message, and the decoder writes only inside the
 // memory it was given.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Language files: any file applies over the texts without harm and leaves one text per entry of
 // the catalogue; a second load of the same file gives the same texts.
 

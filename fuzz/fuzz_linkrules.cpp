@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Link rules: the spans of any line lie inside it, a selection gives a target, and a mail target
 // written as the program writes it reads back.
 

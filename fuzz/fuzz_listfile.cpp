@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // List files: any file reads, its entries written and read again are the same entries in the
 // same encoding, and a category entry's tab width reads back as it was set.
 

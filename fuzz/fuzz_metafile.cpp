@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The metafile player: any bytes play without harm, and a picture that plays stays within the
 // sizes the player allows.
 

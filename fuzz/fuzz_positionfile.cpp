@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The position file: any CursPos.ini reads; values set, moved and saved read back as set.
 
 #include "fuzzsupport.h"

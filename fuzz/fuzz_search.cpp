@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Search: a match lies wholly inside the text and the span looked at and equals the search text
 // (regardless of case where asked), whole words are not touched by word characters, and there is
 // no earlier match; the stored note and tab list of a category read from any bytes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files in the strong locked form: any bytes are tested for the header and read without harm, and
 // a header that reads states a cost within the limits; a text sealed with a key word opens to its
 // bytes, and once any byte of the sealed file changes, or it is cut short, it no longer opens.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // SubTab rules: every SubTab of any text starts at a separator line, the list has one entry per
 // SubTab and the two ends, and the list after any edit matches the text after it.
 

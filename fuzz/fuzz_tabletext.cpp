@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table text: any note's lines read as a grid, its written form reads back as the same
 // written form, and the row and column commands keep the grid whole.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text codec: decoding any bytes and encoding the text again in the encoding it was read in
 // gives the same bytes (with its line ends, when they are all of one style), and any text of whole
 // characters survives encoding and decoding.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fuzz targets built with the normal compiler: each file of the folders (or the files) named
 // on the command line is run through the target once, as a regression test of its corpus.
 

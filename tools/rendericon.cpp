@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders SVG drawings for the build.
 //   rendericon IN.svg SIZE OUT.png
 //       one square PNG: the sizes of the program's icon that desktops look up;

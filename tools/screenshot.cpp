@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a picture of the main window on a copy of the sample notebook:
 // quillmark_screenshot SAMPLE_NOTEBOOK OUT.png. Run under an X server (make screenshot).
 #include "app/application.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the hand-made seed inputs of the fuzz targets into corpus/<target>/.
 
 The inputs that the fuzzers found stay beside them under names of their own; this script only

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The modes without a window, on the core library alone: the launcher (launcher.cpp) loads this
 // module for any command line but the window's plainest.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program: a launcher on the C library alone, which loads the module the command line asks
 // for (modules.h). It is kept free of Qt and of C++'s library so that a window's start can begin
 // to read the font configuration at once, while Qt itself is still being loaded.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The program is a launcher (launcher.cpp) on the C library alone and two modules it loads: the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The libgit2 side of the history store: owned libgit2 objects, the names inside the store and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The store's thread and everything it does to the repository. Private to the store's own files.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue of the program's texts: one key per text and section, an English text for each,
 // and the typed keys reaching their own entries.
 

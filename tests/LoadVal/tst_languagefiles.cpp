@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Language files read into the texts: which text wins, and files that are no language file.
 
 #include "LoadVal/languagetexts.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which language a language file is in, and which file a first start takes for the desktop.
 
 #include "LoadVal/languagelocale.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tips file read as lines, and the tip that comes next at the edges of the list and of the
 // numbers.
 

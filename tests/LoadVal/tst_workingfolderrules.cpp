@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules of the working folders on plain paths: the recent-folders list, its captions, and the
 // folder the program starts in when it is started from the home folder.
 

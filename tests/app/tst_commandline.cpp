@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built program started from the command line without a display: its exit codes, the lines
 // --search prints for a notebook written here, and the pages --export-html writes compared with
 // those of the window's export command.

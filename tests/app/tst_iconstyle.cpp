@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's style over the desktop's: what it draws in place of the desktop style's own must
 // not change a pixel of it.
 

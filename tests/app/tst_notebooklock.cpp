@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notebook lock seen from one process: where the locks live, and the main window when
 // another process holds the notebook it is to open.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two starts of the real program on one notebook, as separate processes on the offscreen
 // platform: the second hands over to the first window and ends; after the first is killed the
 // next start takes its lock over.

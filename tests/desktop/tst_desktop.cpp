@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program on a real X server (Xvfb): what the window manager and the user see of it.
 
 #include "app/qtprompts.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window brought to the front for a start the launcher made, on a real X server (Xvfb). The test
 // plays the window manager and the launcher: it takes the activation request and the startup
 // notification's messages sent to the root window.

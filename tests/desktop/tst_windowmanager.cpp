@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program under a real window manager (openbox on Xvfb): frames, stacking and the transient
 // dialogs the user sees.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The foreground window as the ClipBook reads it on a real X server (Xvfb). Xvfb runs no window
 // manager, so the test plays one: it sets the root window's EWMH properties and takes the
 // requests a window manager would get.

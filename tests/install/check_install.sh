@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary prefix and checks what a desktop sees of it: every file in
 # its place, the desktop entry and the metainfo valid, and the installed program starting on the
 # offscreen platform, showing a note of the sample notebook and ending normally, both against a

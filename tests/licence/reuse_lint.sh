@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every file of the tree states its licence and copyright, in its own header or in .reuse/dep5:
 # `reuse lint` over the source tree. What git ignores (the build folders) is not looked at, so the
 # check needs a git checkout; elsewhere (an unpacked source package) it is skipped.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What tools/spdx-headers does to a checkout: the two lines in each file's comment style, after a
 # line that must stay first, every other byte, line end and mode kept; data left alone; a second
 # run changes nothing.

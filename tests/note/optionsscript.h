@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Running the Options dialog from a test, and reading what the window and the settings file show.

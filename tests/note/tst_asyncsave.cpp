@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Save command's write of a large note goes on away from the window, through the real main
 // window with the size from which a note counts as large made small: typing meanwhile is kept for
 // the next save, whatever ends the note or touches its file waits for the write, a failed write

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Category editing in the Edit dialog, through the real main window.
 
 #include "dialogs/edittab1.h"

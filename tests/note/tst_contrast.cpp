@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text stays readable on every background the program sets itself, under a dark and a light
 // palette: the real main window and each of its dialogs are opened, and every visible widget whose
 // background differs from the palette's must carry text that contrasts with it at least 4.5:1;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The copy of a document's text a slice per turn of the event loop: once complete it is the
 // document's raw text as it then stands, whatever was edited while it was taken.
 

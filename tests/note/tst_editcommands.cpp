@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo, Cut, Copy, Paste and Select All on the note, the temporary window and the grid, with the
 // desktop's clipboard, through the main window.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files from outside the notebook: Open, Open as Link, Save As and dropped files, through the
 // main window.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The history of the notes shown, through the real main window: the two buttons of the vertical
 // bar step back and forward, their right-click menus jump several notes, and a move that cannot
 // happen leaves the history as it was.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The keys of a Linux desktop program, pressed where the keyboard focus is in the real main
 // window: the file and view commands, Redo, the keys between tabs, and the focus from pane to pane
 // with the tab row and the SubTab list working from the keyboard.

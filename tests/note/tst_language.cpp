@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The language of the window: the shipped translation at start, changed at run time and back.
 
 #include "LoadVal/languagecommands.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A language applied while the program runs: the window's parts, its dialogs and its messages
 // take the new texts at once, and the built-in English brings every one of them back.
 

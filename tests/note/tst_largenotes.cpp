@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Large notes are loaded away from the window, through the real main window with the size from
 // which a note counts as large made small: the first screen comes at once, the note takes no
 // typing and is never written until it is complete, and whatever leaves it before then writes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening web and mail addresses from the note, through the real main window; the desktop's
 // targets are recorded by the scripted prompts.
 

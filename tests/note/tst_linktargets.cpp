@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Outside files in the notebook, through the real main window: a linked file that is not text is
 // shown read-only and never written, a linked text keeps its line ends, and File -> Open takes
 // text files only.

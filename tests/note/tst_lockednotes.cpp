@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Locked notes and encoded text through the real main window: the key word is asked once, a
 // locked note goes back to disk locked and never in the clear, and decoding replaces the text.
 

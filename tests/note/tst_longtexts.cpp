@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Dialogs with texts of any length: a language file's very long values, a caption longer than
 // its prompt. Every dialog stays on the screen with its buttons, and shows its caption.
 

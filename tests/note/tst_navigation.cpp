@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Moving between categories and tabs through the real main window: the drop-down list, the tab
 // row and the tree stay in step, and every move saves the note it leaves.
 

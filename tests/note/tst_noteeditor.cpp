@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note editor's positions that count a line break as two characters, as the position file,
 // the status bar and search do.
 

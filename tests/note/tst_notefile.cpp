@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a note file holds: plain text, a link to an outside file, or the locked form.
 
 #include "LoadVal/languagetexts.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lock Note, Unlock Note and the offer of the strong form, through the real main window: a note is
 // locked on disk at once and never left in the clear under any name, opens again in a new run with
 // its key word, and a damaged strong-form file is refused and never written over.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Earlier versions of the notes and the trash through the real main window: each save records a
 // version outside the notebook, versions follow their notes across renumbering, deleted tabs and
 // categories come back from the trash, a note that is locked leaves none of its plainer versions

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Options dialog through the real main window: every control acts on the window at once, OK
 // keeps the changes until they are written at exit, Cancel puts everything back.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Options dialog and the shown note: colours by tab, the SubTab list and its title length,
 // the cursor panels, tabs on several rows, edits that must not be lost, and the dialog's texts.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Another program writes the shown note's file while it is shown: the window follows a note
 // without edits, asks for one with edits, and a save never writes over a change it has not shown.
 

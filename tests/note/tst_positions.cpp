@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The position file through the real main window: cursor, last tab, last category.
 
 #include "note/cursorpositions.h"

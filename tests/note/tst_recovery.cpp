@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Recovery copies through the real main window: a copy is made a second after typing pauses,
 // survives a process killed with SIGKILL and is offered back at the next start; saving or dropping
 // the changes removes it, and a locked note is never copied.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renumbering that a crash interrupts: a real program is killed with SIGKILL in the middle of
 // deleting or moving tabs and categories, and the next start completes the step, says so and
 // shows every tab with its own note. A scratch file left without a record goes into the trash,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A save killed mid-write leaves nothing behind that the next start does not clean: a child
 // process saves a large note through the real main window and is held at a chosen step of the
 // write, then killed with SIGKILL (or left alive, as a second writer of the same notebook); the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Searching the note, the category and the notebook through the real main window: the find
 // dialog, Search Next, the end-of-search messages and the switch to the note that holds a match.
 

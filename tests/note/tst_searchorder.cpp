@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The order of a search through the real main window, over a notebook where it matters: the first
 // match in the search's order is the one selected, also when an earlier match sits in a large note
 // that takes longer to read than the small matching notes after it; the read-ahead leaves no thread

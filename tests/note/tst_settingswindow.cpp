@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The stored settings as the main window shows them at start, and as it writes them back at the
 // end of the program.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes beyond the limits of what the window shows, through the real main window with the limits
 // made small: the user is told why, the note is never written, and the window goes on working.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Showing and saving the current note through the real main window: nothing is ever lost or
 // changed that the user did not change.
 

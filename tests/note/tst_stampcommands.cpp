@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stamps, calendar notes and phone dialing through the main window, with a pinned clock and locale.
 
 #include "dialing/phonedial.h"

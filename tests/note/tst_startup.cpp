@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up and the orderly end of the program, through the real main window.
 
 #include "dialogs/about.h"

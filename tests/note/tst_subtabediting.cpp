@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // SubTabs edited as units, through the main window: the text each command leaves, and the SubTab
 // list, which must always be what a rebuild from the saved note would give.
 

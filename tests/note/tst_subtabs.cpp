@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The SubTab list and its marks, through the real main window.
 
 #include "note/noteeditor.h"

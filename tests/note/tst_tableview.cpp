@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Table notes through the real main window: the grid shows the note's cells, typing and the row
 // and column commands reach the note file in the table's written form, and switching the view
 // never changes a note that was not edited.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tips bar in the window: which tip a start shows and the next one after it, whatever the
 // tips file holds (nothing, one line, a folder in its place), the next-tip button, the jump
 // prompt, random tips, the lamp that closes the bar, its place by the tool strip, and the

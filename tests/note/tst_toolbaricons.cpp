@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tool bars' pictures: the desktop's icon theme where it has the command's name, our own
 // drawings where it has not, and the program's icon on the window.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon: a minimised window goes to the notification area and comes back from it; where
 // the desktop has none, or the option is off, minimising works as usual.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The View commands through the window: the editor font and its size, stay on top, refresh, the
 // menu bar and MinView from the editor's menu, and the texture behind the tool strips.
 

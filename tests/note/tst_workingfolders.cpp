@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Changing the working folder, the recent folders of the File menu, and the start from the home
 // folder, through the real main window.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing through the real main window: Print current Tab, Print Tabs and its dialog, the page
 // set-up and the preview. The prints go to PDF files, which pdftotext reads back.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The read-ahead of stored notes: every note of the search's order comes once, in that order,
 // whatever the window, the threads and the sizes of the notes; the workers are joined when it
 // ends early. The byte scans agree with plain loops, at every length around their blocks.

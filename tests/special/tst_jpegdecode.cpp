@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // JPEG decoding: real pictures and broken files. The pictures are made here with libjpeg's
 // encoder, so every expected colour is known.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Metafiles played onto images: generated metafiles and broken files.
 
 #include "LoadVal/languagetexts.h"

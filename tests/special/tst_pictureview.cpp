@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The picture view of image SubTabs, through the main window: picking a SubTab shows its
 // picture, centred or moved by the mouse; anything else hides it.
 

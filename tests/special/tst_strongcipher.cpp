@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The strong locked form: what goes in comes out byte for byte, and a file that was changed, cut
 // or states a cost it should not is refused before anything is shown or derived.
 

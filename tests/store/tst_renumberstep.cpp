@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The renumbering steps: a step cut off after any of its files is finished from its record, and a
 // record cannot name files outside the notebook or move files that are no longer the plan's.
 

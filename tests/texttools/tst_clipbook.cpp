@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "LoadVal/settingsmodel.h"
 #include "note/noteeditor.h"
 #include "note/tform1.h"

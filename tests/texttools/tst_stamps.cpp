@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Date and time stamps and calendar notes, in a pinned locale.
 
 #include "LoadVal/languagetexts.h"
