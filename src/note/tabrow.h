@@ -71,6 +71,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // It chooses tabs for the screen reader as a click does and names the scroll buttons.
+    friend class TabRowAccessible;
+
     struct Tab
     {
         QString text;
