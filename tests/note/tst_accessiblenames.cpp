@@ -1,16 +1,20 @@
 // Every control of the window and of its dialogs has a name a screen reader can say, from the
 // language in use.
 
+#include "LoadVal/languagetexts.h"
 #include "LoadVal/optionsdialog.h"
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/edittab1.h"
+#include "history/trashcommands.h"
+#include "history/versionsdialog.h"
 #include "note/actions.h"
 #include "note/noteeditor.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
+#include "output/selprint/selprint.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 #include "texttools/clipbk/clipbook.h"
@@ -144,7 +148,13 @@ private slots:
         form.editForm().prepare({u"Work"_s}, 0);
         const QList<QWidget *> dialogs{&form.optionsDialog(), &form.searches().dialog(),    form.clipBook().window(),
                                        &form.editForm(),      &form.moveToCategoryDialog(), &form.aboutBox()};
-        for (QWidget *dialog : dialogs) {
+        // The dialogs made for one use, as they are filled before they are shown.
+        const lang::LanguageTexts &texts = form.session().texts;
+        TFormTrash trash(texts, &form);
+        TFormVersions versions(texts, &form);
+        TSelectTabsForPrint printTabs(texts, fx.prompts, &form);
+        printTabs.fill(u"Header"_s, {u"Monday"_s});
+        for (QWidget *dialog : dialogs + QList<QWidget *>{&trash, &versions, &printTabs}) {
             QVERIFY(dialog);
             const QStringList unnamed = unnamedControls(dialog);
             QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->objectName() + u":\n"_s + unnamed.join(u'\n')));
