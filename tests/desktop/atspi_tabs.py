@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The built program as a screen reader meets it: on a private session bus with the accessibility
 # bus of at-spi2-core, the reader finds the program on the registry, its list of note tabs and
-# the tabs by name, presses one through its action and hears the other note in the editor.
+# the tabs by name, presses one through its action and hears the other note in the editor; every
+# control shown on the way has a name.
 #
 # Usage: atspi_tabs.py <quillmark executable>. Run under dbus-run-session and an X server.
 # Exit 77 (skipped) when a piece of the desktop is missing.
@@ -53,12 +54,18 @@ if not LAUNCHER:
 TABS = ["Monday", "Tuesday", "Wednesday"]
 
 
+# The program under test: waiting ends when it does.
+PROGRAM = None
+
+
 def wait_for(what, probe, seconds=30.0):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = probe()
         if value:
             return value
+        if PROGRAM is not None and PROGRAM.poll() is not None:
+            fail("the program ended (exit code %d) while waiting for %s" % (PROGRAM.returncode, what))
         time.sleep(0.1)
     fail("timed out waiting for " + what)
 
@@ -110,7 +117,39 @@ def editor_text(app):
     return Atspi.Text.get_text(editor, 0, Atspi.Text.get_character_count(editor))
 
 
+# The roles of what a reader's user works with; each must have a name to be spoken by.
+CONTROLS = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
+            Atspi.Role.COMBO_BOX, Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.TABLE, Atspi.Role.TEXT,
+            Atspi.Role.PAGE_TAB_LIST, Atspi.Role.PAGE_TAB, Atspi.Role.MENU_ITEM}
+
+
+def speakable(text):
+    return sum(1 for c in text or "" if c.isalpha()) >= 2
+
+
+def unnamed_controls(app):
+    """The shown controls whose name (a combo box: its description, as its name is its value) says nothing."""
+    unnamed = []
+    queue = [(app, 0)]
+    while queue:
+        node, level = queue.pop(0)
+        try:
+            role = node.get_role()
+            shown = node.get_state_set().contains(Atspi.StateType.SHOWING)
+            if shown and role in CONTROLS:
+                said = node.get_description() if role == Atspi.Role.COMBO_BOX else node.get_name()
+                if not speakable(said):
+                    unnamed.append("%s \"%s\"" % (node.get_role_name(), said))
+        except gi.repository.GLib.Error:
+            continue
+        # A list's items and a tree's rows are named by their text.
+        if level < 25 and role not in (Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.TABLE):
+            queue.extend((child, level + 1) for child in children(node))
+    return unnamed
+
+
 def main(executable):
+    global PROGRAM
     work = tempfile.mkdtemp(prefix="quillmark-atspi-")
     processes = []
     try:
@@ -137,6 +176,7 @@ def main(executable):
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         program = subprocess.Popen([executable, notebook], cwd=work, env=env)
         processes.append(program)
+        PROGRAM = program
 
         app = wait_for("the program on the AT-SPI registry", application)
         tab_list = wait_for("the list of note tabs",
@@ -147,6 +187,9 @@ def main(executable):
         if not selected(tabs[0]) or selected(tabs[2]):
             fail("the first tab should be the selected one")
         wait_for("the first note in the editor", lambda: editor_text(app) == "text of note 0")
+        unnamed = unnamed_controls(app)
+        if unnamed:
+            fail("controls without a name: " + ", ".join(unnamed))
 
         target = tabs[2]
         if "Action" not in target.get_interfaces():
