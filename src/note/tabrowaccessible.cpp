@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -104,6 +106,7 @@ TabRowAccessible *existing(TabRow *row)
 TabRowAccessible::TabRowAccessible(TabRow *row)
     : QAccessibleWidget(row, QAccessible::PageTabList)
     , m_key(row)
+    , m_announced(row->currentIndex())
 {
     made().insert(row, this);
 }
@@ -200,10 +203,10 @@ void TabRowAccessible::tabsChanged(TabRow *row)
     if (!iface)
         return;
     iface->dropTabsFrom(row->count());
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent reorder(row, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reorder);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reorder(row, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
     currentChanged(row);
 }
 
@@ -218,10 +221,23 @@ void TabRowAccessible::tabRenamed(TabRow *row, int index)
 
 void TabRowAccessible::currentChanged(TabRow *row)
 {
-    if (!QAccessible::isActive() || !existing(row) || row->currentIndex() < 0)
+    TabRowAccessible *iface = existing(row);
+    if (!iface)
+        return;
+    const int current = row->currentIndex();
+    const int before = std::exchange(iface->m_announced, current);
+    if (!QAccessible::isActive())
+        return;
+    if (before >= 0 && before != current && before < row->count()) {
+        // The desktop's bridge tells a tab's selected state as it stands when told of a selection.
+        QAccessibleEvent left(row, QAccessible::Selection);
+        left.setChild(before);
+        QAccessible::updateAccessibility(&left);
+    }
+    if (current < 0)
         return;
     QAccessibleEvent selection(row, QAccessible::Selection);
-    selection.setChild(row->currentIndex());
+    selection.setChild(current);
     QAccessible::updateAccessibility(&selection);
     // With the focus in the row the reader announces the tab the focus moved to.
     if (row->hasFocus()) {

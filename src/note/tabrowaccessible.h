@@ -39,5 +39,7 @@ private:
 
     // The key of this interface among the rows' ones, still known while the row is destroyed.
     const TabRow *m_key;
+    // The tab last announced as selected, which is told it no longer is.
+    int m_announced = -1;
     mutable QHash<int, QAccessible::Id> m_tabs;
 };

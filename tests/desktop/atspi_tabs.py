@@ -4,7 +4,8 @@
 # the tabs by name, presses one through its action and hears the other note in the editor; every
 # control shown on the way has a name.
 #
-# Usage: atspi_tabs.py <quillmark executable>. Run under dbus-run-session and an X server.
+# Usage: atspi_tabs.py <quillmark executable>. Run under dbus-run-session; the script starts an
+# X server of its own on a free display (Xvfb -displayfd picks it, so parallel runs do not collide).
 # Exit 77 (skipped) when a piece of the desktop is missing.
 
 import os
@@ -35,7 +36,7 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 try:
     import gi
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
+    from gi.repository import Atspi, GLib
 except (ImportError, ValueError) as error:
     skip("the AT-SPI client library for Python is missing (gir1.2-atspi-2.0, python3-gi): %s" % error)
 
@@ -43,8 +44,9 @@ if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
     fail("usage: atspi_tabs.py <quillmark executable>")
 if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
     skip("no session bus: run under dbus-run-session")
-if not os.environ.get("DISPLAY"):
-    skip("no X server: run under xvfb-run")
+XVFB = shutil.which("Xvfb")
+if not XVFB:
+    skip("Xvfb is missing (xvfb)")
 
 LAUNCHER = next((p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
                              "/usr/lib/at-spi2/at-spi-bus-launcher") if os.access(p, os.X_OK)), None)
@@ -172,6 +174,17 @@ def main(executable):
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
 
+        read_end, write_end = os.pipe()
+        processes.append(subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                           "-nolisten", "tcp"], pass_fds=(write_end,),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        env["DISPLAY"] = ":" + number
+
         processes.append(subprocess.Popen([LAUNCHER, "--launch-immediately"], env=env,
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         program = subprocess.Popen([executable, notebook], cwd=work, env=env)
@@ -198,6 +211,12 @@ def main(executable):
         press = next((i for i, name in enumerate(names) if name.lower() in ("press", "click")), None)
         if press is None:
             fail("the tab has no press action, only %s" % names)
+        # What the reader hears: the tab pressed is selected now, the one before is not.
+        heard = []
+        listener = Atspi.EventListener.new(
+            lambda event: heard.append((event.source.get_name(), event.detail1))
+            if event.source.get_role() == Atspi.Role.PAGE_TAB else None)
+        listener.register("object:state-changed:selected")
         if not Atspi.Action.do_action(target, press):
             fail("the press action failed")
 
@@ -205,6 +224,10 @@ def main(executable):
         wait_for("the pressed tab to be the selected one", lambda: selected(page_tabs(tab_list)[2]))
         if selected(page_tabs(tab_list)[0]):
             fail("the first tab is still selected")
+        def told():
+            GLib.MainContext.default().iteration(False)
+            return (TABS[2], 1) in heard and (TABS[0], 0) in heard
+        wait_for("the reader to hear that the pressed tab is selected and the first one not", told, seconds=10)
         if program.poll() is not None:
             fail("the program ended early")
         print("pressing \"%s\" showed its note" % TABS[2])
