@@ -71,7 +71,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // It chooses tabs for the screen reader as a click does and names the scroll buttons.
+    // It chooses tabs for the screen reader as a click does, and lists the scroll buttons after them.
     friend class TabRowAccessible;
 
     struct Tab
