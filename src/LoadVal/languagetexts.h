@@ -290,6 +290,29 @@ namespace lang {
     X(ResizeTemporaryTip, "Drag Up-Down to change the size of the Temporay Text Window")                               \
     X(StatusBarHint, "Cursor position, Number of total Lines and Characters, Text status, Insert key Status, Kind of " \
                      "the note, Filename of the note")                                                                 \
+    /* What a screen reader says of the controls and the status bar's panels. */                                       \
+    X(AccNoteEditor, "Note text")                                                                                      \
+    X(AccNoteEditorInfo, "The text of the note of the current tab")                                                    \
+    X(AccTabRow, "Notes of the category")                                                                              \
+    X(AccTabRowInfo, "Each tab is a note: choose one to show it")                                                      \
+    X(AccScrollLeft, "Scroll the tabs left")                                                                           \
+    X(AccScrollRight, "Scroll the tabs right")                                                                         \
+    X(AccSubTabs, "SubTabs")                                                                                           \
+    X(AccSubTabsInfo, "The SubTabs of the note: choose one to go to its place in the text")                            \
+    X(AccTree, "Categories and tabs")                                                                                  \
+    X(AccTreeInfo, "Every category of the notebook with its tabs")                                                     \
+    X(AccCategories, "Category")                                                                                       \
+    X(AccCategoriesInfo, "The category shown: choose another to show its notes")                                       \
+    X(AccGrid, "Table of the note")                                                                                    \
+    X(AccSelectAllCells, "Select all cells")                                                                           \
+    X(AccMoreTools, "More tool buttons")                                                                               \
+    X(AccMoreMenus, "More menus")                                                                                      \
+    X(AccCursorPanel, "Cursor position")                                                                               \
+    X(AccSizePanel, "Size of the note")                                                                                \
+    X(AccModifiedPanel, "Changes")                                                                                     \
+    X(AccInsertPanel, "Typing mode")                                                                                   \
+    X(AccKindPanel, "Kind of note")                                                                                    \
+    X(AccFilePanel, "File")                                                                                            \
     X(SizePanel, "Lines: %1   Chars: %2")                                                                              \
     X(TableSizePanel, "Lines: %1   Cols: %2")                                                                          \
     X(InsertPanel, "Ins")                                                                                              \
@@ -317,6 +340,9 @@ namespace lang {
       "with Quillmark.")                                                                                               \
     X(ClipBookCaption, "ClipBook")                                                                                     \
     X(ClipboardOnly, "No window to paste into is followed here: the parts go to the clipboard only.")                  \
+    X(ClipBookPrevious, "Previous part")                                                                               \
+    X(ClipBookNext, "Next part")                                                                                       \
+    X(ClipBookClose, "Close the ClipBook")                                                                             \
     X(FindCaption, "Find")                                                                                             \
     X(FindWhat, "Fi&nd what:")                                                                                         \
     X(MatchCase, "Match &case")                                                                                        \

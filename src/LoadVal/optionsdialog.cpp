@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -301,6 +302,14 @@ void TFormOptions::retranslate(const lang::LanguageTexts &texts)
     };
     for (const auto &[button, key] : buttons)
         button->setText(texts.text(key));
+    // A screen reader names the number box by the choice it belongs to, the pages by the dialog.
+    const QString sizeName = texts.text(Option::SubTabsSize).remove(u'&');
+    for (QWidget *part : {static_cast<QWidget *>(ComboCharsOnSub1), static_cast<QWidget *>(ComboCharsOnSub1->view()),
+                          static_cast<QWidget *>(ComboCharsOnSub1->lineEdit())})
+        part->setAccessibleName(sizeName);
+    // On Linux a combo box says its value as its name, so its description says what it is.
+    ComboCharsOnSub1->setAccessibleDescription(sizeName);
+    PageControl1->setAccessibleName(texts.text(Option::OptionsCaption));
     m_menuQuestion = texts.text(Option::MenuHideQuestion);
 }
 

@@ -41,6 +41,7 @@ TFormCategories::TFormCategories(Prompts &prompts, const lang::LanguageTexts &te
 void TFormCategories::retranslate(const lang::LanguageTexts &texts)
 {
     setWindowTitle(texts.text(lang::Dialog::MoveToCategory));
+    ListBox1->setAccessibleName(windowTitle());
     OKButton->setText(texts.text(lang::Message::OK));
     CancelButton->setText(texts.text(lang::Message::Cancel));
 }

@@ -52,6 +52,9 @@ void TAboutBox::retranslate(const lang::LanguageTexts &texts)
     m_version->setText(texts.text(lang::Message::AboutVersion).arg(QStringLiteral(QUILLMARK_VERSION)));
     m_line->setText(texts.text(lang::Message::AboutLine));
     m_licence->setText(texts.text(lang::Message::AboutLicence));
+    // The box has no title bar: a screen reader says what the box says.
+    setAccessibleName(u"Quillmark "_s + m_version->text());
+    setAccessibleDescription(m_line->text());
 }
 
 void TAboutBox::showOver(QWidget *window)

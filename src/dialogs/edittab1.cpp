@@ -47,6 +47,7 @@ void TEditForm::prepare(const QStringList &entries, int current)
 {
     // The dialog is captioned as the category box it edits.
     setWindowTitle(m_texts.text(lang::Hint::Categories));
+    ListBox1->setAccessibleName(windowTitle());
     AddTabName->setText(m_texts.text(lang::Button::AddCat));
     DeleteTabName->setText(m_texts.text(lang::Button::DeleteCat));
     EditTabName->setText(m_texts.text(lang::Button::RenameCat));

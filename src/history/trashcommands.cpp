@@ -41,6 +41,7 @@ TFormTrash::TFormTrash(const lang::LanguageTexts &texts, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     List = new QListWidget(this);
     List->setObjectName(u"List"_s);
+    List->setAccessibleName(windowTitle());
     layout->addWidget(List, 1);
     auto *buttons = new QDialogButtonBox(this);
     RestoreButton = buttons->addButton(texts.text(lang::Message::TrashRestore), QDialogButtonBox::AcceptRole);

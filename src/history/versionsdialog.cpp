@@ -82,6 +82,10 @@ TFormVersions::TFormVersions(const lang::LanguageTexts &texts, QWidget *parent)
     Today = textView(u"Today"_s, this);
     splitter->addWidget(titled(texts.text(lang::Message::NoteHistoryChosen), Chosen, splitter));
     splitter->addWidget(titled(texts.text(lang::Message::NoteHistoryToday), Today, splitter));
+    // A screen reader names the views as their titles above them say.
+    List->setAccessibleName(windowTitle());
+    Chosen->setAccessibleName(texts.text(lang::Message::NoteHistoryChosen));
+    Today->setAccessibleName(texts.text(lang::Message::NoteHistoryToday));
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 1);

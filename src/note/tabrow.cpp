@@ -3,6 +3,8 @@
 
 #include "note/tabrow.h"
 
+#include "note/tabrowaccessible.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +23,8 @@ using namespace Qt::StringLiterals;
 TabRow::TabRow(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(&TabRowAccessible::create), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
@@ -56,6 +60,7 @@ void TabRow::setTabs(const QStringList &names)
     m_current = m_tabs.isEmpty() ? -1 : 0;
     m_scroll = 0;
     relayout();
+    TabRowAccessible::tabsChanged(this);
 }
 
 QStringList TabRow::tabs() const
@@ -79,6 +84,7 @@ void TabRow::setTabText(int index, const QString &text)
     m_tabs[index].text = text;
     measure(m_tabs[index]);
     relayout();
+    TabRowAccessible::tabRenamed(this, index);
 }
 
 void TabRow::addTab(const QString &text)
@@ -90,6 +96,7 @@ void TabRow::addTab(const QString &text)
     if (m_current < 0)
         m_current = 0;
     relayout();
+    TabRowAccessible::tabsChanged(this);
 }
 
 void TabRow::removeTab(int index)
@@ -100,6 +107,7 @@ void TabRow::removeTab(int index)
     if (index < m_current || m_current >= count())
         --m_current;
     relayout();
+    TabRowAccessible::tabsChanged(this);
 }
 
 void TabRow::setCurrentIndex(int index)
@@ -109,6 +117,7 @@ void TabRow::setCurrentIndex(int index)
     m_current = index;
     makeCurrentVisible();
     update();
+    TabRowAccessible::currentChanged(this);
 }
 
 void TabRow::setFixedTabWidth(int px)
@@ -528,6 +537,7 @@ void TabRow::selectByUser(int index)
     m_current = index;
     makeCurrentVisible();
     update();
+    TabRowAccessible::currentChanged(this);
     emit tabSelected(index);
 }
 

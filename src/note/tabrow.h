@@ -76,6 +76,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // It chooses tabs for the screen reader as a click does, and lists the scroll buttons after them.
+    friend class TabRowAccessible;
+
     struct Tab
     {
         QString text;

@@ -10,6 +10,7 @@
 #include "dialogs/FormCat.h"
 #include "dialogs/about.h"
 #include "dialogs/prompts.h"
+#include "note/accessiblenames.h"
 #include "note/statusbar.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
@@ -51,6 +52,7 @@ void TForm1::retranslateParts()
     m_ui.PasteFromTemp->setToolTip(toolTipOf(texts.text(Hint::PasteFromTemp)));
     m_ui.Categories->setToolTip(toolTipOf(texts.text(Hint::Categories)));
     m_ui.StatusBar1->setToolTip(texts.text(Message::StatusBarHint));
+    nameControls(m_ui, texts);
 
     m_ui.Panel1->retranslate(texts);
     m_status->retranslate();

@@ -37,6 +37,8 @@ TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Promp
     ListBox1->setObjectName(u"ListBox1"_s);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Label2->setBuddy(ListBox1);
+    // A list says its name itself: the label's link to it is not read as one.
+    ListBox1->setAccessibleName(Label2->text());
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
     layout->addWidget(Label2);

@@ -118,6 +118,10 @@ void TFormClipBook::retranslate(const lang::LanguageTexts &texts)
 {
     setWindowTitle(texts.text(lang::Message::ClipBookCaption));
     m_clipboardOnly->setText(texts.text(lang::Message::ClipboardOnly));
+    // The buttons show arrows and a cross: a screen reader says what they do.
+    m_up2->setAccessibleName(texts.text(lang::Message::ClipBookPrevious));
+    m_down2->setAccessibleName(texts.text(lang::Message::ClipBookNext));
+    m_speedButton1->setAccessibleName(texts.text(lang::Message::ClipBookClose));
 }
 
 void TFormClipBook::setParts(const clipbook::Parts &parts, const QString &tabName, const QString &categoryEntry)
