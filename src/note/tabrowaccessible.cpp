@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "note/tabrowaccessible.h"
 
 #include "note/tabrow.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2027 The Quillmark developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The built program as a screen reader meets it: on a private session bus with the accessibility
 # bus of at-spi2-core, the reader finds the program on the registry, its list of note tabs and
 # the tabs by name, presses one through its action and hears the other note in the editor; every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every control of the window and of its dialogs has a name a screen reader can say, from the
 // language in use.
 

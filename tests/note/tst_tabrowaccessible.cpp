@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tab row as a screen reader sees it: a page tab list of the notes' tabs, the current one
 // selected, each tab chosen through its press action as a click chooses it.
 
