@@ -6,9 +6,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#if defined(QUILLMARK_HAVE_XCB) && QT_CONFIG(xcb)
+#include "dialogs/x11connection.h"
+
+#ifdef QUILLMARK_X11_CONNECTION
 #define QUILLMARK_X11_LAUNCH 1
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,58 +22,9 @@ using namespace Qt::StringLiterals;
 #ifdef QUILLMARK_X11_LAUNCH
 namespace {
 
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != "xcb"_L1)
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                         &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// The window a window's _NET_SUPPORTING_WM_CHECK names, or none.
-xcb_window_t checkWindowOf(xcb_connection_t *c, xcb_window_t window)
-{
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, window, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                          &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < int(sizeof(xcb_window_t)))
-        return XCB_WINDOW_NONE;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
-}
-
-// Whether a window manager runs that takes activation requests: its check window is alive (names
-// itself) and it lists them among its hints. A window manager that ended leaves its hints on the
-// root window behind.
-bool managerActivates(xcb_connection_t *c)
-{
-    const xcb_window_t check = checkWindowOf(c, rootWindow(c));
-    if (check == XCB_WINDOW_NONE || checkWindowOf(c, check) != check)
-        return false;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                          &std::free);
-    if (!reply || reply->format != 32)
-        return false;
-    const auto *hints = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
-    return std::find(hints, hints + count, atom(c, "_NET_ACTIVE_WINDOW")) != hints + count;
-}
+using x11::atom;
+using x11::connection;
+using x11::rootWindow;
 
 // The time of the launch: the number after the id's last "_TIME", as the startup notification
 // rules put it there; 0 when there is none.
@@ -141,7 +93,7 @@ void activateForLaunch(QWidget &window, const QByteArray &activationToken, const
         endLaunchFeedback(c, native, startupId);
         // Qt would send the time of the last event it saw, older than the user's click on the
         // launcher. Without a window manager that takes the request, Qt sets the focus itself.
-        if (const uint32_t time = launchTime(startupId); time != 0 && managerActivates(c)) {
+        if (const uint32_t time = launchTime(startupId); time != 0 && x11::managerSupports(c, "_NET_ACTIVE_WINDOW")) {
             requestActivation(c, native, time);
             xcb_flush(c);
             return;

@@ -6,9 +6,10 @@
 #include <QGuiApplication>
 #include <QList>
 
-#if defined(QUILLMARK_HAVE_XCB) && QT_CONFIG(xcb)
+#include "dialogs/x11connection.h"
+
+#ifdef QUILLMARK_X11_CONNECTION
 #define QUILLMARK_X11_TRACKING 1
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -19,32 +20,15 @@ using namespace Qt::StringLiterals;
 #ifdef QUILLMARK_X11_TRACKING
 namespace {
 
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != "xcb"_L1)
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
+using x11::atom;
+using x11::connection;
+using x11::rootWindow;
 
 struct FreeReply
 {
     void operator()(void *reply) const { std::free(reply); }
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(c, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t length)
 {
@@ -77,8 +61,7 @@ bool X11ForegroundWindows::available() const
     if (!c)
         return false;
     // A window manager that keeps _NET_ACTIVE_WINDOW lists it among the hints it supports.
-    const QList<quint32> supported = items(property(c, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096));
-    return supported.contains(atom(c, "_NET_ACTIVE_WINDOW"));
+    return x11::managerSupports(c, "_NET_ACTIVE_WINDOW");
 }
 
 quintptr X11ForegroundWindows::activeWindow()

@@ -11,9 +11,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#if defined(QUILLMARK_HAVE_XCB) && QT_CONFIG(xcb)
+#include "dialogs/x11connection.h"
+
+#ifdef QUILLMARK_X11_CONNECTION
 #define QUILLMARK_X11_ABOVE 1
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #endif
@@ -25,48 +26,15 @@ namespace stayontop {
 namespace {
 
 #ifdef QUILLMARK_X11_ABOVE
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != "xcb"_L1)
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
+using x11::atom;
+using x11::connection;
+using x11::rootWindow;
 
 // Whether a window manager runs that keeps windows above the others when asked.
 bool managerKeepsAbove()
 {
     xcb_connection_t *c = connection();
-    if (!c)
-        return false;
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, rootWindow(c), supported, XCB_ATOM_ATOM, 0, 4096);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
-    bool found = false;
-    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-        const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        for (int i = 0; i < count && !found; ++i)
-            found = atoms[i] == above;
-    }
-    std::free(reply);
-    return found;
+    return c && x11::managerSupports(c, "_NET_WM_STATE_ABOVE");
 }
 
 // The EWMH request to add or remove the "above" state of a mapped window.

@@ -53,7 +53,7 @@ public:
             xcb_disconnect(m_c);
             return;
         }
-        for (const char *name : {"_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"})
+        for (const char *name : {"_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"})
             xcb_delete_property(m_c, m_root, atom(name));
         xcb_destroy_window(m_c, m_other);
         xcb_flush(m_c);
@@ -70,13 +70,20 @@ public:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The hints the window manager says it keeps.
+    // The hints the window manager says it keeps, and its check window, which says it runs.
     void support(std::initializer_list<const char *> hints)
     {
         QList<xcb_atom_t> atoms;
         for (const char *hint : hints)
             atoms << atom(hint);
         setAtoms(m_root, "_NET_SUPPORTED", atoms);
+        const xcb_window_t check = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, check, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        for (const xcb_window_t on : {m_root, check})
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, on, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 32,
+                                1, &check);
+        xcb_flush(m_c);
     }
     void setActive(quintptr window)
     {
