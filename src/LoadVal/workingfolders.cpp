@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <system_error>
+
 namespace {
 
 // Makes `folder` the process's current folder; false, with the process where it was, when the
@@ -158,13 +160,26 @@ void WorkingFolders::openNotebook()
     if (!QDir::setCurrent(folders.working))
         folders.working = store::withTrailingSlash(QDir::currentPath());
     // Saves killed mid-write may have left their temporary files here; ours only, and never one a
-    // living writer (another window, the command line) still holds.
-    store::removeLeftTemporaries(folders.working);
+    // living writer (another window, the command line, this one) still holds. Listing a notebook of
+    // 100,000 notes takes a good part of a start, so it is done beside the window's thread.
+    waitForLeftTemporaries();
+    const auto removeLeft = [folder = folders.working] { store::removeLeftTemporaries(folder); };
+    try {
+        m_leftTemporaries = std::async(std::launch::async, removeLeft);
+    } catch (const std::system_error &) {
+        removeLeft(); // no thread to be had: here, then
+    }
     // Another window that holds this notebook may be in the middle of a step of its own.
     if (m_lock.holds() || !m_lockTextForRun)
         beforeOpening();
     m_navigation.openNotebook();
     m_focusAfterOpen.setFocus();
+}
+
+void WorkingFolders::waitForLeftTemporaries()
+{
+    if (m_leftTemporaries.valid())
+        m_leftTemporaries.wait();
 }
 
 void WorkingFolders::LoadRecentFolders()

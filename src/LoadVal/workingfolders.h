@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 class CursorPositions;
 class Navigation;
@@ -68,6 +69,10 @@ public:
     // Recent-folder command `entry` (0 for the first).
     void folder9Click(int entry);
 
+    // Waits until the temporary files that killed saves left in the notebook opened last are
+    // removed (they are looked for on a thread of their own).
+    void waitForLeftTemporaries();
+
 private:
     // Leaves the shown folder for `folder`, which the process has just entered: its positions are
     // written, then the other notebook is shown and put first in the list.
@@ -99,4 +104,7 @@ private:
     // Lock Text was switched on because the notebook was in use; what it was before.
     bool m_lockTextForRun = false;
     bool m_lockTextBefore = false;
+    // The look for temporary files left in the notebook; waited for when the next one starts and
+    // when the window goes.
+    std::future<void> m_leftTemporaries;
 };

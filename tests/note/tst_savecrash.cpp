@@ -7,6 +7,7 @@
 // next start of the notebook removes what dead writers left, never what a living one holds, and
 // the note is whole.
 
+#include "LoadVal/workingfolders.h"
 #include "history/historystore.h"
 #include "note/actions.h"
 #include "note/recovery.h"
@@ -190,7 +191,7 @@ void SaveCrashTest::killedSaveLeavesNothingBehind()
 
     // While the writer lives, another start of the notebook leaves its file alone.
     if (left) {
-        fx.start();
+        fx.start().workingFolders().waitForLeftTemporaries();
         QCOMPARE(hiddenFiles(fx).size(), 1);
         fx.close();
         fx.prompts.clear();
@@ -200,7 +201,7 @@ void SaveCrashTest::killedSaveLeavesNothingBehind()
     QCOMPARE(hiddenFiles(fx).size(), left ? 1 : 0);
     QVERIFY(fx.readFile(u"0-0.txt"_s) == (replaced ? original + Typed.toLatin1() : original));
 
-    fx.start();
+    fx.start().workingFolders().waitForLeftTemporaries();
     QCOMPARE(hiddenFiles(fx), QStringList());
     QVERIFY(fx.readFile(u"0-0.txt"_s) == (replaced ? original + Typed.toLatin1() : original));
 }
@@ -247,7 +248,7 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
     QStringList held = QDir(fx.startFolder()).entryList({u".0-1.txt.quillmark-*"_s}, QDir::Files | QDir::Hidden);
     QCOMPARE(held.size(), 1);
 
-    fx.start();
+    fx.start().workingFolders().waitForLeftTemporaries();
     for (const QString &name : dead)
         QVERIFY2(!fx.exists(name), qPrintable(name));
     for (const QString &name : others)
@@ -282,6 +283,7 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
     fx.prompts.answerFile(fx.path(u"other"_s));
     fx.form().actions().Changeworkingfolder1->trigger();
     QCOMPARE(fx.form().folders().working, fx.path(u"other/"_s));
+    fx.form().workingFolders().waitForLeftTemporaries();
     QVERIFY(!fx.exists(u"other/.0-0.txt.quillmark-Zz99Zz"_s));
     QCOMPARE(fx.readFile(u"other/0-0.txt"_s), QByteArray("other note"));
 }
