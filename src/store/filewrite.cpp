@@ -378,6 +378,11 @@ bool syncFolder(const QString &folder, QString *error)
     return syncFolderOf(QFile::encodeName(folder), folder, error, true);
 }
 
+bool syncFolderEntries(const QString &folder, QString *error)
+{
+    return syncFolderOf(QFile::encodeName(folder), folder, error, false);
+}
+
 namespace {
 // ".<name>.quillmark-XXXXXX", and the older ".<name>.XXXXXX" of the notebook's own files and the
 // recovery copies, whose names no user file is likely to take.

@@ -26,6 +26,9 @@ enum class FolderSync { Now, Later };
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
                          FolderSync folderSync = FolderSync::Now);
 bool syncFolder(const QString &folder, QString *error);
+// Only the folder's own entries (the renames and removals in it) to the disk, for a caller whose
+// files' bytes are there already: much cheaper than syncFolder() on a file system that is busy.
+bool syncFolderEntries(const QString &folder, QString *error);
 
 // A file written in pieces with the guarantees of writeFileAtomically (which is built on it): the
 // pieces go to a temporary file beside the file, and only commit() puts it in place. A failure at

@@ -263,8 +263,10 @@ bool runStep(const QString &folder, const RenumberStep &step, QString *error, bo
             if (!removeIfExists(dir + op.from, error))
                 return false;
         } else {
-            if (inodeOf(dir + op.to) == op.inode || inodeOf(dir + op.from) != op.inode)
-                continue; // moved already, or no longer there to move
+            // Moved already, or no longer there to move. (Were `to` the same file under a second
+            // name, the rename would leave both names as they are, as skipping it does.)
+            if (inodeOf(dir + op.from) != op.inode)
+                continue;
             if (!renameIfExists(dir + op.from, dir + op.to, error))
                 return false;
         }
@@ -452,7 +454,8 @@ bool readStepRecord(const QString &path, std::optional<RenumberStep> *out, QStri
 
 bool removeStepRecord(const QString &folder, const QString &path, QString *error)
 {
-    return syncFolder(withTrailingSlash(folder), error) && removeIfExists(path, error);
+    // The lists were written and synced whole; the renames and removals are the folder's entries.
+    return syncFolderEntries(withTrailingSlash(folder), error) && removeIfExists(path, error);
 }
 
 } // namespace store
