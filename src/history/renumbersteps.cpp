@@ -10,6 +10,7 @@
 #include "note/recovery.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "store/positionfile.h"
 #include "store/renumber.h"
 
 #include <QDir>
@@ -83,7 +84,10 @@ bool RenumberSteps::finishInterrupted()
             withStore([&](history::HistoryStore &store) { follow(store, *step); });
             done = store::removeStepRecord(folder, record, &error);
         }
-        if (!done && !store::stepIsInPlace(folder, *step)) {
+        // A notebook that refuses writes (read-only, say) is finished once it takes them again.
+        store::PositionFile noPositions(folder, false);
+        if (!done && !store::stepIsInPlace(folder, *step) &&
+            store::checkNotebookWritable(folder, noPositions, nullptr)) {
             // Trying again would not help: the record is kept aside, and nothing more is moved.
             store::removeIfExists(record + u".unfinished"_s, nullptr);
             store::renameIfExists(record, record + u".unfinished"_s, nullptr);

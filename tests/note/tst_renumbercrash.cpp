@@ -150,6 +150,7 @@ private slots:
     void killedStepIsCompletedAtTheNextStart_data();
     void killedStepIsCompletedAtTheNextStart();
     void killedStepIsCompletedWhenItsNotebookIsOpened();
+    void killedStepWaitsWhileItsNotebookIsReadOnly();
     void historyFollowsTheCompletedStep();
     void deletionStoppedHalfWayIsCompletedBeforeTheNextStep();
     void exchangeStoppedHalfWayIsUndone();
@@ -252,6 +253,40 @@ void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QStringList wrong;
     QCOMPARE(tabsOnDisk(fx, &wrong, u"other/"_s), allTabs(1, 300).mid(1));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
+    QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
+}
+
+void RenumberCrashTest::killedStepWaitsWhileItsNotebookIsReadOnly()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 300);
+    killInTheMiddle(fx, fx.startFolder(), u"deleteTab"_s, 100);
+    if (QTest::currentTestFailed())
+        return;
+    const QString record = RenumberSteps::recordPath(fx.startFolder());
+    QVERIFY(QFileInfo::exists(record));
+
+    // The next start finds the notebook read-only (a file system mounted read-only after the
+    // crash): the step cannot be finished yet, and its record stays for a start that can.
+    {
+        const QByteArray folder = QFile::encodeName(QDir::cleanPath(fx.startFolder()));
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        fx.start();
+        QVERIFY(anyContains(fx.prompts.askedOfKind(u"error"_s), u"cannot be completed now"_s));
+        fx.close();
+        QVERIFY(::chmod(folder.constData(), 0755) == 0);
+    }
+    QVERIFY(QFileInfo::exists(record));
+
+    TForm1 &form = fx.start();
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(record));
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong), allTabs(1, 300).mid(1));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
     QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
 }
