@@ -103,6 +103,15 @@ bool RenumberSteps::finishInterrupted()
     return swapFree && moveFree;
 }
 
+bool RenumberSteps::finishHalfDone()
+{
+    const QString folder = m_session.folders.working;
+    std::optional<store::RenumberStep> step;
+    if (!store::readStepRecord(recordPath(folder), &step, nullptr) || !step || store::stepIsInPlace(folder, *step))
+        return true; // nothing stands under another tab's number
+    return finishInterrupted();
+}
+
 bool RenumberSteps::rescueLeftover(const QString &scratch)
 {
     const QString folder = m_session.folders.working;

@@ -153,6 +153,7 @@ private slots:
     void killedStepWaitsWhileItsNotebookIsReadOnly();
     void historyFollowsTheCompletedStep();
     void deletionStoppedHalfWayIsCompletedBeforeTheNextStep();
+    void editAfterAStoppedDeletionOverwritesNoNote();
     void exchangeStoppedHalfWayIsUndone();
     void leftoverScratchGoesIntoTheTrash_data();
     void leftoverScratchGoesIntoTheTrash();
@@ -316,6 +317,40 @@ void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
     QCOMPARE(tabsOnDisk(fx, &wrong), expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     QCOMPARE(form.session().tabList.entries, expected);
+}
+
+void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 6);
+    TForm1 &form = fx.start();
+    store::setStepHook([](int done) { return done < 3; });
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    store::setStepHook({});
+    QVERIFY(QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+
+    // The user goes on in a later tab, whose file the deletion has not moved yet, and saves there.
+    clickTab(form, 2);
+    QVERIFY(waitForNote(form));
+    const QString typed = form.ui().memo1->noteText() + u" typed"_s;
+    typeAtEnd(form, u" typed"_s);
+    fx.prompts.answerChoice(2); // the text typed goes into a tab of its own
+    fx.prompts.answerText(u"typed"_s);
+    form.actions().Save1->trigger();
+    QVERIFY(!form.session().note.modified);
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+    QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));
+
+    // Every note is under its own tab, and the text typed is kept beside them.
+    QStringList wrong;
+    const QStringList tabs = tabsOnDisk(fx, &wrong);
+    QCOMPARE(tabs.mid(0, 5), allTabs(1, 6).mid(1));
+    QCOMPARE(tabs.size(), 6);
+    QCOMPARE(wrong.size(), 1);
+    QCOMPARE(QString::fromUtf8(fx.readFile(store::NoteFileName(0, 5))), typed);
 }
 
 void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
