@@ -59,6 +59,8 @@ public:
     bool renumber(const store::RenumberStep &step, QString *error, bool *pending) override;
     // When a notebook is about to be opened, before any of its notes is read.
     void finishInterruptedSteps() { m_steps.finishInterrupted(); }
+    // Before a note is written: false when a step left half done could not be finished.
+    bool finishHalfDoneStep() { return m_steps.finishHalfDone(); }
 
 signals:
     // From the store's thread, delivered on the window's.

@@ -10,6 +10,7 @@
 #include "note/recovery.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "store/positionfile.h"
 #include "store/renumber.h"
 
 #include <QDir>
@@ -83,7 +84,10 @@ bool RenumberSteps::finishInterrupted()
             withStore([&](history::HistoryStore &store) { follow(store, *step); });
             done = store::removeStepRecord(folder, record, &error);
         }
-        if (!done && !store::stepIsInPlace(folder, *step)) {
+        // A notebook that refuses writes (read-only, say) is finished once it takes them again.
+        store::PositionFile noPositions(folder, false);
+        if (!done && !store::stepIsInPlace(folder, *step) &&
+            store::checkNotebookWritable(folder, noPositions, nullptr)) {
             // Trying again would not help: the record is kept aside, and nothing more is moved.
             store::removeIfExists(record + u".unfinished"_s, nullptr);
             store::renameIfExists(record, record + u".unfinished"_s, nullptr);
@@ -97,6 +101,15 @@ bool RenumberSteps::finishInterrupted()
     const bool swapFree = rescueLeftover(store::SwapScratchFile);
     const bool moveFree = rescueLeftover(store::MoveScratchFile);
     return swapFree && moveFree;
+}
+
+bool RenumberSteps::finishHalfDone()
+{
+    const QString folder = m_session.folders.working;
+    std::optional<store::RenumberStep> step;
+    if (!store::readStepRecord(recordPath(folder), &step, nullptr) || !step || store::stepIsInPlace(folder, *step))
+        return true; // nothing stands under another tab's number
+    return finishInterrupted();
 }
 
 bool RenumberSteps::rescueLeftover(const QString &scratch)

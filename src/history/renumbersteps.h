@@ -34,6 +34,9 @@ public:
     // and a leftover scratch file rescued, each said in a message. False when one of them is
     // still in the way of a renumbering.
     bool finishInterrupted();
+    // Before a note is written: a step whose files stand half moved is finished first, as the
+    // window already shows its tabs where the step puts them. False when it could not be.
+    bool finishHalfDone();
     // Records the step, runs it and lets the history follow. On failure (reported by the caller,
     // from `error`) the renames are undone when nothing was deleted yet; otherwise the record
     // stays (`pending`), and the step is finished before the next one or at the next start.

@@ -433,7 +433,13 @@ void TForm1::wireParts()
     connect(&note, &NoteLifecycle::noteShown, &history, &NoteHistory::RecordHistory);
     connect(&note, &NoteLifecycle::noteShown, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
     connect(&nav, &Navigation::positionChanged, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
-    note.setWriteCheck([this] { return m_outsideChanges->beforeWrite(); });
+    note.setWriteCheck([this] {
+        // Written into a file that a half-done renumbering has yet to move, an edit would replace
+        // another tab's note; once the step is done, the outside-change check meets the file there.
+        if (!m_versions->finishHalfDoneStep())
+            return NoteLifecycle::BeforeWrite::Stop;
+        return m_outsideChanges->beforeWrite();
+    });
     connect(m_outsideChanges.get(), &OutsideChanges::editsDropped, m_recovery.get(), &Recovery::discardShownNote);
     connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
     connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });

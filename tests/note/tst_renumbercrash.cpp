@@ -150,8 +150,10 @@ private slots:
     void killedStepIsCompletedAtTheNextStart_data();
     void killedStepIsCompletedAtTheNextStart();
     void killedStepIsCompletedWhenItsNotebookIsOpened();
+    void killedStepWaitsWhileItsNotebookIsReadOnly();
     void historyFollowsTheCompletedStep();
     void deletionStoppedHalfWayIsCompletedBeforeTheNextStep();
+    void editAfterAStoppedDeletionOverwritesNoNote();
     void exchangeStoppedHalfWayIsUndone();
     void leftoverScratchGoesIntoTheTrash_data();
     void leftoverScratchGoesIntoTheTrash();
@@ -256,6 +258,40 @@ void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
     QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
 }
 
+void RenumberCrashTest::killedStepWaitsWhileItsNotebookIsReadOnly()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 300);
+    killInTheMiddle(fx, fx.startFolder(), u"deleteTab"_s, 100);
+    if (QTest::currentTestFailed())
+        return;
+    const QString record = RenumberSteps::recordPath(fx.startFolder());
+    QVERIFY(QFileInfo::exists(record));
+
+    // The next start finds the notebook read-only (a file system mounted read-only after the
+    // crash): the step cannot be finished yet, and its record stays for a start that can.
+    {
+        const QByteArray folder = QFile::encodeName(QDir::cleanPath(fx.startFolder()));
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        fx.start();
+        QVERIFY(anyContains(fx.prompts.askedOfKind(u"error"_s), u"cannot be completed now"_s));
+        fx.close();
+        QVERIFY(::chmod(folder.constData(), 0755) == 0);
+    }
+    QVERIFY(QFileInfo::exists(record));
+
+    TForm1 &form = fx.start();
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(record));
+    QStringList wrong;
+    QCOMPARE(tabsOnDisk(fx, &wrong), allTabs(1, 300).mid(1));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
+    QCOMPARE(form.ui().memo1->noteText(), u"note of "_s + form.session().currentTabName());
+}
+
 void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
 {
     FormFixture fx;
@@ -281,6 +317,40 @@ void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
     QCOMPARE(tabsOnDisk(fx, &wrong), expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     QCOMPARE(form.session().tabList.entries, expected);
+}
+
+void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
+{
+    FormFixture fx;
+    QVERIFY(fx.isValid());
+    writeNotebook(fx, 1, 6);
+    TForm1 &form = fx.start();
+    store::setStepHook([](int done) { return done < 3; });
+    fx.prompts.answerYes();
+    form.actions().DeleteTab2->trigger();
+    store::setStepHook({});
+    QVERIFY(QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+
+    // The user goes on in a later tab, whose file the deletion has not moved yet, and saves there.
+    clickTab(form, 2);
+    QVERIFY(waitForNote(form));
+    const QString typed = form.ui().memo1->noteText() + u" typed"_s;
+    typeAtEnd(form, u" typed"_s);
+    fx.prompts.answerChoice(2); // the text typed goes into a tab of its own
+    fx.prompts.answerText(u"typed"_s);
+    form.actions().Save1->trigger();
+    QVERIFY(!form.session().note.modified);
+    QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
+    QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
+    QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));
+
+    // Every note is under its own tab, and the text typed is kept beside them.
+    QStringList wrong;
+    const QStringList tabs = tabsOnDisk(fx, &wrong);
+    QCOMPARE(tabs.mid(0, 5), allTabs(1, 6).mid(1));
+    QCOMPARE(tabs.size(), 6);
+    QCOMPARE(wrong.size(), 1);
+    QCOMPARE(QString::fromUtf8(fx.readFile(store::NoteFileName(0, 5))), typed);
 }
 
 void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
