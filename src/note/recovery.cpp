@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -237,8 +238,9 @@ void Recovery::noteEdited()
 void Recovery::modifiedChanged(bool modified)
 {
     // Saved: the copy has done its work. A note being shown is not modified yet, which says
-    // nothing about its copy.
-    if (!modified && !m_loading)
+    // nothing about its copy, and neither does a large one that was not modified until complete.
+    const bool wasModified = std::exchange(m_modified, modified);
+    if (!modified && wasModified && !m_loading)
         removeCopy();
 }
 

@@ -6,6 +6,7 @@
 // the changes removes it, and a locked note is never copied.
 
 #include "app/qtprompts.h"
+#include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "note/recovery.h"
@@ -14,6 +15,7 @@
 #include "special/cryptFile/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QAction>
@@ -119,6 +121,7 @@ private slots:
     void closingWithoutTheUnsavedChangesRemovesTheCopy();
     void lockedNoteIsNeverCopied();
     void loadingTheOtherProgramsTextDropsTheCopy();
+    void largeNoteKeepsItsCopyOnceLoaded();
     void lineDifference_data();
     void lineDifference();
 };
@@ -549,6 +552,29 @@ void RecoveryTest::loadingTheOtherProgramsTextDropsTheCopy()
     QTRY_COMPARE_WITH_TIMEOUT(form.ui().memo1->noteText(), u"theirs"_s, 5000);
     QVERIFY(!form.note().modified);
     QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void RecoveryTest::largeNoteKeepsItsCopyOnceLoaded()
+{
+    // A note loaded in the background is complete only after it was shown: that is no save.
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", u"4096"_s);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "shown first");
+    QByteArray large;
+    for (int i = 0; large.size() < 200000; ++i)
+        large += "line " + QByteArray::number(i) + " of a note loaded in the background\r\n";
+    fx.writeFile(u"0-1.txt"_s, large);
+    writeCopy(fx, 0, 1, QString::fromLatin1(large).replace(u"\r\n"_s, u"\n"_s) + u"typed before the crash"_s,
+              QDateTime::currentDateTimeUtc(), notes::FileStamp::hashOf(large));
+
+    fx.prompts.answerChoice(-1); // put off
+    TForm1 &form = fx.start();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
+    QVERIFY(form.navigation().goToTab(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.note().loading, 10000);
+    QVERIFY(!form.note().modified);
+    QVERIFY(QFileInfo::exists(copyPath(fx, 0, 1)));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
