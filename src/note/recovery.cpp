@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -406,8 +407,16 @@ void Recovery::restore(const recovery::Copy &copy)
 {
     if (!m_navigation.goTo(copy.category, copy.tab))
         return;
+    // A large note is shown while it loads; its complete document would replace the copy's text.
+    if (m_lifecycle.loading()) {
+        QEventLoop loop;
+        connect(&m_lifecycle, &NoteLifecycle::noteCompleted, &loop, &QEventLoop::quit);
+        connect(&m_lifecycle, &NoteLifecycle::noteLoaded, &loop, &QEventLoop::quit);
+        if (m_lifecycle.loading())
+            loop.exec();
+    }
     const NotebookPosition &pos = m_session.position();
-    if (pos.currentCategory != copy.category || pos.currentTab != copy.tab)
+    if (m_lifecycle.loading() || pos.currentCategory != copy.category || pos.currentTab != copy.tab)
         return;
     // The grid shows a table note's text as it is put into the editor.
     const bool table = m_lifecycle.tableViewOn();
