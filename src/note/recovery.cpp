@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -237,8 +239,9 @@ void Recovery::noteEdited()
 void Recovery::modifiedChanged(bool modified)
 {
     // Saved: the copy has done its work. A note being shown is not modified yet, which says
-    // nothing about its copy.
-    if (!modified && !m_loading)
+    // nothing about its copy, and neither does a large one that was not modified until complete.
+    const bool wasModified = std::exchange(m_modified, modified);
+    if (!modified && wasModified && !m_loading)
         removeCopy();
 }
 
@@ -404,8 +407,16 @@ void Recovery::restore(const recovery::Copy &copy)
 {
     if (!m_navigation.goTo(copy.category, copy.tab))
         return;
+    // A large note is shown while it loads; its complete document would replace the copy's text.
+    if (m_lifecycle.loading()) {
+        QEventLoop loop;
+        connect(&m_lifecycle, &NoteLifecycle::noteCompleted, &loop, &QEventLoop::quit);
+        connect(&m_lifecycle, &NoteLifecycle::noteLoaded, &loop, &QEventLoop::quit);
+        if (m_lifecycle.loading())
+            loop.exec();
+    }
     const NotebookPosition &pos = m_session.position();
-    if (pos.currentCategory != copy.category || pos.currentTab != copy.tab)
+    if (m_lifecycle.loading() || pos.currentCategory != copy.category || pos.currentTab != copy.tab)
         return;
     // The grid shows a table note's text as it is put into the editor.
     const bool table = m_lifecycle.tableViewOn();

@@ -95,5 +95,6 @@ private:
     // no copy behind under its old number.
     QString m_written;
     bool m_loading = false;
+    bool m_modified = false; // as the last modifiedChanged() said
     bool m_errorShown = false;
 };

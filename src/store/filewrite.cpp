@@ -255,6 +255,12 @@ bool AtomicFileWriter::nameUnnamed()
     return false;
 }
 
+void AtomicFileWriter::giveOwner()
+{
+    m_giveOwner = false;
+    [[maybe_unused]] const int ownerSet = ::fchown(m_fd, m_owner, m_group);
+}
+
 bool AtomicFileWriter::open(QString *error)
 {
     // Unnamed, a file killed with its writer takes its blocks with it. Locked before it gets its
@@ -274,9 +280,13 @@ bool AtomicFileWriter::open(QString *error)
     // The new file keeps the old one's permissions and owner, and a new note gets the usual
     // permissions; neither is a reason to refuse the write.
     [[maybe_unused]] const int modeSet = ::fchmod(m_fd, replacing ? (old.st_mode & 07777) : creationMode());
-    if (replacing && ::geteuid() == 0) {
-        [[maybe_unused]] const int ownerSet = ::fchown(m_fd, old.st_uid, old.st_gid);
-    }
+    // An unnamed file is given away only once it has its name: naming another user's file takes
+    // the right to override file permissions, which root may lack.
+    m_giveOwner = replacing && ::geteuid() == 0;
+    m_owner = old.st_uid;
+    m_group = old.st_gid;
+    if (m_giveOwner && !m_unnamed)
+        giveOwner();
     // A large file written again is about as long as before: its blocks are reserved at once,
     // so the file system does not allocate them piece by piece while the bytes come (a tenth
     // off the save of a 20 MB note). Where it cannot, the write goes on without.
@@ -338,6 +348,8 @@ bool AtomicFileWriter::commit(QString *error, FolderSync folderSync)
         failure = errno;
     if (failure == 0 && m_unnamed && !nameUnnamed())
         failure = errno;
+    if (failure == 0 && m_giveOwner)
+        giveOwner();
     if (failure == 0)
         reached(WriteStep::Named, m_finalName, m_temporary);
     bool replaced = false;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace store {
 
 // Reads a whole file. False with a message naming the file and the system's reason when it is
@@ -63,6 +65,8 @@ private:
     bool openNamed(QString *error);
     // Gives the unnamed file its temporary name; errno on failure.
     bool nameUnnamed();
+    // Gives the file the owner of the file it replaces (root only).
+    void giveOwner();
 
     static constexpr qsizetype WritebackFrom = qsizetype(64) << 10;
     static constexpr qint64 ReserveFrom = qint64(1) << 20;
@@ -76,6 +80,9 @@ private:
     int m_failure = 0;
     qint64 m_written = 0;
     bool m_reserved = false; // the old file's size is reserved for the new one
+    bool m_giveOwner = false; // the old file's owner is still to be given to the new one
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
 };
 
 // Removes the temporary files that writers of this program left in `folder` when they were

@@ -6,6 +6,7 @@
 // the changes removes it, and a locked note is never copied.
 
 #include "app/qtprompts.h"
+#include "note/navigation.h"
 #include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "note/recovery.h"
@@ -14,6 +15,7 @@
 #include "special/cryptFile/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QAction>
@@ -119,6 +121,8 @@ private slots:
     void closingWithoutTheUnsavedChangesRemovesTheCopy();
     void lockedNoteIsNeverCopied();
     void loadingTheOtherProgramsTextDropsTheCopy();
+    void largeNoteKeepsItsCopyOnceLoaded_data();
+    void largeNoteKeepsItsCopyOnceLoaded();
     void lineDifference_data();
     void lineDifference();
 };
@@ -550,6 +554,42 @@ void RecoveryTest::loadingTheOtherProgramsTextDropsTheCopy()
     QVERIFY(!form.note().modified);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+void RecoveryTest::largeNoteKeepsItsCopyOnceLoaded_data()
+{
+    QTest::addColumn<bool>("restore"); // otherwise put off, and the note shown later
+    QTest::newRow("put off") << false;
+    QTest::newRow("restored") << true;
+}
+
+void RecoveryTest::largeNoteKeepsItsCopyOnceLoaded()
+{
+    // A note loaded in the background is complete only after it was shown: that is no save.
+    QFETCH(bool, restore);
+    const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", u"4096"_s);
+    FormFixture fx;
+    fx.writeFile(u"0-0.txt"_s, "shown first");
+    QByteArray large;
+    for (int i = 0; large.size() < 200000; ++i)
+        large += "line " + QByteArray::number(i) + " of a note loaded in the background\r\n";
+    fx.writeFile(u"0-1.txt"_s, large);
+    const QString recovered = QString::fromLatin1(large).replace(u"\r\n"_s, u"\n"_s) + u"typed before the crash"_s;
+    writeCopy(fx, 0, 1, recovered, QDateTime::currentDateTimeUtc(), notes::FileStamp::hashOf(large));
+
+    fx.prompts.answerChoice(restore ? 1 : -1);
+    TForm1 &form = fx.start();
+    QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
+    if (!restore)
+        QVERIFY(form.navigation().goToTab(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.note().loading, 10000);
+    QVERIFY(fx.prompts.failures().isEmpty());
+    QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 0);
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(form.ui().memo1->noteText() == recovered, restore);
+    QCOMPARE(form.note().modified, restore);
+    QVERIFY(QFileInfo::exists(copyPath(fx, 0, 1)));
+    QCOMPARE(fx.readFile(u"0-1.txt"_s), large);
 }
 
 QUILLMARK_TEST(RecoveryTest)

@@ -69,6 +69,7 @@ private slots:
     void writePastTheFileSizeLimitKeepsOldFile_data();
     void writePastTheFileSizeLimitKeepsOldFile();
     void writeKeepsLinksAndPermissions();
+    void writeKeepsAnotherUsersNoteHis();
     void writeOverALargeFileHoldsOnlyItsBytes_data();
     void writeOverALargeFileHoldsOnlyItsBytes();
     void remove_data();
@@ -244,6 +245,36 @@ void FileWriteTest::writeKeepsLinksAndPermissions()
     const QFile::Permissions kept = QFile::permissions(folder.file(u"target.txt"_s)) & QFile::Permissions(0x7077);
     QCOMPARE(kept, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(folder.names(), (QStringList{u"0-0.txt"_s, u"target.txt"_s}));
+}
+
+void FileWriteTest::writeKeepsAnotherUsersNoteHis()
+{
+    // Root writes a note another user owns, without the right to override file permissions: the
+    // new file is his again, and the write neither fails nor leaves anything behind.
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    Folder folder;
+    folder.put(u"0-0.txt"_s, "old");
+    const QByteArray path = QFile::encodeName(folder.file(u"0-0.txt"_s));
+    QCOMPARE(::chown(path.constData(), 4321, 4321), 0);
+    QCOMPARE(::chmod(path.constData(), 0644), 0);
+    bool written = false;
+    QString error;
+    {
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        written = store::writeFileAtomically(folder.file(u"0-0.txt"_s), "new", &error);
+    }
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(folder.get(u"0-0.txt"_s), QByteArray("new"));
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(path.constData(), &info), 0);
+    QCOMPARE(int(info.st_uid), 4321);
+    QCOMPARE(int(info.st_gid), 4321);
+    QCOMPARE(int(info.st_mode & 07777), 0644);
+    QCOMPARE(folder.names(), QStringList{u"0-0.txt"_s});
 }
 
 void FileWriteTest::remove_data()
