@@ -396,14 +396,22 @@ bool syncFolderEntries(const QString &folder, QString *error)
 }
 
 namespace {
-// ".<name>.quillmark-XXXXXX", and the older ".<name>.XXXXXX" of the notebook's own files and the
-// recovery copies, whose names no user file is likely to take.
-bool isLeftTemporaryName(const char *name)
+enum class LeftName { None, Ours, Older };
+
+// ".<name>.quillmark-XXXXXX" is ours. The older ".<name>.XXXXXX" of the notebook's own files and
+// the recovery copies is also the pattern other programs write their temporary files under (rsync
+// does), so only such a file that holds no byte is taken for a killed save's: its reserved blocks
+// are all it has.
+LeftName leftTemporaryName(const char *name)
 {
-    static const QRegularExpression pattern(
-        uR"(^\.(?:.+\.quillmark-|(?:\d+-\d+\.txt|\d+-\d+\.recovery|categori|tab\d+\.tbs|CursPos\.ini)\.)[A-Za-z0-9]{6}$)"_s,
-        QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(QFile::decodeName(name)).hasMatch();
+    static const QRegularExpression ours(uR"(^\..+\.quillmark-[A-Za-z0-9]{6}$)"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression older(
+        uR"(^\.(?:\d+-\d+\.txt|\d+-\d+\.recovery|categori|tab\d+\.tbs|CursPos\.ini)\.[A-Za-z0-9]{6}$)"_s);
+    const QString decoded = QFile::decodeName(name);
+    return ours.match(decoded).hasMatch()    ? LeftName::Ours
+           : older.match(decoded).hasMatch() ? LeftName::Older
+                                             : LeftName::None;
 }
 } // namespace
 
@@ -420,8 +428,10 @@ int removeLeftTemporaries(const QString &folder)
     }
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) ||
-            !isLeftTemporaryName(entry->d_name))
+        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        const LeftName kind = leftTemporaryName(entry->d_name);
+        if (kind == LeftName::None)
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -434,9 +444,9 @@ int removeLeftTemporaries(const QString &folder)
         struct stat named
         {
         };
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
-            named.st_dev == held.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (kind == LeftName::Ours || held.st_size == 0) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0)
             ++removed;
         ::close(fd);
     }

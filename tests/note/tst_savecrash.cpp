@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <fcntl.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -210,20 +212,30 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "note");
-    // Left by writers that were killed: of the present pattern, and of the older one for the
-    // notebook's own files.
-    const QStringList dead{u".0-0.txt.quillmark-Ab12Cd"_s, u".categori.quillmark-xY34zW"_s, u".0-0.txt.Qw12Er"_s,
-                           u".12-3.txt.Qw12Er"_s,          u".tab0.tbs.a1B2c3"_s,           u".categori.ZZZZZZ"_s,
-                           u".CursPos.ini.k9K9k9"_s};
-    // Not ours, or not a file: never touched.
+    // Left by writers that were killed: of the present pattern, whatever they hold, and of the
+    // older one for the notebook's own files, holding no byte (only the blocks a save reserved).
+    const QStringList deadOurs{u".0-0.txt.quillmark-Ab12Cd"_s, u".categori.quillmark-xY34zW"_s};
+    const QStringList deadOlder{u".0-0.txt.Qw12Er"_s, u".12-3.txt.Qw12Er"_s, u".tab0.tbs.a1B2c3"_s,
+                                u".categori.ZZZZZZ"_s, u".CursPos.ini.k9K9k9"_s};
+    const QStringList dead = deadOurs + deadOlder;
+    // Not ours, or not a file: never touched. The older pattern is also another program's (rsync
+    // writes under it), or a user's own: a file of it that holds bytes stays.
     const QStringList others{u".bashrc.Ab12Cd"_s,
                              u".mydata.txt.Ab12Cd"_s,
                              u"0-0.txt.quillmark-Ab12Cd"_s,
                              u".0-0.txt.quillmark-Ab12C"_s,
                              u".0-0.txt.quillmark-Ab12Cd.bak"_s,
-                             u".tab0.tbs.a1B2c"_s};
-    for (const QString &name : dead + others)
+                             u".tab0.tbs.a1B2c"_s,
+                             u".1-1.txt.Ab12Cd"_s,
+                             u".categori.backup"_s};
+    for (const QString &name : deadOurs + others)
         fx.writeFile(name, "left");
+    for (const QString &name : deadOlder) {
+        QFile file(fx.path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // The blocks a save reserved before it was killed, past the end of the file.
+        ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, 0, 65536);
+    }
     QVERIFY(QDir(fx.startFolder()).mkdir(u".1-0.txt.quillmark-Folder"_s));
     fx.writeFile(u"outside/target.txt"_s, "outside");
     QVERIFY(QFile::link(fx.path(u"outside/target.txt"_s), fx.path(u".1-1.txt.quillmark-Linked"_s)));
