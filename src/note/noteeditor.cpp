@@ -226,6 +226,17 @@ void NoteEditor::dropEvent(QDropEvent *event)
     QPlainTextEdit::dropEvent(event);
 }
 
+void NoteEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || !source->text().contains(QChar(0))) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData plain;
+    plain.setText(source->text().remove(QChar(0)));
+    QPlainTextEdit::insertFromMimeData(&plain);
+}
+
 NoteEditor::Place NoteEditor::place() const
 {
     return {textCursor().position(), verticalScrollBar()->value()};

@@ -72,6 +72,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Text dropped or pasted with the middle button holds no NUL, as with Paste.
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     int visualLinesBefore(const QTextBlock &block) const;

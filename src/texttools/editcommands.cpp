@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +39,9 @@ QString selectedPlainText(const QTextCursor &cursor)
 
 QString firstLine(const QString &text)
 {
-    const qsizetype end = text.indexOf(u'\n');
-    return end < 0 ? text : text.left(end);
+    const auto end = std::find_if(text.cbegin(), text.cend(),
+                                  [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; });
+    return text.left(end - text.cbegin());
 }
 } // namespace
 
@@ -76,6 +80,19 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
             key->accept();
             if (event->type() == QEvent::KeyPress)
                 emit pasteKeyPressed();
+            return true;
+        }
+    }
+    // Text of several lines dropped into a cell: its first line goes in at the drop, and the
+    // cell's own text stays (the cell would otherwise keep only what comes before the break).
+    if (event->type() == QEvent::Drop) {
+        auto *cell = qobject_cast<QLineEdit *>(watched);
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString text = drop->mimeData() ? drop->mimeData()->text() : QString();
+        if (cell && m_grid.isAncestorOf(cell) && !cell->isReadOnly() && firstLine(text) != text) {
+            cell->setCursorPosition(cell->cursorPositionAt(drop->position().toPoint()));
+            cell->insert(firstLine(text));
+            drop->acceptProposedAction();
             return true;
         }
     }

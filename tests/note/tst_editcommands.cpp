@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +87,7 @@ private slots:
     void transferButtons();
     void cellCommandsInTableView();
     void pasteIntoACellBeingEdited();
+    void dropIntoACellBeingEdited();
     void pasteKeysInACellBeingEdited_data();
     void pasteKeysInACellBeingEdited();
     void pasteKeysOnAFocusedCell_data();
@@ -291,6 +293,32 @@ void EditCommandsTest::pasteIntoACellBeingEdited()
     QCOMPARE(cellEditor->text(), u"green apple"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(cell(form, 1, 1), u"green apple"_s);
+}
+
+void EditCommandsTest::dropIntoACellBeingEdited()
+{
+    FormFixture fx;
+    writeTable(fx);
+    TForm1 &form = fx.start();
+    activate(form);
+    clickCell(form, 1, 0);
+    pressKey(Qt::Key_F2);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QCOMPARE(cellEditor->text(), u"apple"_s);
+    // Two lines dropped before the cell's text: the first goes in, the cell's own text stays.
+    QMimeData data;
+    data.setText(u"red\ngreen"_s);
+    const QPoint at(1, cellEditor->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cellEditor, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cellEditor, &drop);
+    QCOMPARE(cellEditor->text(), u"redapple"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(cell(form, 0, 1), u"redapple"_s);
+    QCOMPARE(cell(form, 0, 2), u"pear"_s);
 }
 
 // The keys that paste where the focus is.

@@ -95,6 +95,7 @@ private slots:
     void targetKeepsItsLineEnds_data();
     void targetKeepsItsLineEnds();
     void targetKeepsItsControlCodesAndEncoding();
+    void textDroppedIntoTheTargetHoldsNoNul();
     void openRefusesAFileThatIsNotText_data();
     void openRefusesAFileThatIsNotText();
 };
@@ -249,6 +250,33 @@ void LinkTargetsTest::targetKeepsItsControlCodesAndEncoding()
     QVERIFY(form.note().modified);
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"outside/log.txt"_s), bytes);
+}
+
+void LinkTargetsTest::textDroppedIntoTheTargetHoldsNoNul()
+{
+    // A drop is a paste by the mouse: like Paste, it puts no NUL into the file, which would no
+    // longer be text the next time it is shown.
+    FormFixture fx;
+    fx.writeSettings(Plain);
+    fx.writeFile(u"tab0.tbs"_s, "mine\r\nlink\r\n");
+    fx.writeFile(u"0-0.txt"_s, "my note");
+    fx.writeFile(u"outside/a.txt"_s, "a\n");
+    TForm1 &form = fx.start();
+    linkTo(fx, form, fx.path(u"outside/a.txt"_s), LinkBy::NoteFile);
+    QWidget *viewport = form.ui().memo1->viewport();
+    QMimeData data;
+    data.setText(u"x"_s + QChar(0) + u"y"_s);
+    const QPoint at(2, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    QVERIFY(form.note().modified);
+    clickTab(form, 0);
+    QCOMPARE(fx.readFile(u"outside/a.txt"_s), QByteArray("xya\n"));
+    clickTab(form, 1);
+    QVERIFY(!form.ui().memo1->isReadOnly());
 }
 
 void LinkTargetsTest::openRefusesAFileThatIsNotText_data()
