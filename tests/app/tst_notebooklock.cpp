@@ -435,7 +435,7 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest_data()
     // A request that is not quite one is refused whole: nothing is raised, nothing answered.
     const QList<std::pair<const char *, QByteArray>> refused = {
         {"a token too long", "raise xdg-activation-token=" + longest + "k\n"},
-        {"a control character", "raise xdg-activation-token=ab\x01cd\n"},
+        {"a control character", "raise xdg-activation-token=ab\x01" "cd\n"},
         {"an escape sequence", "raise desktop-startup-id=\x1b]0;x\x07\n"},
         {"a byte past ASCII", "raise xdg-activation-token=caf\xc3\xa9\n"},
         {"a NUL", QByteArray("raise xdg-activation-token=ab\0cd\n", 34)},
