@@ -172,8 +172,10 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
     TForm1 &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const quint32 window = liveWindow(&form);
+    // The window manager draws a frame, once it has taken the window in (on a busy machine a
+    // moment after it is exposed).
+    QTRY_VERIFY(placeOnTheServer(&form) != form.frameGeometry().topLeft());
     const QPoint inside = placeOnTheServer(&form);
-    QVERIFY(inside != form.frameGeometry().topLeft()); // the window manager draws a frame
 
     // Round after round: above the others while the flag says so, on the same X window, in its
     // place; "X" takes it off the top.
@@ -202,7 +204,7 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(aboveOthers(&form));
-    QCOMPARE(placeOnTheServer(&form), inside);
+    QTRY_COMPARE(placeOnTheServer(&form), inside);
 }
 
 void WindowManagerTest::stayOnTopFromTheSettingsAtStart()
