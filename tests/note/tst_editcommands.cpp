@@ -60,18 +60,6 @@ void writeTable(FormFixture &fx)
                                "__________\r\nplum\r\n3\r\n");
 }
 
-void clickCell(TForm1 &form, int gridRow, int column)
-{
-    TableGrid *grid = form.ui().TableStringGrid1;
-    const QModelIndex index = grid->model()->index(gridRow - 1, column);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-    QCOMPARE(grid->currentIndex(), index);
-}
-
-QString cell(TForm1 &form, int column, int gridRow)
-{
-    return form.ui().TableStringGrid1->tableModel()->grid().cell(column, gridRow);
-}
 } // namespace
 
 class EditCommandsTest : public QObject

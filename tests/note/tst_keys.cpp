@@ -62,19 +62,6 @@ void writeNotebook(FormFixture &fx, const QString &moreSettings = QString())
     fx.writeFile(u"0-2.txt"_s, "note three");
 }
 
-void clickCell(TForm1 &form, int gridRow, int column)
-{
-    TableGrid *grid = form.ui().TableStringGrid1;
-    const QModelIndex index = grid->model()->index(gridRow - 1, column);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-    QCOMPARE(grid->currentIndex(), index);
-}
-
-QString cell(TForm1 &form, int column, int gridRow)
-{
-    return form.ui().TableStringGrid1->tableModel()->grid().cell(column, gridRow);
-}
-
 enum class Effect { OpenAsked, SaveAsked, HelpOpened, Exited, FontLarger, FontSmaller };
 
 } // namespace

@@ -122,10 +122,11 @@ void LongTextsTest::optionsDialogStaysOnTheScreen()
     QRect screen;
     QList<QRect> buttons;
     QString okTip;
+    bool exposed = false;
     fx.prompts.answerDialog([&](QDialog &d) {
         auto &dialog = static_cast<TFormOptions &>(d);
         dialog.show();
-        QTest::qWaitForWindowExposed(&dialog);
+        exposed = QTest::qWaitForWindowExposed(&dialog);
         frame = dialog.frameGeometry();
         screen = available(&dialog);
         for (const QWidget *button : {dialog.OK, dialog.Cancel})
@@ -136,6 +137,7 @@ void LongTextsTest::optionsDialogStaysOnTheScreen()
     });
     fx.form().actions().Options2->trigger();
     QVERIFY(fx.prompts.failures().isEmpty());
+    QVERIFY(exposed);
     QVERIFY2(screen.contains(frame), qPrintable(u"%1 in %2"_s.arg(frame.width()).arg(screen.width())));
     for (const QRect &button : std::as_const(buttons))
         QVERIFY(!button.isEmpty() && screen.contains(button));

@@ -39,27 +39,6 @@ bool gridShown(TForm1 &form)
     return form.ui().viewingPanel->currentWidget() == gridOf(form);
 }
 
-// A cell by the table's own numbering: row 0 is the header row, so gridRow counts from 1 here.
-void clickCell(TForm1 &form, int gridRow, int column)
-{
-    TableGrid *grid = gridOf(form);
-    const QModelIndex index = grid->model()->index(gridRow - 1, column);
-    QVERIFY(index.isValid());
-    grid->scrollTo(index);
-    const bool wasSelected = grid->selectionModel()->isSelected(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-    QCOMPARE(grid->currentIndex(), index);
-    // A click on the selected cell opens its editor after the double-click time, and keys typed
-    // before that are not taken: wait for it as the user does.
-    if (wasSelected)
-        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
-}
-
-QString cell(TForm1 &form, int column, int gridRow)
-{
-    return gridOf(form)->tableModel()->grid().cell(column, gridRow);
-}
-
 QStringList header(TForm1 &form)
 {
     QStringList texts;

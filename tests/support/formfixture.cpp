@@ -7,13 +7,17 @@
 #include "note/notelifecycle.h"
 #include "note/tabrow.h"
 #include "note/tform1.h"
+#include "table/tablegrid.h"
+#include "table/tablemodel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -186,4 +190,22 @@ bool waitForNote(TForm1 &form, int timeoutMs)
     while (form.lifecycle().loading() && timer.elapsed() < timeoutMs)
         QTest::qWait(5);
     return !form.lifecycle().loading();
+}
+
+void clickCell(TForm1 &form, int gridRow, int column)
+{
+    TableGrid *grid = form.ui().TableStringGrid1;
+    const QModelIndex index = grid->model()->index(gridRow - 1, column);
+    QVERIFY(index.isValid());
+    grid->scrollTo(index);
+    const bool wasSelected = grid->selectionModel()->isSelected(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QCOMPARE(grid->currentIndex(), index);
+    if (wasSelected && grid->editTriggers() != QAbstractItemView::NoEditTriggers)
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+}
+
+QString cell(TForm1 &form, int column, int gridRow)
+{
+    return form.ui().TableStringGrid1->tableModel()->grid().cell(column, gridRow);
 }

@@ -86,3 +86,10 @@ void typeInGrid(const QString &text);
 // A key pressed and released where the focus is; a cell's editor closes from the event loop
 // between the two, as it does for the user.
 void pressKey(Qt::Key key);
+// A click on a cell of the shown table by the table's own numbering: row 0 is the header row, so
+// gridRow counts from 1. A click on the selected cell opens its editor after the double-click
+// time (in a table that can be edited), and keys typed before that are not taken: it waits for it
+// as the user does.
+void clickCell(TForm1 &form, int gridRow, int column);
+// The text of a cell of the shown table, by the table's own numbering.
+QString cell(TForm1 &form, int column, int gridRow);
