@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "LoadVal/settings.h"
+#include "settings/settings.h"
 #include "support/formfixture.h"
 
 class QString;

@@ -7,10 +7,10 @@
 #include "loopgaps.h"
 #include "notebookgen.h"
 
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -50,7 +50,7 @@ QList<Row> hugeNoteRows(qsizetype bytes, int reps)
     if (tab < 0)
         return {gap, first};
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     QCoreApplication::processEvents();
     NoteEditor *editor = f.ui().memo1;
 

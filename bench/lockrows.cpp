@@ -3,8 +3,8 @@
 
 #include "lockrows.h"
 
-#include "special/cryptFile/notecipher.h"
-#include "special/cryptFile/strongcipher.h"
+#include "special/locking/notecipher.h"
+#include "special/locking/strongcipher.h"
 
 #include <QRandomGenerator>
 

@@ -11,31 +11,31 @@
 #include "searchfloors.h"
 
 #include "commandlinerows.h"
-#include "dialogs/edittab1.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "dialogs/categoriesdialog.h"
 #include "hugenoterows.h"
 #include "lockrows.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
 #include "note/notelimits.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/htmlexport.h"
+#include "output/printing/printcommands.h"
+#include "output/printing/selecttabsdialog.h"
 #include "output/searchcommands.h"
-#include "output/selprint/printcommands.h"
-#include "output/selprint/selprint.h"
 #include "saverows.h"
 #include "special/externalfiles.h"
-#include "special/imagefiles/imagenotes.h"
-#include "special/imagefiles/pictureview.h"
+#include "special/pictures/imagenotes.h"
 #include "startuprows.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/subtablist.h"
 #include "versionrows.h"
+#include "widgets/noteeditor.h"
+#include "widgets/pictureview.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,7 +185,7 @@ Row startUp(const Run &run)
             bf.start();
             settle();
         });
-        TForm1 &f = bf.form();
+        MainWindow &f = bf.form();
         check(f.ui().memo1->noteText() == expected, u"start-up shows note 0-0"_s);
         check(f.tabList().entries.size() == tabs, u"start-up loads the tab list"_s);
         noProblems(bf, u"start-up"_s);
@@ -227,7 +227,7 @@ QList<Row> showAndSave(const Run &run)
     const QString text = editorTextOf(fileBytes(path));
 
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     NoteEditor *editor = f.ui().memo1;
     QPlainTextEdit bare;
@@ -284,7 +284,7 @@ QList<Row> showAndSave(const Run &run)
 int peakMemoryChild(const QString &folder)
 {
     BenchForm bf(folder);
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     const qlonglong before = peakResidentKiB();
     clickTab(f, 1);
@@ -343,7 +343,7 @@ Row largestNote(const Run &run)
         return show;
     const QString text = editorTextOf(fileBytes(notePath(dir.path(), 0, tab)));
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     QPlainTextEdit bare;
     bare.setFont(f.ui().memo1->font());
@@ -384,12 +384,12 @@ Row tabSwitch(const Run &run)
     // Two windows at once: the second one's settings folder is given back first, so each window
     // ends with its own settings file.
     BenchForm largeForm(large.path());
-    TForm1 &fl = largeForm.start();
+    MainWindow &fl = largeForm.start();
     BenchForm smallForm(small.path());
-    TForm1 &fs = smallForm.start();
+    MainWindow &fs = smallForm.start();
     settle();
 
-    auto once = [](TForm1 &f, int tab) {
+    auto once = [](MainWindow &f, int tab) {
         QDir::setCurrent(f.folders().working);
         const qint64 ns = timed([&] {
             clickTab(f, tab);
@@ -430,7 +430,7 @@ Row deleteTab(const Run &run)
                 return row;
             const QByteArray second = fileBytes(notePath(dir.path(), 0, 1));
             BenchForm bf(dir.path());
-            TForm1 &f = bf.start();
+            MainWindow &f = bf.start();
             settle();
             bf.prompts.answerYes();
             row.measured.add(timed([&] {
@@ -473,7 +473,7 @@ Row deleteCategory(const Run &run)
                 return row;
             const QByteArray moved = fileBytes(notePath(dir.path(), 1, 0));
             BenchForm bf(dir.path());
-            TForm1 &f = bf.start();
+            MainWindow &f = bf.start();
             settle();
             bf.prompts.answerDialog([&bf](QDialog &d) {
                 auto &dialog = static_cast<TEditForm &>(d);
@@ -536,7 +536,7 @@ Row subTabGrowth(const Run &run)
     if (!check(small > 0 && large > 0, u"adding the SubTab notes: "_s + error))
         return row;
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     // The two notes take turns, as every work and its floor do, so that drift of the machine
     // touches both; each is shown again before its list is built.
     auto measure = [&](int tab, int subTabs, Samples &samples) {
@@ -577,7 +577,7 @@ Row tableGrowth(const Run &run)
     if (!check(small > 0 && large > 0, u"adding the table notes: "_s + error))
         return row;
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     auto once = [&](int tab, int rows) {
         // As a tab switch shows it, without the save of the note before it.
@@ -619,7 +619,7 @@ QList<Row> searchAll(const Run &run)
     if (!floors.hasGrep())
         return {row};
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     FindDialog &dialog = f.searches().dialog();
     const QString expected = u"End of search for \""_s + AbsentWord + u'"';
@@ -664,7 +664,7 @@ QList<Row> openFiles(const Run &run)
     }
     const QString text = editorTextOf(fileBytes(path));
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     QPlainTextEdit bare;
     bare.setFont(f.ui().memo1->font());
@@ -768,7 +768,7 @@ Row printTabsGrowth(const Run &run)
     if (!makeNotebook(dir.path(), 1, large, run.sizes.noteBytes, false))
         return row;
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     auto once = [&](int notes, Samples &samples, int i) {
         QList<int> rows;
@@ -815,7 +815,7 @@ Row showPicture(const Run &run)
             return row;
     }
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     settle();
     for (int i = 0; i < run.repsOf(5); ++i) {
         f.images().hidePicture();

@@ -8,12 +8,12 @@
 #include "loopgaps.h"
 #include "notebookgen.h"
 
-#include "note/actions.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
 #include "store/notebookfiles.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ QList<Row> saveBlockRows(qsizetype bytes, int reps)
         return {gap};
     const QString path = store::withTrailingSlash(dir.path()) + store::NoteFileName(0, tab);
     BenchForm bf(dir.path());
-    TForm1 &f = bf.start();
+    MainWindow &f = bf.start();
     QCoreApplication::processEvents();
     f.navigation().goToTab(tab);
     while (f.lifecycle().loading())

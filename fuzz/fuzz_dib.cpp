@@ -5,7 +5,7 @@
 
 #include "fuzzsupport.h"
 
-#include "special/imagefiles/dib.h"
+#include "special/pictures/dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,7 @@
 
 #include "fuzzsupport.h"
 
-#include "special/cryptFile/notecipher.h"
+#include "special/locking/notecipher.h"
 #include "store/textcodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -6,8 +6,8 @@
 
 #include "fuzzsupport.h"
 
-#include "LoadVal/languagetexts.h"
-#include "special/imagefiles/jpegdecode.h"
+#include "settings/languagetexts.h"
+#include "special/pictures/jpegdecode.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "fuzzsupport.h"
 
-#include "LoadVal/languagetexts.h"
+#include "settings/languagetexts.h"
 #include "store/inifile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -6,8 +6,8 @@
 
 #include "fuzzsupport.h"
 
-#include "LoadVal/languagetexts.h"
-#include "special/imagefiles/metafile.h"
+#include "settings/languagetexts.h"
+#include "special/pictures/metafile.h"
 
 #include <QGuiApplication>
 

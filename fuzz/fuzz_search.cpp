@@ -7,8 +7,8 @@
 
 #include "fuzzsupport.h"
 
-#include "LoadVal/languagetexts.h"
 #include "output/notesearch.h"
+#include "settings/languagetexts.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 

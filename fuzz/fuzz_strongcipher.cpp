@@ -7,7 +7,7 @@
 
 #include "fuzzsupport.h"
 
-#include "special/cryptFile/strongcipher.h"
+#include "special/locking/strongcipher.h"
 
 namespace {
 

@@ -64,7 +64,7 @@ int writePixels(const QString &out, const QString &sizeList, const QStringList &
               [](const Entry &a, const Entry &b) { return a.name != b.name ? a.name < b.name : a.size < b.size; });
 
     QByteArray text = "// Made by the build from the SVG drawings: do not edit.\n"
-                      "#include \"app/compiledpixels.h\"\n\n"
+                      "#include \"widgets/compiledpixels.h\"\n\n"
                       "namespace {\n";
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const QImage &image = entries[k].image;

@@ -3,9 +3,9 @@
 
 // Saves a picture of the main window on a copy of the sample notebook:
 // quillmark_screenshot SAMPLE_NOTEBOOK OUT.png. Run under an X server (make screenshot).
-#include "app/application.h"
 #include "app/qtprompts.h"
-#include "note/tform1.h"
+#include "widgets/application.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     setUpApplication();
     QtPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     prompts.setParent(&form);
     if (!form.ClaimWorkingFolder())
         return 1;

@@ -3,12 +3,12 @@
 
 #include "app/commandline.h"
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/settings.h"
 #include "note/notefile.h"
 #include "output/htmlexport.h"
 #include "output/notesearch.h"
 #include "output/readahead.h"
+#include "settings/languagetexts.h"
+#include "settings/settings.h"
 #include "store/notebookfiles.h"
 
 #include <QCommandLineParser>

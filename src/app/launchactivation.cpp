@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include "dialogs/x11connection.h"
+#include "widgets/x11connection.h"
 
 #ifdef QUILLMARK_X11_CONNECTION
 #define QUILLMARK_X11_LAUNCH 1

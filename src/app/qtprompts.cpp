@@ -3,8 +3,8 @@
 
 #include "app/qtprompts.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/screenfit.h"
+#include "settings/languagetexts.h"
+#include "widgets/screenfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

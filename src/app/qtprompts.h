@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/x11windows.h"
-#include "dialogs/prompts.h"
+#include "core/prompts.h"
 
 class QMessageBox;
 class QWidget;

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "dialogs/foregroundwindows.h"
+#include "core/foregroundwindows.h"
 
 // The window manager's view on X11 (EWMH), read through the X connection Qt already holds.
 // Elsewhere (Wayland, offscreen) and without a window manager it is not available.

@@ -3,13 +3,13 @@
 
 #include "dialing/phonedial.h"
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/settings.h"
-#include "dialogs/prompts.h"
-#include "note/noteeditor.h"
+#include "core/prompts.h"
 #include "note/notestate.h"
+#include "settings/languagetexts.h"
+#include "settings/settings.h"
 #include "store/inifile.h"
 #include "table/tablecommands.h"
+#include "widgets/noteeditor.h"
 
 #include <QDir>
 #include <QFileInfo>

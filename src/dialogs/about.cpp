@@ -3,8 +3,8 @@
 
 #include "dialogs/about.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/contrast.h"
+#include "settings/languagetexts.h"
+#include "widgets/contrast.h"
 
 #include <QApplication>
 #include <QBoxLayout>

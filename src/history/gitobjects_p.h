@@ -8,7 +8,7 @@
 
 #include "history/historystore.h"
 
-#include "LoadVal/workingfolderrules.h"
+#include "settings/workingfolderrules.h"
 #include "store/notebookfiles.h"
 #include <QCryptographicHash>
 #include <QDir>

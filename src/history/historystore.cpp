@@ -5,7 +5,7 @@
 
 #include "history/historyworker_p.h"
 
-#include "LoadVal/workingfolderrules.h"
+#include "settings/workingfolderrules.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "core/notemoves.h"
 #include "history/historystore.h"
-#include "history/notemoves.h"
 #include "history/renumbersteps.h"
 
 #include <QDateTime>

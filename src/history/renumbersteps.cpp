@@ -3,11 +3,11 @@
 
 #include "history/renumbersteps.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/prompts.h"
+#include "core/prompts.h"
 #include "history/historystore.h"
 #include "note/notestate.h"
 #include "note/recovery.h"
+#include "settings/languagetexts.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/positionfile.h"

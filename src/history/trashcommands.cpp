@@ -3,13 +3,13 @@
 
 #include "history/trashcommands.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/prompts.h"
+#include "core/navigation.h"
+#include "core/prompts.h"
 #include "history/noteversions.h"
-#include "note/navigation.h"
 #include "note/notefile.h"
 #include "note/notestate.h"
 #include "note/tabediting.h"
+#include "settings/languagetexts.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 

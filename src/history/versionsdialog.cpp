@@ -3,9 +3,9 @@
 
 #include "history/versionsdialog.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/contrast.h"
 #include "note/recovery.h"
+#include "settings/languagetexts.h"
+#include "widgets/contrast.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

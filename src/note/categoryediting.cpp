@@ -3,11 +3,11 @@
 
 #include "note/categoryediting.h"
 
-#include "dialogs/edittab1.h"
-#include "dialogs/prompts.h"
-#include "history/notemoves.h"
-#include "note/cursorpositions.h"
-#include "note/navigation.h"
+#include "core/cursorpositions.h"
+#include "core/navigation.h"
+#include "core/notemoves.h"
+#include "core/prompts.h"
+#include "dialogs/categoriesdialog.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"

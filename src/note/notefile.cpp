@@ -3,9 +3,9 @@
 
 #include "note/notefile.h"
 
-#include "LoadVal/languagetexts.h"
 #include "note/notelimits.h"
-#include "special/cryptFile/notecipher.h"
+#include "settings/languagetexts.h"
+#include "special/locking/notecipher.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "special/cryptFile/strongcipher.h"
+#include "special/locking/strongcipher.h"
 #include "store/textcodec.h"
 
 #include <QByteArray>

@@ -3,11 +3,11 @@
 
 #include "note/notehistory.h"
 
-#include "note/actions.h"
-#include "note/commandstates.h"
-#include "note/navigation.h"
+#include "core/commandstates.h"
+#include "core/navigation.h"
 #include "note/notestate.h"
 #include "store/notebookfiles.h"
+#include "widgets/actions.h"
 
 #include <QAction>
 #include <QMenu>

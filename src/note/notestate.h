@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
+#include "settings/languagetexts.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 

@@ -3,13 +3,13 @@
 
 #include "note/outsidechanges.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/prompts.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
+#include "core/navigation.h"
+#include "core/prompts.h"
 #include "note/notefile.h"
 #include "note/tabediting.h"
+#include "settings/languagetexts.h"
 #include "store/notebookfiles.h"
+#include "widgets/noteeditor.h"
 
 #include <QDir>
 #include <QFileInfo>

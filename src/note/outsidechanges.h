@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "note/notelifecycle.h"
+#include "core/notelifecycle.h"
 #include "note/notestate.h"
 
 #include <QFileSystemWatcher>

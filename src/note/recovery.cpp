@@ -3,12 +3,12 @@
 
 #include "note/recovery.h"
 
-#include "LoadVal/languagetexts.h"
-#include "dialogs/prompts.h"
-#include "note/navigation.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "core/prompts.h"
 #include "note/notefile.h"
-#include "note/notelifecycle.h"
 #include "note/notestate.h"
+#include "settings/languagetexts.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 

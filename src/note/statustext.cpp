@@ -3,7 +3,7 @@
 
 #include "note/statustext.h"
 
-#include "LoadVal/languagetexts.h"
+#include "settings/languagetexts.h"
 
 using namespace Qt::StringLiterals;
 using lang::Message;

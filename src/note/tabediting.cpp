@@ -3,12 +3,12 @@
 
 #include "note/tabediting.h"
 
-#include "dialogs/FormCat.h"
-#include "dialogs/prompts.h"
-#include "history/notemoves.h"
-#include "note/cursorpositions.h"
-#include "note/navigation.h"
-#include "note/notelifecycle.h"
+#include "core/cursorpositions.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "core/notemoves.h"
+#include "core/prompts.h"
+#include "dialogs/movetocategorydialog.h"
 #include "store/filewrite.h"
 #include "store/positionfile.h"
 #include "store/renumber.h"

@@ -3,7 +3,7 @@
 
 #include "output/finddialog.h"
 
-#include "LoadVal/languagetexts.h"
+#include "settings/languagetexts.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -3,13 +3,13 @@
 
 #include "output/htmlview.h"
 
-#include "LoadVal/settingsmodel.h"
-#include "dialogs/prompts.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
+#include "core/navigation.h"
+#include "core/prompts.h"
 #include "note/notestate.h"
-#include "note/tabrow.h"
 #include "output/htmlexport.h"
+#include "settings/settingsmodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
 
 #include <QAction>
 #include <QFileInfo>

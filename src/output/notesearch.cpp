@@ -6,8 +6,8 @@
 #include "output/readahead.h"
 #include "output/textscan.h"
 
-#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
+#include "settings/languagetexts.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"

@@ -3,13 +3,13 @@
 
 #include "output/searchcommands.h"
 
-#include "note/notelifecycle.h"
+#include "core/notelifecycle.h"
 
-#include "dialogs/prompts.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
+#include "core/navigation.h"
+#include "core/prompts.h"
 #include "note/notestate.h"
 #include "output/finddialog.h"
+#include "widgets/noteeditor.h"
 
 #include <QLineEdit>
 

@@ -3,12 +3,12 @@
 
 #include "table/tablecommands.h"
 
-#include "note/notelifecycle.h"
+#include "core/notelifecycle.h"
+#include "core/statusbar.h"
 #include "note/notestate.h"
-#include "note/statusbar.h"
 #include "note/tabediting.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
+#include "widgets/tablegrid.h"
 
 #include <QAction>
 #include <QMenu>

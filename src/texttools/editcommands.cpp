@@ -3,13 +3,13 @@
 
 #include "texttools/editcommands.h"
 
-#include "note/commandstates.h"
-#include "note/noteeditor.h"
+#include "core/commandstates.h"
 #include "note/notestate.h"
 #include "store/textcodec.h"
 #include "table/tablecommands.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
 
 #include <QApplication>
 #include <QClipboard>

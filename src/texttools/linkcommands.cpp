@@ -3,12 +3,12 @@
 
 #include "texttools/linkcommands.h"
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/settingsmodel.h"
-#include "dialogs/prompts.h"
-#include "note/noteeditor.h"
+#include "core/prompts.h"
 #include "note/notestate.h"
+#include "settings/languagetexts.h"
+#include "settings/settingsmodel.h"
 #include "texttools/linkrules.h"
+#include "widgets/noteeditor.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

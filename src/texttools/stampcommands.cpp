@@ -3,15 +3,15 @@
 
 #include "texttools/stampcommands.h"
 
-#include "dialogs/prompts.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "core/prompts.h"
 #include "note/notestate.h"
 #include "note/tabediting.h"
-#include "special/imagefiles/imagenotes.h"
+#include "special/pictures/imagenotes.h"
 #include "table/tablecommands.h"
 #include "texttools/stamps.h"
+#include "widgets/noteeditor.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 
 #include "texttools/stamps.h"
 
-#include "LoadVal/languagetexts.h"
+#include "settings/languagetexts.h"
 
 using namespace Qt::StringLiterals;
 

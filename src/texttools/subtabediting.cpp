@@ -3,15 +3,15 @@
 
 #include "texttools/subtabediting.h"
 
-#include "LoadVal/settingsmodel.h"
-#include "note/noteeditor.h"
 #include "note/notestate.h"
+#include "settings/settingsmodel.h"
 #include "table/tablecommands.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/editcommands.h"
 #include "texttools/subtablist.h"
 #include "texttools/subtabrules.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
 
 #include <QScopedValueRollback>
 #include <QTextBlock>

@@ -3,17 +3,17 @@
 
 #include "texttools/subtablist.h"
 
-#include "LoadVal/settingsbinding.h"
-#include "LoadVal/settingsmodel.h"
-#include "dialogs/contrast.h"
-#include "note/actions.h"
-#include "note/commandstates.h"
-#include "note/noteeditor.h"
-#include "note/statusbar.h"
-#include "table/tablegrid.h"
+#include "core/commandstates.h"
+#include "core/custompalette.h"
+#include "core/statusbar.h"
+#include "settings/settingsmodel.h"
 #include "table/tablemodel.h"
 #include "texttools/linkrules.h"
 #include "texttools/subtabrules.h"
+#include "widgets/actions.h"
+#include "widgets/contrast.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
 
 #include <QAction>
 #include <QListWidget>

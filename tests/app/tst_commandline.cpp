@@ -5,10 +5,10 @@
 // --search prints for a notebook written here, and the pages --export-html writes compared with
 // those of the window's export command.
 
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/searchorderbook.h"
 #include "support/testregistry.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -271,7 +271,7 @@ void CommandLineTest::headlessExportEqualsTheWindowsExport()
     FormFixture fx;
     for (const auto &[name, bytes] : NotebookFiles)
         fx.writeFile(name, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().MakethenoteHTMLpage1->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
 

@@ -4,8 +4,8 @@
 // The window's style over the desktop's: what it draws in place of the desktop style's own must
 // not change a pixel of it.
 
-#include "app/iconstyle.h"
 #include "support/testregistry.h"
+#include "widgets/iconstyle.h"
 
 #include <QImage>
 #include <QPainter>

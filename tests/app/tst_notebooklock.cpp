@@ -5,10 +5,10 @@
 // another process holds the notebook it is to open.
 
 #include "app/notebooklock.h"
-#include "note/afterfirstpaint.h"
-#include "note/noteeditor.h"
+#include "core/afterfirstpaint.h"
+#include "widgets/noteeditor.h"
 #include "note/outsidechanges.h"
-#include "note/tform1.h"
+#include "window/mainwindow.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
@@ -238,7 +238,7 @@ void NotebookLockTest::theWindowOpensANotebookOnlyUnderALockOfItsOwn()
         cache.emplace("XDG_CACHE_HOME", blocked);
     }
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.folders().working, fx.startFolder());
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -337,7 +337,7 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
         fx.prompts.answerYes();
     else
         fx.prompts.answerNo();
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const auto asked = fx.prompts.askedOfKind(u"yesNo"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, u"The notebook %1 is in use by process %2, which does not answer.\n\n"
@@ -371,7 +371,7 @@ void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
     fx.writeFile(u"other/categori"_s, "Other\r\n");
     fx.writeFile(u"other/tab0.tbs"_s, "o0\r\n");
     const QString other = fx.path(u"other/"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString start = form.folders().working;
     QVERIFY(!QLockFile(NotebookLock::lockFilePath(start)).tryLock(0));
 
@@ -508,7 +508,7 @@ void NotebookLockTest::theSocketAndTheFolderWatchFollowTheFirstPaint()
     fx.writeFile(u"categori"_s, "Work\r\n");
     fx.writeFile(u"tab0.tbs"_s, "first\r\n");
     fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // The notebook is locked before it opens; the socket and the folder's watch wait until the
     // note has been painted.
     QVERIFY(!QLockFile(NotebookLock::lockFilePath(fx.startFolder())).tryLock(0));

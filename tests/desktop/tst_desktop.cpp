@@ -4,10 +4,10 @@
 // The program on a real X server (Xvfb): what the window manager and the user see of it.
 
 #include "app/qtprompts.h"
-#include "dialogs/edittab1.h"
-#include "note/tform1.h"
+#include "dialogs/categoriesdialog.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -94,7 +94,7 @@ void DesktopTest::windowTitleIsTheProgramsOwn()
 {
     FormFixture fx;
     fx.writeFile(u"categori"_s, "Work%80\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString expected = u"Quillmark  [Work%80]  "_s + fx.startFolder();
     QCOMPARE(form.windowTitle(), expected);
@@ -104,7 +104,7 @@ void DesktopTest::windowTitleIsTheProgramsOwn()
 void DesktopTest::dialogCaptionsAreTheirOwn()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QtPrompts prompts(&form);
     QString seen;
@@ -125,7 +125,7 @@ void DesktopTest::dialogCaptionsAreTheirOwn()
 void DesktopTest::categoriesDialogHasNoCloseBox()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QtPrompts prompts(&form);
     TEditForm &dialog = form.editForm();
@@ -151,7 +151,7 @@ void DesktopTest::categoriesDialogHasNoCloseBox()
 void DesktopTest::stayOnTopKeepsTheWindowInPlace()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(120, 90);
     form.resize(640, 470);

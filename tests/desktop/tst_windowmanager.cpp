@@ -4,12 +4,12 @@
 // The program under a real window manager (openbox on Xvfb): frames, stacking and the transient
 // dialogs the user sees.
 
-#include "LoadVal/optionsdialog.h"
-#include "note/actions.h"
-#include "note/tform1.h"
+#include "settings/optionsdialog.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "widgets/actions.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,7 +117,7 @@ bool above(const QWidget *upper, const QWidget *lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
-void clickX(TForm1 &form)
+void clickX(MainWindow &form)
 {
     form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s)->click();
 }
@@ -169,7 +169,7 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "intro\r\n__________\r\nTitle A\r\na1");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const quint32 window = liveWindow(&form);
     // The window manager draws a frame, once it has taken the window in (on a busy machine a
@@ -211,7 +211,7 @@ void WindowManagerTest::stayOnTopFromTheSettingsAtStart()
 {
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nStayonTop=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.actions().StayonTop2->isChecked());
     QTRY_VERIFY(aboveOthers(&form));
@@ -220,7 +220,7 @@ void WindowManagerTest::stayOnTopFromTheSettingsAtStart()
 void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.actions().StayonTop2->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

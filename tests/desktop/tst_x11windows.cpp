@@ -7,7 +7,7 @@
 
 #include "app/x11windows.h"
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

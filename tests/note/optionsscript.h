@@ -5,11 +5,11 @@
 
 // Running the Options dialog from a test, and reading what the window and the settings file show.
 
-#include "LoadVal/optionsdialog.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
+#include "settings/optionsdialog.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QFrame>
@@ -61,7 +61,7 @@ inline QString storedValue(const FormFixture &fx, const QString &group, const QS
     return file.value(group, key);
 }
 
-inline QRect placeOf(TForm1 &form, const QWidget *widget)
+inline QRect placeOf(MainWindow &form, const QWidget *widget)
 {
     return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
 }
@@ -76,14 +76,14 @@ inline QColor swatchColor(const QFrame *shape)
     return shape->palette().color(QPalette::Window);
 }
 
-inline QTextCharFormat formatAt(const TForm1 &form, int block, int column)
+inline QTextCharFormat formatAt(const MainWindow &form, int block, int column)
 {
     QTextCursor cursor(form.ui().memo1->document());
     cursor.setPosition(form.ui().memo1->document()->findBlockByNumber(block).position() + column + 1);
     return cursor.charFormat();
 }
 
-inline QStringList entries(const TForm1 &form)
+inline QStringList entries(const MainWindow &form)
 {
     QStringList list;
     for (int i = 0; i < form.ui().ListBoxSubTabs->count(); ++i)

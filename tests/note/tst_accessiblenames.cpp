@@ -4,23 +4,23 @@
 // Every control of the window and of its dialogs has a name a screen reader can say, from the
 // language in use.
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/optionsdialog.h"
-#include "dialogs/FormCat.h"
 #include "dialogs/about.h"
-#include "dialogs/edittab1.h"
+#include "dialogs/categoriesdialog.h"
+#include "dialogs/movetocategorydialog.h"
 #include "history/trashcommands.h"
 #include "history/versionsdialog.h"
-#include "note/actions.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "output/finddialog.h"
+#include "output/printing/selecttabsdialog.h"
 #include "output/searchcommands.h"
-#include "output/selprint/selprint.h"
+#include "settings/languagetexts.h"
+#include "settings/optionsdialog.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -126,7 +126,7 @@ private slots:
     {
         FormFixture fx;
         writeNotebook(fx);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         const QStringList unnamed = unnamedControls(&form);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
 
@@ -146,7 +146,7 @@ private slots:
     {
         FormFixture fx;
         writeNotebook(fx);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         // The Edit dialog takes its texts as it is shown.
         form.editForm().prepare({u"Work"_s}, 0);
         const QList<QWidget *> dialogs{&form.optionsDialog(), &form.searches().dialog(),    form.clipBook().window(),
@@ -170,7 +170,7 @@ private slots:
         writeNotebook(fx);
         fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
         fx.writeFile(u"Language/Ldeutsch.ini"_s, germanFile());
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         QCOMPARE(accessible(form.ui().memo1)->text(QAccessible::Name), u"Notiztext"_s);
         QCOMPARE(accessible(form.ui().tabRow)->text(QAccessible::Name), u"Notizen der Kategorie"_s);
         QCOMPARE(accessible(form.ui().panels[0])->text(QAccessible::Name), u"Cursorposition: 1 : 1"_s);

@@ -7,17 +7,17 @@
 // keeps the note modified and the old file whole, the note versions keep it as a Save command's
 // version, and the program's own write is never taken for a change made outside.
 
+#include "core/notelifecycle.h"
 #include "history/historystore.h"
 #include "history/noteversions.h"
-#include "note/actions.h"
-#include "note/noteeditor.h"
 #include "note/notefile.h"
-#include "note/notelifecycle.h"
-#include "note/tform1.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -52,12 +52,12 @@ QStringList notebookListing(const FormFixture &fx)
 }
 
 // A notebook of a small note at tab 0 and a large one at tab 1, shown and complete.
-TForm1 &startOnLargeNote(FormFixture &fx, const QByteArray &large)
+MainWindow &startOnLargeNote(FormFixture &fx, const QByteArray &large)
 {
     fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
     fx.writeFile(u"0-0.txt"_s, "the small note");
     fx.writeFile(u"0-1.txt"_s, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     [&] { QVERIFY(waitForNote(form)); }();
     return form;
@@ -86,7 +86,7 @@ void AsyncSaveTest::typingDuringTheSaveIsKeptForTheNext()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
     form.actions().Save1->trigger();
     // The window is back before the write has ended, and takes typing.
@@ -131,7 +131,7 @@ void AsyncSaveTest::typingWhileTheTextIsCopiedGoesWithIt()
     const ScopedEnv slices("QUILLMARK_SAVE_COPY", u"65536,65536"_s);
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
     form.actions().Save1->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
@@ -181,7 +181,7 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"edited"_s);
     form.actions().Save1->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
@@ -235,7 +235,7 @@ void AsyncSaveTest::failedSaveKeepsTheNoteAndTheFile()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     const QString path = fx.path(u"0-1.txt"_s);
     const QFileInfo before(path);
     {
@@ -275,7 +275,7 @@ void AsyncSaveTest::saveCommandVersionIsKeptAsOne()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(2 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     QDateTime now = QDateTime::currentDateTimeUtc();
     form.noteVersions().clock = [&now] { return now; };
     typeAtEnd(form, u"a"_s);
@@ -311,7 +311,7 @@ void AsyncSaveTest::saveTurningToUtf8KeepsTheFileAsItsVersion()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = "caf\xe9\r\n" + largeNote(2 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"\u4e2d"_s);
     form.actions().Save1->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
@@ -333,7 +333,7 @@ void AsyncSaveTest::ownWriteIsNoOutsideChange()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", QString::fromLatin1(Background));
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
     form.actions().Save1->trigger();
     // Typed into during the save: a change taken for an outside one would ask what to keep.
@@ -367,7 +367,7 @@ void AsyncSaveTest::smallNoteIsSavedAtOnce()
     const ScopedEnv background("QUILLMARK_BACKGROUND_BYTES", u"1000000000"_s);
     FormFixture fx;
     const QByteArray large = largeNote(2 << 20);
-    TForm1 &form = startOnLargeNote(fx, large);
+    MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
     form.actions().Save1->trigger();
     QVERIFY(!form.lifecycle().saveInFlight());

@@ -3,14 +3,14 @@
 
 // Category editing in the Edit dialog, through the real main window.
 
-#include "dialogs/edittab1.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "dialogs/categoriesdialog.h"
 #include "store/inifile.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,7 +50,7 @@ QMap<QString, QByteArray> snapshot(const FormFixture &fx)
 }
 
 // Runs the Edit dialog with a script of clicks, ending with Close.
-void editCategories(FormFixture &fx, TForm1 &form, std::function<void(TEditForm &)> clicks)
+void editCategories(FormFixture &fx, MainWindow &form, std::function<void(TEditForm &)> clicks)
 {
     fx.prompts.answerDialog([clicks](QDialog &d) {
         auto &dialog = static_cast<TEditForm &>(d);
@@ -82,7 +82,7 @@ void CategoryEditingTest::dialogShowsACopyWithTheCurrentRowSelected()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().NextCategory1->trigger();
     QStringList rows;
     int selected = -1;
@@ -104,7 +104,7 @@ void CategoryEditingTest::deleteCategoryRenumbersLaterCategories()
     FormFixture fx;
     writeFourCategories(fx);
     fx.writeFile(u"CursPos.ini"_s, "[Categories]\r\n1=1\r\n2=0\r\n3=1\r\n[Tabs]\r\n2-0=20\r\n3-1=31\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editCategories(fx, form, [&](TEditForm &d) {
         d.ListBox1->setCurrentRow(1);
         fx.prompts.answerYes();
@@ -141,7 +141,7 @@ void CategoryEditingTest::addAndDeleteInOneDialogChangesNothing()
     writeFourCategories(fx);
     fx.start();
     fx.close(); // the first start and end write their positions and settings
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     const auto before = snapshot(fx);
     editCategories(fx, again, [&](TEditForm &d) {
         fx.prompts.answerText(u"Extra"_s);
@@ -159,7 +159,7 @@ void CategoryEditingTest::renameChangesOnlyTheCategoryList()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     auto before = snapshot(fx);
     editCategories(fx, form, [&](TEditForm &d) {
         d.ListBox1->setCurrentRow(2);
@@ -185,7 +185,7 @@ void CategoryEditingTest::commandsWithoutASelectionSaySo()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editCategories(fx, form, [&](TEditForm &d) {
         d.ListBox1->clearSelection();
         d.EditTabName->click();
@@ -202,7 +202,7 @@ void CategoryEditingTest::closingUnchangedShowsTheSameNote()
     FormFixture fx;
     writeFourCategories(fx);
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().NextCategory1->trigger();
     form.actions().NextTab1->trigger();
     typeText(form.ui().memo1, u"typed "_s);
@@ -218,7 +218,7 @@ void CategoryEditingTest::addedCategoryGetsTheDefaultTabs()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editCategories(fx, form, [&](TEditForm &d) {
         fx.prompts.answerText(u"New one"_s);
         d.AddTabName->click();
@@ -235,7 +235,7 @@ void CategoryEditingTest::escapeClosesLikeClose()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerDialog([&](QDialog &d) {
         auto &dialog = static_cast<TEditForm &>(d);
         dialog.ListBox1->setCurrentRow(3);
@@ -256,7 +256,7 @@ void CategoryEditingTest::deletingEveryCategoryLeavesTheDefault()
     fx.writeFile(u"categori"_s, "Only\r\n");
     fx.writeFile(u"tab0.tbs"_s, "t\r\n");
     fx.writeFile(u"0-0.txt"_s, "gone");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editCategories(fx, form, [&](TEditForm &d) {
         d.ListBox1->setCurrentRow(0);
         fx.prompts.answerYes();
@@ -273,7 +273,7 @@ void CategoryEditingTest::closeOnAReadOnlyNotebookSaysSoOnce()
 {
     FormFixture fx;
     writeFourCategories(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().Categories->setCurrentIndex(1);
     emit form.ui().Categories->activated(1);
     const QMap<QString, QByteArray> before = snapshot(fx);

@@ -7,16 +7,16 @@
 // labels are also rendered and their text pixels measured against their background pixels.
 
 #include "dialogs/about.h"
-#include "dialogs/contrast.h"
 #include "history/versionsdialog.h"
-#include "note/mainwidgets.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "widgets/contrast.h"
+#include "widgets/mainwidgets.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -435,7 +435,7 @@ void ContrastTest::textContrastsInEveryWindow()
     fx.writeFile(u"0-2.txt"_s, "spare");
     if (!settings.isEmpty())
         fx.writeSettings(settings);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.show();
     activate(form);
     ReadabilityCheck check;

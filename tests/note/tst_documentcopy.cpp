@@ -4,7 +4,7 @@
 // The copy of a document's text a slice per turn of the event loop: once complete it is the
 // document's raw text as it then stands, whatever was edited while it was taken.
 
-#include "note/documentcopy.h"
+#include "core/documentcopy.h"
 #include "support/testregistry.h"
 
 #include <QCoreApplication>

@@ -4,12 +4,12 @@
 // Undo, Cut, Copy, Paste and Select All on the note, the temporary window and the grid, with the
 // desktop's clipboard, through the main window.
 
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +113,7 @@ void EditCommandsTest::pasteIntoTheNoteIsPlainText()
     QFETCH(QString, inserted);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "start end");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(6);
@@ -142,7 +142,7 @@ void EditCommandsTest::nothingToPasteChangesNothing()
     QFETCH(bool, image);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "keep this");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     if (image)
         putOnClipboard(QString(), QString(), true);
     form.actions().SelectAll1->trigger();
@@ -160,7 +160,7 @@ void EditCommandsTest::temporaryWindowTakesTheCommandsWhileFocused()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nTempMemoVis=1\n"_s);
     fx.writeFile(u"0-0.txt"_s, "note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QPlainTextEdit *temporary = form.ui().MemoTemporary;
     QVERIFY(temporary->isVisible());
@@ -192,7 +192,7 @@ void EditCommandsTest::transferButtons()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nTempMemoVis=1\n"_s);
     fx.writeFile(u"0-0.txt"_s, "first line\r\nsecond");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     QPlainTextEdit *temporary = form.ui().MemoTemporary;
 
@@ -224,7 +224,7 @@ void EditCommandsTest::cellCommandsInTableView()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     Actions &a = form.actions();
     clickCell(form, 2, 0);
@@ -270,7 +270,7 @@ void EditCommandsTest::pasteIntoACellBeingEdited()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 1);
     typeInGrid(u"green "_s);
@@ -287,7 +287,7 @@ void EditCommandsTest::dropIntoACellBeingEdited()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 0);
     pressKey(Qt::Key_F2);
@@ -337,7 +337,7 @@ void EditCommandsTest::pasteKeysInACellBeingEdited()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     TableGrid *grid = form.ui().TableStringGrid1;
     const QModelIndex pear = grid->model()->index(1, 0);
@@ -387,7 +387,7 @@ void EditCommandsTest::pasteKeysOnAFocusedCell()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 3, 1);
     QCOMPARE(QApplication::focusWidget(), form.ui().TableStringGrid1);
@@ -422,7 +422,7 @@ void EditCommandsTest::pasteKeysInTheNote()
     QFETCH(QString, inserted);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "start ");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     NoteEditor *editor = form.ui().memo1;
     editor->setFocus();
@@ -462,7 +462,7 @@ void EditCommandsTest::noteThatCannotBeSavedTakesNoPasteOrCut()
     else
         fx.writeFile(u"0-0.txt"_s, "locked text");
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\nLockText=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     if (table) {
         clickCell(form, 1, 0);
@@ -490,7 +490,7 @@ void EditCommandsTest::selectAllInTableViewSelectsTheText()
 {
     FormFixture fx;
     writeTable(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickCell(form, 1, 1);
     form.actions().SelectAll1->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText().size(), form.ui().memo1->noteText().size());
@@ -500,7 +500,7 @@ void EditCommandsTest::selectAllInTableViewSelectsTheText()
 void EditCommandsTest::editorMenuHoldsTheCommands()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const Actions &a = form.actions();
     QList<QAction *> commands;
     for (QAction *action : form.ui().PopupMenuEdit->actions())

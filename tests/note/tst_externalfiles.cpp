@@ -4,15 +4,15 @@
 // Files from outside the notebook: Open, Open as Link, Save As and dropped files, through the
 // main window.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
-#include "special/imagefiles/pictureview.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/pictureview.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +31,7 @@ namespace {
 const QString Plain = u"[Pennard\\Options]\nRememberCurs=0\n"_s;
 
 // Drags files onto the window and drops them, as the desktop's file manager does.
-void dropFiles(TForm1 &form, const QStringList &paths, Qt::KeyboardModifiers modifiers = {})
+void dropFiles(MainWindow &form, const QStringList &paths, Qt::KeyboardModifiers modifiers = {})
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -46,7 +46,7 @@ void dropFiles(TForm1 &form, const QStringList &paths, Qt::KeyboardModifiers mod
     QCoreApplication::sendEvent(&form, &drop);
 }
 
-QString noteText(const TForm1 &form)
+QString noteText(const MainWindow &form)
 {
     return form.ui().memo1->noteText();
 }
@@ -80,7 +80,7 @@ void ExternalFilesTest::openCopiesATextFileIntoANewTab()
     fx.writeFile(u"0-0.txt"_s, "first");
     const QByteArray bytes("caf\xE9\r\nsecond line\r\n");
     fx.writeFile(u"outside/notes.txt"_s, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/notes.txt"_s));
     form.actions().LoadTabFromFile1->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"open"_s).first().value, fx.startFolder() + u"notes1/"_s);
@@ -102,7 +102,7 @@ void ExternalFilesTest::cancelledDialogChangesNothing()
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString before = form.folders().lastDialog;
     fx.prompts.cancelFile();
     form.actions().OpenasLink1->trigger();
@@ -117,7 +117,7 @@ void ExternalFilesTest::unreadableFileAddsNoTab()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     QVERIFY(QDir().mkpath(fx.path(u"folder.txt"_s)));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"folder.txt"_s));
     form.actions().LoadTabFromFile1->trigger();
     QCOMPARE(form.tabList().entries, QStringList{u"tab1"_s});
@@ -132,7 +132,7 @@ void ExternalFilesTest::openAsLinkShowsAndSavesTheFile()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     fx.writeFile(u"far/list.txt"_s, "milk\r\neggs");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString target = fx.path(u"far/list.txt"_s);
     fx.prompts.answerFile(target);
     form.actions().OpenasLink1->trigger();
@@ -156,7 +156,7 @@ void ExternalFilesTest::linkToAMissingFileIsMadeByTheFirstSave()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     fx.writeFile(u"0-0.txt"_s, "#FILELINK=later.txt");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(noteText(form), QString());
     QVERIFY2(panel(form, 5).contains(u"not there yet"_s), qPrintable(panel(form, 5)));
     typeAtEnd(form, u"new"_s);
@@ -189,7 +189,7 @@ void ExternalFilesTest::droppedFiles()
     fx.writeFile(u"0-0.txt"_s, "mine");
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         fx.writeFile(u"drop/"_s + QLatin1StringView(name), "text " + QByteArray(name).left(1));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     dropFiles(form, {fx.path(u"drop/a.txt"_s), fx.path(u"drop/b.txt"_s), fx.path(u"drop/c.txt"_s)},
               Qt::KeyboardModifiers(modifiers));
     QCOMPARE(form.tabList().entries, tabs);
@@ -212,7 +212,7 @@ void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
     QVERIFY(QDir().mkpath(fx.path(u"pics"_s)));
     const QString path = fx.path(u"pics/Photo.BMP"_s);
     QVERIFY(picture.save(path, "BMP"));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     dropFiles(form, {path});
     QCOMPARE(form.tabList().entries, QStringList{u"tab1"_s});
     QCOMPARE(noteText(form), u"my note\n__________\nPhoto.BMP\n#IMAGE="_s + path + u"\n\n"_s);
@@ -259,7 +259,7 @@ void ExternalFilesTest::dropOnTheTemporaryWindow()
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     fx.writeFile(u"0-0.txt"_s, "mine");
     fx.writeFile(u"drop/a.txt"_s, "text a");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QWidget *target = form.ui().MemoTemporary->viewport();
     QVERIFY(target->isVisible());
     // The drag arrives where the pointer is, and goes up to whoever takes it.
@@ -295,7 +295,7 @@ void ExternalFilesTest::encodedFileIsOfferedForDecoding()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     fx.writeFile(u"secret.txt"_s, "#ENCODED=123\r\n" + body);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"secret.txt"_s));
     fx.prompts.answerNo();
     form.actions().LoadTabFromFile1->trigger();
@@ -311,7 +311,7 @@ void ExternalFilesTest::saveAsWritesTheShownText()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "tab1\r\n");
     fx.writeFile(u"0-0.txt"_s, "saved");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u" and typed"_s);
     const QString target = fx.path(u"out/copy"_s);
     QVERIFY(QDir().mkpath(fx.path(u"out"_s)));
@@ -344,7 +344,7 @@ void ExternalFilesTest::saveAsInTableViewWritesTheGrid()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
     fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\napple\r\n__________\r\nplum");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->tableModel()->setData(grid->tableModel()->index(0, 0), u"pear"_s, Qt::EditRole);
     fx.prompts.answerFile(fx.path(u"table.txt"_s));

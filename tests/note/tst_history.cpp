@@ -5,14 +5,14 @@
 // bar step back and forward, their right-click menus jump several notes, and a move that cannot
 // happen leaves the history as it was.
 
-#include "dialogs/edittab1.h"
-#include "note/actions.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
+#include "core/navigation.h"
+#include "dialogs/categoriesdialog.h"
 #include "note/notehistory.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,7 +42,7 @@ void writeNotebook(FormFixture &fx)
 }
 
 // What the user does in the drop-down list: the list changes, then reports the choice.
-void chooseCategory(TForm1 &form, int index)
+void chooseCategory(MainWindow &form, int index)
 {
     form.ui().Categories->setCurrentIndex(index);
     emit form.ui().Categories->activated(index);
@@ -69,7 +69,7 @@ QAction *shownCommand(const QMenu *menu, int place)
 
 // One step of what the user does: "tab N", "cat N", "back", "forward", "prevN" and "nextN" (the
 // N-th command of a button's menu), "reload" (the note shown again, as after the Options dialog).
-void doStep(TForm1 &form, const QString &step)
+void doStep(MainWindow &form, const QString &step)
 {
     NoteHistory &history = form.history();
     const int n = step.back().isDigit() ? step.back().digitValue() : 0;
@@ -91,7 +91,7 @@ void doStep(TForm1 &form, const QString &step)
 }
 
 // The note on screen is note `tab` of category `category`.
-void verifyShown(const TForm1 &form, int category, int tab)
+void verifyShown(const MainWindow &form, int category, int tab)
 {
     QCOMPARE(form.position().currentCategory, category);
     QCOMPARE(form.position().currentTab, tab);
@@ -99,7 +99,7 @@ void verifyShown(const TForm1 &form, int category, int tab)
 }
 
 // Both menus and both buttons say the same as the history.
-void verifyHistory(TForm1 &form, const QStringList &back, const QStringList &forward)
+void verifyHistory(MainWindow &form, const QStringList &back, const QStringList &forward)
 {
     NoteHistory &history = form.history();
     QCOMPARE(shownCommands(history.backMenu()), back);
@@ -170,7 +170,7 @@ void HistoryTest::movesThroughTheNotesShown()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(NoRememberedTabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (const QString &step : std::as_const(steps))
         doStep(form, step);
     verifyShown(form, category, tab);
@@ -196,7 +196,7 @@ void HistoryTest::rightClickOnAButtonListsItsNotes()
         for (int t = 0; t < 2; ++t)
             fx.writeFile(u"%1-%2.txt"_s.arg(c).arg(t), QStringLiteral("note %1-%2").arg(c).arg(t).toLatin1());
     fx.writeSettings(NoRememberedTabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     chooseCategory(form, 1);
     clickTab(form, 1);
@@ -231,7 +231,7 @@ void HistoryTest::tabDeletedSinceItWasRecordedShowsTheNearestTab()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(NoRememberedTabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (const QString &step : {u"tab 2"_s, u"cat 1"_s, u"cat 0"_s, u"tab 2"_s})
         doStep(form, step);
     fx.prompts.answerYes();
@@ -265,7 +265,7 @@ void HistoryTest::categoryDeletedSinceItWasRecordedShowsTheNearestCategory()
             fx.writeFile(u"%1-%2.txt"_s.arg(c).arg(t), QStringLiteral("note %1-%2").arg(c).arg(t).toLatin1());
     }
     fx.writeSettings(NoRememberedTabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (const QString &step : {u"cat 3"_s, u"tab 1"_s, u"cat 1"_s})
         doStep(form, step);
     fx.prompts.answerDialog([&fx](QDialog &d) {
@@ -299,7 +299,7 @@ void HistoryTest::aNoteThatCannotBeLeftKeepsTheHistory()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(NoRememberedTabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     typeAtEnd(form, u"!"_s);
     // The note's file becomes a folder: the save cannot replace it.
@@ -332,7 +332,7 @@ void HistoryTest::openingAWorkingFolderStartsANewHistory()
     fx.writeSettings(NoRememberedTabs);
     fx.writeFile(u"second/categori"_s, "Other\r\n");
     fx.writeFile(u"second/tab0.tbs"_s, "o0\r\no1\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     chooseCategory(form, 1);
     verifyHistory(form, {u"Work - w1"_s, u"Work - w0"_s}, {});

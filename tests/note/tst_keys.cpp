@@ -5,16 +5,16 @@
 // window: the file and view commands, Redo, the keys between tabs, and the focus from pane to pane
 // with the tab row and the SubTab list working from the keyboard.
 
-#include "LoadVal/settings.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
+#include "settings/settings.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/subtablist.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +112,7 @@ void KeysTest::commandKeys()
     FormFixture fx;
     writeNotebook(fx, u"[Pennard\\Text]\nFontSize=12\n"_s);
     fx.writeFile(u"quillmark-help.html"_s, "<html>help</html>");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(QApplication::focusWidget(), form.ui().memo1);
     typeAtEnd(form, u" typed"_s);
@@ -156,7 +156,7 @@ void KeysTest::everyKeyHasOneCommand()
 {
     // Two commands on one key make Qt run neither of them.
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     std::set<QString> seen;
     for (const QAction *action : form.findChildren<QAction *>()) {
         for (const QKeySequence &key : action->shortcuts()) {
@@ -200,7 +200,7 @@ void KeysTest::keysBetweenTabs()
     QFETCH(int, toTab);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QVERIFY(form.navigation().goToTab(fromTab));
     QWidget *from = fromTab == 1 ? static_cast<QWidget *>(form.ui().TableStringGrid1) : form.ui().memo1;
@@ -241,7 +241,7 @@ void KeysTest::redoWhereTheFocusIs()
     QFETCH(int, modifiers);
     FormFixture fx;
     writeNotebook(fx, u"[Pennard\\View]\nTempMemoVis=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     Actions &a = form.actions();
     auto redo = [&] {
@@ -304,7 +304,7 @@ void KeysTest::gridRedoEndsWithTheCell()
     // The text an undo took belongs to its cell alone, and typing over it ends it.
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     Actions &a = form.actions();
     QVERIFY(form.navigation().goToTab(1));
@@ -354,7 +354,7 @@ void KeysTest::panesInOrder()
     QFETCH(QStringList, order);
     FormFixture fx;
     writeNotebook(fx, settings);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QVERIFY(form.navigation().goToTab(tab));
     QWidget *note = tab == 1 ? static_cast<QWidget *>(form.ui().TableStringGrid1) : form.ui().memo1;
@@ -388,7 +388,7 @@ void KeysTest::tabRowFromTheKeyboard()
     fx.writeFile(u"tab0.tbs"_s, "one\r\ntwo\r\nthree\r\nfour\r\n");
     fx.writeFile(u"0-1.txt"_s, "note two");
     fx.writeFile(u"0-3.txt"_s, "note four");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     TabRow *row = form.ui().tabRow;
     // A click on a tab gives the row the focus, as it does in other programs.
@@ -419,7 +419,7 @@ void KeysTest::subTabListFromTheKeyboard()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QListWidget *list = form.ui().ListBoxSubTabs;
     QVERIFY(list->isVisible());
@@ -459,7 +459,7 @@ void KeysTest::stampKeepsItsKey()
     // F6 was Time and Date Stamp before the panes had keys, and stays so.
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     const QString before = form.ui().memo1->noteText();
     press(Qt::Key_F6);
@@ -473,7 +473,7 @@ void KeysTest::tabKeyFromACellEditor()
     // The text typed into a cell goes with the note it leaves.
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QVERIFY(form.navigation().goToTab(1));
     clickCell(form, 1, 1);
@@ -497,7 +497,7 @@ void KeysTest::undoAndRedoLeaveALockedText()
     QFETCH(bool, table);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     Actions &a = form.actions();
     auto shown = [&] { return table ? cell(form, 1, 1) : form.ui().memo1->noteText(); };

@@ -3,17 +3,17 @@
 
 // The language of the window: the shipped translation at start, changed at run time and back.
 
-#include "LoadVal/languagecommands.h"
-#include "LoadVal/languagetexts.h"
 #include "app/qtprompts.h"
-#include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
+#include "settings/languagecommands.h"
+#include "settings/languagetexts.h"
 #include "store/inifile.h"
 #include "support/desktoplanguage.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "window/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -179,7 +179,7 @@ void LanguageTest::startsInTheStoredLanguage()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
     QCOMPARE(form.actions().Undo1->toolTip(), shipped("HintButtons", "Undo").section(u'|', 0, 0));
     QCOMPARE(form.actions().Undo1->statusTip(), shipped("HintButtons", "Undo").section(u'|', 1));
@@ -195,7 +195,7 @@ void LanguageTest::noVisibleCaptionStaysEnglish()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // The dialogs built on first use come up in the language too.
     form.optionsDialog();
     form.searches().dialog();
@@ -217,7 +217,7 @@ void LanguageTest::switchedAtRunTimeAndBack()
 {
     FormFixture fx;
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QStringList englishCaptions = visibleTexts(form);
     QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
 
@@ -248,7 +248,7 @@ void LanguageTest::fileOutsideTheLanguageFolder()
 {
     FormFixture fx;
     fx.writeFile(u"Downloads/Lfremd.ini"_s, "[MainMenu]\r\nNewTab=Fremd\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"Downloads/Lfremd.ini"_s));
     form.actions().Loadfromfile1->trigger();
     const auto told = fx.prompts.askedOfKind(u"information"_s);
@@ -267,7 +267,7 @@ void LanguageTest::unreadableLanguageIsSaid()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Lkaputt.ini\n"_s);
     QVERIFY(QDir().mkpath(fx.path(u"Language/Lkaputt.ini"_s)));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].text.contains(u"Lkaputt.ini"_s));
@@ -278,7 +278,7 @@ void LanguageTest::qtDialogsFollowTheLanguage()
 {
     FormFixture fx;
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fileDialogButtons(), QtEnglish);
     // A dialog open while the language changes changes with it.
     QFileDialog open(nullptr, u"Open"_s, fx.startFolder());
@@ -304,7 +304,7 @@ void LanguageTest::openDialogOfTheWindowInGerman()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // The window's own Open dialog, as the real prompts show it: read while it runs, then closed.
     QtPrompts real(&form);
     QStringList seen;
@@ -346,7 +346,7 @@ void LanguageTest::firstStartTakesTheDesktopLanguage()
     if (!stored.isNull())
         fx.writeSettings(u"[Pennard\\Options]\nLanguage="_s + stored + u"\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.actions().AddNewTab2->text(), german ? shipped("MainMenu", "NewTab") : u"&New Tab..."_s);
     QCOMPARE(fileDialogButtons(), german ? QtGerman : QtEnglish);
     QVERIFY(fx.prompts.asked().isEmpty());
@@ -361,7 +361,7 @@ void LanguageTest::missingQtTranslationLeavesQtEnglish()
 {
     FormFixture fx;
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QTemporaryDir noTranslations;
     form.language().qtTranslations().setFolder(noTranslations.path());
     fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
@@ -376,7 +376,7 @@ void LanguageTest::ownTextsStayOverQtTexts()
 {
     FormFixture fx;
     fx.writeFile(u"Language/Lprobe.ini"_s, "[Language]\r\nLocale=de\r\n[Messages]\r\nCancel=Lieber nicht\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Built before the language changes: Qt retranslates its buttons then.
     FindDialog &find = form.searches().dialog();
     fx.prompts.answerFile(fx.path(u"Language/Lprobe.ini"_s));

@@ -4,20 +4,20 @@
 // A language applied while the program runs: the window's parts, its dialogs and its messages
 // take the new texts at once, and the built-in English brings every one of them back.
 
-#include "LoadVal/languagetexts.h"
 #include "app/qtprompts.h"
-#include "dialogs/FormCat.h"
 #include "dialogs/about.h"
-#include "dialogs/edittab1.h"
-#include "note/tform1.h"
+#include "dialogs/categoriesdialog.h"
+#include "dialogs/movetocategorydialog.h"
 #include "output/finddialog.h"
+#include "output/printing/selecttabsdialog.h"
 #include "output/searchcommands.h"
-#include "output/selprint/selprint.h"
-#include "special/imagefiles/pictureview.h"
+#include "settings/languagetexts.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "widgets/pictureview.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +98,7 @@ lang::LanguageTexts textsOf(const QString &path, const QByteArray &bytes)
 struct Shown
 {
     const char *what;
-    std::function<QString(TForm1 &)> read;
+    std::function<QString(MainWindow &)> read;
     QString translated;
     QString english;
 };
@@ -106,52 +106,54 @@ struct Shown
 QList<Shown> shownTexts()
 {
     const QString version = QStringLiteral(QUILLMARK_VERSION);
-    auto label = [](TForm1 &form, const char *name) {
+    auto label = [](MainWindow &form, const char *name) {
         return form.aboutBox().findChild<QLabel *>(QString::fromLatin1(name))->text();
     };
-    auto pictureMenu = [](TForm1 &form, int item) { return form.ui().Panel1->menu()->actions().at(item)->text(); };
+    auto pictureMenu = [](MainWindow &form, int item) { return form.ui().Panel1->menu()->actions().at(item)->text(); };
     return {
-        {"Move to Category caption", [](TForm1 &f) { return f.moveToCategoryDialog().windowTitle(); },
+        {"Move to Category caption", [](MainWindow &f) { return f.moveToCategoryDialog().windowTitle(); },
          u"In Kategorie verschieben"_s, u"Move to Category"_s},
-        {"Move to Category OK", [](TForm1 &f) { return f.moveToCategoryDialog().OKButton->text(); }, u"Gut"_s, u"OK"_s},
-        {"Move to Category Cancel", [](TForm1 &f) { return f.moveToCategoryDialog().CancelButton->text(); },
+        {"Move to Category OK", [](MainWindow &f) { return f.moveToCategoryDialog().OKButton->text(); }, u"Gut"_s,
+         u"OK"_s},
+        {"Move to Category Cancel", [](MainWindow &f) { return f.moveToCategoryDialog().CancelButton->text(); },
          u"Abbrechen"_s, u"Cancel"_s},
-        {"picture menu, delete", [pictureMenu](TForm1 &f) { return pictureMenu(f, 0); }, u"Bild &löschen..."_s,
+        {"picture menu, delete", [pictureMenu](MainWindow &f) { return pictureMenu(f, 0); }, u"Bild &löschen..."_s,
          u"&Delete Image Note..."_s},
-        {"picture menu, colour", [pictureMenu](TForm1 &f) { return pictureMenu(f, 1); }, u"Bild&hintergrund..."_s,
+        {"picture menu, colour", [pictureMenu](MainWindow &f) { return pictureMenu(f, 1); }, u"Bild&hintergrund..."_s,
          u"Image &Background Color..."_s},
-        {"tree splitter tip", [](TForm1 &f) { return f.ui().Splitter1->toolTip(); }, u"Ziehen, um den Baum zu ändern"_s,
-         u"Drag to resize the tree"_s},
-        {"status bar hint", [](TForm1 &f) { return f.ui().StatusBar1->toolTip(); }, u"Position, Größe, Zustand"_s,
+        {"tree splitter tip", [](MainWindow &f) { return f.ui().Splitter1->toolTip(); },
+         u"Ziehen, um den Baum zu ändern"_s, u"Drag to resize the tree"_s},
+        {"status bar hint", [](MainWindow &f) { return f.ui().StatusBar1->toolTip(); }, u"Position, Größe, Zustand"_s,
          u"Cursor position, Number of total Lines and Characters, Text status, Insert key Status, Kind of the "
          u"note, Filename of the note"_s},
-        {"category box tip", [](TForm1 &f) { return f.ui().Categories->toolTip(); }, u"Kategorien"_s, u"Categories"_s},
+        {"category box tip", [](MainWindow &f) { return f.ui().Categories->toolTip(); }, u"Kategorien"_s,
+         u"Categories"_s},
         // A hint with a bar: the part before it is the tool tip.
-        {"temporary window button tip", [](TForm1 &f) { return f.ui().PasteToTemp1->toolTip(); }, u"Vom Hauptfenster"_s,
-         u"Copy selected text from main window"_s},
-        {"modified panel", [](TForm1 &f) { return panel(f, 2); }, u"Geändert"_s, u"Modified"_s},
-        {"insert panel", [](TForm1 &f) { return panel(f, 3); }, u"Einf"_s, u"Ins"_s},
-        {"kind panel", [](TForm1 &f) { return panel(f, 4); }, u"EINFACHE NOTIZ"_s, u"SIMPLE NOTE"_s},
-        {"size panel", [](TForm1 &f) { return panel(f, 1); }, u"Zeilen:   1   Zeichen:   7"_s,
+        {"temporary window button tip", [](MainWindow &f) { return f.ui().PasteToTemp1->toolTip(); },
+         u"Vom Hauptfenster"_s, u"Copy selected text from main window"_s},
+        {"modified panel", [](MainWindow &f) { return panel(f, 2); }, u"Geändert"_s, u"Modified"_s},
+        {"insert panel", [](MainWindow &f) { return panel(f, 3); }, u"Einf"_s, u"Ins"_s},
+        {"kind panel", [](MainWindow &f) { return panel(f, 4); }, u"EINFACHE NOTIZ"_s, u"SIMPLE NOTE"_s},
+        {"size panel", [](MainWindow &f) { return panel(f, 1); }, u"Zeilen:   1   Zeichen:   7"_s,
          u"Lines:   1   Chars:   7"_s},
-        {"find caption", [](TForm1 &f) { return f.searches().dialog().windowTitle(); }, u"Suchen"_s, u"Find"_s},
-        {"find, match case", [](TForm1 &f) { return f.searches().dialog().MatchCase->text(); }, u"&Groß/klein"_s,
+        {"find caption", [](MainWindow &f) { return f.searches().dialog().windowTitle(); }, u"Suchen"_s, u"Find"_s},
+        {"find, match case", [](MainWindow &f) { return f.searches().dialog().MatchCase->text(); }, u"&Groß/klein"_s,
          u"Match &case"_s},
-        {"find, find next", [](TForm1 &f) { return f.searches().dialog().FindButton->text(); }, u"&Weiter"_s,
+        {"find, find next", [](MainWindow &f) { return f.searches().dialog().FindButton->text(); }, u"&Weiter"_s,
          u"&Find Next"_s},
-        {"find, cancel", [](TForm1 &f) { return f.searches().dialog().CancelButton->text(); }, u"Abbrechen"_s,
+        {"find, cancel", [](MainWindow &f) { return f.searches().dialog().CancelButton->text(); }, u"Abbrechen"_s,
          u"Cancel"_s},
-        {"ClipBook caption", [](TForm1 &f) { return f.clipBook().window()->windowTitle(); }, u"Ablage"_s,
+        {"ClipBook caption", [](MainWindow &f) { return f.clipBook().window()->windowTitle(); }, u"Ablage"_s,
          u"ClipBook"_s},
         {"ClipBook note",
-         [](TForm1 &f) { return f.clipBook().window()->findChild<QLabel *>(u"ClipboardOnlyNote"_s)->text(); },
+         [](MainWindow &f) { return f.clipBook().window()->findChild<QLabel *>(u"ClipboardOnlyNote"_s)->text(); },
          u"Nur in die Zwischenablage."_s,
          u"No window to paste into is followed here: the parts go to the clipboard only."_s},
-        {"About version", [label](TForm1 &f) { return label(f, "VersionLine"); }, u"Ausgabe "_s + version,
+        {"About version", [label](MainWindow &f) { return label(f, "VersionLine"); }, u"Ausgabe "_s + version,
          u"Version "_s + version},
-        {"About line", [label](TForm1 &f) { return label(f, "DescriptionLine"); }, u"Notizen in Textdateien."_s,
+        {"About line", [label](MainWindow &f) { return label(f, "DescriptionLine"); }, u"Notizen in Textdateien."_s,
          u"Notes in plain text files, by category and tab."_s},
-        {"About licence", [label](TForm1 &f) { return label(f, "LicenceLine"); },
+        {"About licence", [label](MainWindow &f) { return label(f, "LicenceLine"); },
          u"Freie Software (GPL 3 oder neuer)"_s,
          u"Free software under the GNU General Public License, version 3 or later:\nyou may share and change it "
          u"under its terms.\nRead the licence at https://www.gnu.org/licenses/gpl-3.0.html\nor in the LICENSE file "
@@ -160,7 +162,7 @@ QList<Shown> shownTexts()
 }
 
 // The dialogs made when they are shown, and the messages: what each showed, in order.
-QStringList runDialogsAndMessages(FormFixture &fx, TForm1 &form)
+QStringList runDialogsAndMessages(FormFixture &fx, MainWindow &form)
 {
     QStringList seen;
     fx.prompts.clear();
@@ -245,7 +247,7 @@ private slots:
 void LanguageTextsTest::partsShowTheLanguageAndEnglishAgain()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"hello"_s); // modified, the size and insert panels shown
     const lang::LanguageTexts german = textsOf(fx.path(u"Ltest.ini"_s), LanguageFile);
 
@@ -265,7 +267,7 @@ void LanguageTextsTest::partsShowTheLanguageAndEnglishAgain()
 void LanguageTextsTest::dialogsAndMessagesShowTheLanguage()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QStringList english{u"Categories"_s,
                               u"Add"_s,
                               u"Close"_s,
@@ -297,7 +299,7 @@ void LanguageTextsTest::dialogsAndMessagesShowTheLanguage()
 void LanguageTextsTest::realPromptsNameTheirButtons()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.prompts.texts(), &form.session().texts);
     form.setLanguageTexts(textsOf(fx.path(u"Ltest.ini"_s), LanguageFile));
 

@@ -6,15 +6,15 @@
 // typing and is never written until it is complete, and whatever leaves it before then writes
 // nothing and shows nothing of it in another note.
 
-#include "note/actions.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/noteloader.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "core/noteloader.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -141,7 +141,7 @@ void LargeNotesTest::leavingWhileLoadingWritesNothing()
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
     writeSmallAndLarge(fx, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString folder = QFileInfo(fx.path(u"0-0.txt"_s)).absolutePath();
     const FileState small = stateOf(fx.path(u"0-0.txt"_s));
     const FileState big = stateOf(fx.path(u"0-1.txt"_s));
@@ -192,7 +192,7 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
     writeSmallAndLarge(fx, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
@@ -254,7 +254,7 @@ void LargeNotesTest::listAndMarksAreThoseOfTheUsualWay()
         FormFixture fx;
         fx.writeSettings(MarkSettings + u"[Pennard\\Sizes]\nSubtabsSelectedOption=2\ncharactersOnSubtabs=20\n"_s);
         writeSmallAndLarge(fx, large);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         clickTab(form, 1);
         QCOMPARE(form.lifecycle().loading(), inBackground);
         QVERIFY(waitForNote(form));
@@ -300,7 +300,7 @@ void LargeNotesTest::savedAfterAnEditGivesTheExactBytes()
     FormFixture fx;
     const QByteArray large = largeNote(3 << 20, extra);
     fx.writeFile(u"0-0.txt"_s, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(waitForNote(form));
     // An edit in the middle of the note, on the line after the one at the middle byte.
     const qsizetype middle = large.indexOf("\r\n", large.size() / 2) + 2;
@@ -335,14 +335,14 @@ void LargeNotesTest::positionIsRestoredOnceComplete()
     const QByteArray large = largeNote(2 << 20);
     writeSmallAndLarge(fx, large);
     {
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         clickTab(form, 1);
         QVERIFY(waitForNote(form));
         form.ui().memo1->setCrlfCursorPosition(large.size() - 10);
         clickTab(form, 0);
         fx.close();
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
     QCOMPARE(form.ui().memo1->textCursor().position(), 0);
@@ -357,7 +357,7 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
     writeSmallAndLarge(fx, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     const QList<QAction *> commands{a.DateStamp1, a.PasteSpecial, a.CreateSubTab1, a.ShowInTableForm1};
     for (QAction *command : commands)
@@ -394,7 +394,7 @@ void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
     fx.writeFile(u"0-0.txt"_s, "the small note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.writeFile(u"0-0.txt"_s, large);
     form.navigation().reload();
     QVERIFY(form.lifecycle().loading());
@@ -443,7 +443,7 @@ void LargeNotesTest::overlongLineRefusesTheNote()
     large.insert(at, line);
     FormFixture fx;
     writeSmallAndLarge(fx, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
     QVERIFY(waitForNote(form));
@@ -479,7 +479,7 @@ void LargeNotesTest::undoWorksAfterTheLoad()
     FormFixture fx;
     const QByteArray large = largeNote(1 << 20);
     writeSmallAndLarge(fx, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
     QVERIFY(waitForNote(form));
@@ -517,7 +517,7 @@ void LargeNotesTest::leavingALoadStopsItsWork()
         const qsizetype characters = bytes.size() - bytes.count("\r\n");
         return (characters + Slice - 1) / Slice;
     };
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const qint64 before = NoteLoader::slicesFilled();
     clickTab(form, 1);
     QVERIFY(form.lifecycle().loading());
@@ -568,7 +568,7 @@ void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
     fx.writeFile(u"tab0.tbs"_s, "small\r\n");
     fx.writeFile(u"0-0.txt"_s, "the small note");
     fx.writeFile(u"outside/long.txt"_s, outside);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/long.txt"_s));
     form.actions().LoadTabFromFile1->trigger();
     QCOMPARE(form.tabList().entries, (QStringList{u"small"_s, u"long.txt"_s}));

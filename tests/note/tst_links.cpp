@@ -4,10 +4,10 @@
 // Opening web and mail addresses from the note, through the real main window; the desktop's
 // targets are recorded by the scripted prompts.
 
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Alt + click (or another modifier) on a character of a line of the note.
-void altClick(TForm1 &form, int line, int column, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
+void altClick(MainWindow &form, int line, int column, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
 {
     NoteEditor *editor = form.ui().memo1;
     QTextCursor cursor(editor->document()->findBlockByNumber(line));
@@ -28,7 +28,7 @@ void altClick(TForm1 &form, int line, int column, Qt::KeyboardModifiers modifier
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, modifiers, rect.center() + QPoint(1, 0));
 }
 
-void placeCaret(TForm1 &form, int line, int column)
+void placeCaret(MainWindow &form, int line, int column)
 {
     NoteEditor *editor = form.ui().memo1;
     QTextCursor cursor(editor->document()->findBlockByNumber(line));
@@ -71,7 +71,7 @@ void LinksTest::altClickOpensMail()
     QFETCH(QString, url);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, text);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     altClick(form, 0, 10);
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(QString::fromUtf8(fx.prompts.openedTargets().first().toEncoded()), url);
@@ -96,7 +96,7 @@ void LinksTest::modifierClickOpensWebAddress()
     QFETCH(bool, opens);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "see http://example.com/a?b=1 now");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     altClick(form, 0, 12, modifiers);
     QCOMPARE(fx.prompts.openedTargets(), opens ? QList<QUrl>{QUrl(u"http://example.com/a?b=1"_s)} : QList<QUrl>{});
 }
@@ -105,7 +105,7 @@ void LinksTest::altClickOnPlainWordOnlySelects()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "just\tplain words");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     altClick(form, 0, 7);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"plain"_s);
     QVERIFY(fx.prompts.openedTargets().isEmpty());
@@ -119,7 +119,7 @@ void LinksTest::altClickWithOptionOffCopiesTheWord()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nDblClkMail=0\n"_s);
     fx.writeFile(u"0-0.txt"_s, "mail ann@example.com.");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     altClick(form, 0, 8);
     QVERIFY(fx.prompts.openedTargets().isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), u"ann@example.com."_s);
@@ -129,7 +129,7 @@ void LinksTest::sendMailButton()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "nothing here\r\nbob@example.org");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.actions().SendMail->isEnabled());
     placeCaret(form, 0, 2);
     form.actions().SendMail->trigger();
@@ -149,7 +149,7 @@ void LinksTest::openPageButton()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "www\r\nmail carol@example.net\r\nplain\r\nhttp://example.com/page");
     fx.writeFile(u"doc.txt"_s, "a file beside the notes");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(3, QTextCursor::KeepAnchor);
@@ -173,7 +173,7 @@ void LinksTest::overlongTargetIsRefused()
     FormFixture fx;
     const QByteArray address = "ann@example.com";
     fx.writeFile(u"0-0.txt"_s, "<" + address + ">\r\nSubject: " + QByteArray(420, 'x'));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     altClick(form, 0, 3);
     QVERIFY(fx.prompts.openedTargets().isEmpty());
     const auto info = fx.prompts.askedOfKind(u"information"_s);

@@ -5,11 +5,11 @@
 // shown read-only and never written, a linked text keeps its line ends, and File -> Open takes
 // text files only.
 
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -61,7 +61,7 @@ void dropOn(QWidget *target, const QString &path, Qt::KeyboardModifiers modifier
 enum class LinkBy { OpenAsLink, CtrlDrop, NoteFile };
 
 // Makes the shown note a link to `path`: as the user does, or with a note file written before.
-void linkTo(FormFixture &fx, TForm1 &form, const QString &path, LinkBy by)
+void linkTo(FormFixture &fx, MainWindow &form, const QString &path, LinkBy by)
 {
     switch (by) {
     case LinkBy::OpenAsLink:
@@ -135,7 +135,7 @@ void LinkTargetsTest::targetThatIsNotTextIsNeverWritten()
     fx.writeFile(u"0-0.txt"_s, "my note");
     const QString path = fx.path(u"outside/photo.jpg"_s);
     fx.writeFile(u"outside/photo.jpg"_s, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     linkTo(fx, form, path, by);
 
     // Nothing of it in the editor, which takes no typing; the status bar says why.
@@ -180,7 +180,7 @@ void LinkTargetsTest::linkedScriptStillRunsAfterAnEdit()
     const QString path = fx.path(u"bin/hello.sh"_s);
     fx.writeFile(u"bin/hello.sh"_s, script);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     linkTo(fx, form, path, LinkBy::OpenAsLink);
     QVERIFY(!form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"echo more\n"_s);
@@ -220,7 +220,7 @@ void LinkTargetsTest::targetKeepsItsLineEnds()
     fx.writeFile(u"tab0.tbs"_s, "mine\r\nlink\r\n");
     fx.writeFile(u"0-0.txt"_s, "my note");
     fx.writeFile(u"outside/a.txt"_s, before);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     linkTo(fx, form, fx.path(u"outside/a.txt"_s), LinkBy::NoteFile);
     typeAtEnd(form, u"new\n"_s);
     clickTab(form, 0);
@@ -241,7 +241,7 @@ void LinkTargetsTest::targetKeepsItsControlCodesAndEncoding()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "mine\r\nlink\r\n");
     fx.writeFile(u"outside/log.txt"_s, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     linkTo(fx, form, fx.path(u"outside/log.txt"_s), LinkBy::NoteFile);
     QVERIFY(!form.ui().memo1->isReadOnly());
     QVERIFY(form.ui().memo1->noteText().startsWith(u"café\t"_s));
@@ -261,7 +261,7 @@ void LinkTargetsTest::textDroppedIntoTheTargetHoldsNoNul()
     fx.writeFile(u"tab0.tbs"_s, "mine\r\nlink\r\n");
     fx.writeFile(u"0-0.txt"_s, "my note");
     fx.writeFile(u"outside/a.txt"_s, "a\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     linkTo(fx, form, fx.path(u"outside/a.txt"_s), LinkBy::NoteFile);
     QWidget *viewport = form.ui().memo1->viewport();
     QMimeData data;
@@ -297,7 +297,7 @@ void LinkTargetsTest::openRefusesAFileThatIsNotText()
     // A picture whose extension is not one of the pictures' goes the way of a text file.
     const QByteArray jpeg = jpegPicture(background ? 400 : 64);
     fx.writeFile(u"outside/photo.jpeg"_s, jpeg);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/photo.jpeg"_s));
     form.actions().LoadTabFromFile1->trigger();
     QCOMPARE(form.tabList().entries, QStringList{u"mine"_s});

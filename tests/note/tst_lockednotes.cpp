@@ -4,13 +4,14 @@
 // Locked notes and encoded text through the real main window: the key word is asked once, a
 // locked note goes back to disk locked and never in the clear, and decoding replaces the text.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
-#include "special/cryptFile/lockednotes.h"
-#include "special/cryptFile/notecipher.h"
+#include "core/lockednotes.h"
+#include "special/locking/encodedtext.h"
+#include "special/locking/notecipher.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -140,7 +141,7 @@ void LockedNotesTest::rightKeyWordShowsTheNoteAndSavesItLocked()
     fx.writeFile(u"0-0.txt"_s, locked("hidden text\r\nline two", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
     QCOMPARE(asked.size(), 1);
@@ -176,7 +177,7 @@ void LockedNotesTest::keyWordIsAskedOncePerRun()
     fx.writeFile(u"0-2.txt"_s, locked("third", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"first"_s);
     clickTab(form, 1); // a plain note between them drops nothing
     QVERIFY(!form.note().lockedOrigin);
@@ -220,7 +221,7 @@ void LockedNotesTest::unopenedLockedNoteIsNeverWritten()
         else
             fx.prompts.cancelText();
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
     QVERIFY(!form.note().lockedOrigin);
     QVERIFY(!form.note().savePermission);
@@ -249,7 +250,7 @@ void LockedNotesTest::noPlainCopyReachesTheDisk()
     fx.writeFile(u"0-1.txt"_s, locked("other words", u"secret"_s));
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString temporary = form.folders().temporary;
     QVERIFY(!temporary.isEmpty());
     QVERIFY(QFileInfo(temporary).isDir());
@@ -318,7 +319,7 @@ void LockedNotesTest::cipherConstantsComeFromTheSettings()
     fx.writeFile(u"0-0.txt"_s, original);
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     if (!opens) {
         QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
         typeAtEnd(form, u"x"_s);
@@ -353,7 +354,7 @@ void LockedNotesTest::decodingReplacesTheText()
     const QStringList plain{u"Hello, world"_s, u"second line ~"_s};
     fx.writeFile(u"0-0.txt"_s, before + encodedFile(plain, u"AB"_s));
     fx.prompts.answerText(u"AB"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.note().modified);
     form.encodedText().Decrypttext1Click();
 
@@ -381,7 +382,7 @@ void LockedNotesTest::emptyLinesKeepThePasswordIndex()
     // "c"; the sum is 98 + 99.
     fx.writeFile(u"0-0.txt"_s, "#ENCODED=197\r\nb\r\n\r\nc");
     fx.prompts.answerText(u"AB"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.encodedText().Decrypttext1Click();
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), u"a\n\na"_s);
@@ -396,7 +397,7 @@ void LockedNotesTest::tabShiftedToLineFeedIsReportedAsCorrupted()
     QVERIFY(file.contains("\r\n\ndd"));
     fx.writeFile(u"0-0.txt"_s, file);
     fx.prompts.answerText(u"AB"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.encodedText().Decrypttext1Click();
     QCOMPARE(informations(fx), QStringList{Corrupted});
     // The empty half moves no index; "dd" is then undone with the shifts 1 and 2.
@@ -410,7 +411,7 @@ void LockedNotesTest::codeBelowZeroStopsSilently()
     // "C" shifts by 3: "rn" would decode to "ok", but code 1 cannot be undone.
     fx.writeFile(u"0-0.txt"_s, "#ENCODED=229\r\nrn\x01\r\nzz");
     fx.prompts.answerText(u"C"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString shown = form.ui().memo1->noteText();
     QCOMPARE(shown, u"#ENCODED=229\nrn\u0001\nzz"_s);
     form.encodedText().Decrypttext1Click();
@@ -431,7 +432,7 @@ void LockedNotesTest::emptyPasswordCountsAsCancel()
     fx.prompts.answerText(u"AB"_s);
     fx.prompts.answerText(QString());
     fx.prompts.cancelText();
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.encodedText().Decrypttext1Click();
     QCOMPARE(form.ui().memo1->noteText(), u"one"_s);
     clickTab(form, 1);

@@ -4,12 +4,12 @@
 // Dialogs with texts of any length: a language file's very long values, a caption longer than
 // its prompt. Every dialog stays on the screen with its buttons, and shows its caption.
 
-#include "LoadVal/optionsdialog.h"
 #include "app/qtprompts.h"
-#include "note/actions.h"
-#include "note/tform1.h"
+#include "settings/optionsdialog.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +72,7 @@ struct SeenBox
     bool buttonsShown = false;
 };
 
-SeenBox seeModal(TForm1 &form, const std::function<void(QtPrompts &)> &ask)
+SeenBox seeModal(MainWindow &form, const std::function<void(QtPrompts &)> &ask)
 {
     SeenBox seen;
     QtPrompts real(&form);
@@ -94,7 +94,7 @@ SeenBox seeModal(TForm1 &form, const std::function<void(QtPrompts &)> &ask)
     return seen;
 }
 
-SeenBox seeInputBox(TForm1 &form, const ScriptedPrompts::Asked &asked)
+SeenBox seeInputBox(MainWindow &form, const ScriptedPrompts::Asked &asked)
 {
     return seeModal(form, [&asked](QtPrompts &real) { real.inputBox(asked.caption, asked.text, asked.value, false); });
 }
@@ -149,7 +149,7 @@ void LongTextsTest::optionsDialogStaysOnTheScreen()
 void LongTextsTest::calendarPromptStaysOnTheScreen()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     loadLongLanguage(fx);
     fx.prompts.cancelText();
     form.actions().AddaTableasMonthCalendar1->trigger();
@@ -170,7 +170,7 @@ void LongTextsTest::calendarPromptStaysOnTheScreen()
 void LongTextsTest::printHeaderPromptShowsItsCaption()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.cancelText();
     form.actions().Print1->trigger();
     const QList<ScriptedPrompts::Asked> asked = fx.prompts.askedOfKind(u"input"_s);
@@ -190,7 +190,7 @@ void LongTextsTest::printHeaderPromptShowsItsCaption()
 void LongTextsTest::questionStaysOnTheScreen()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     loadLongLanguage(fx);
     // Unticking the menu asks a question in the language's words, with its Yes and No.
     fx.prompts.answerDialog([](QDialog &d) {

@@ -4,11 +4,11 @@
 // Moving between categories and tabs through the real main window: the drop-down list, the tab
 // row and the tree stay in step, and every move saves the note it leaves.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // What the user does in the drop-down list: the list changes, then reports the choice.
-void chooseCategory(TForm1 &form, int index)
+void chooseCategory(MainWindow &form, int index)
 {
     form.ui().Categories->setCurrentIndex(index);
     emit form.ui().Categories->activated(index);
@@ -60,7 +60,7 @@ QStringList childTexts(const QTreeWidgetItem *node)
 }
 
 // The three controls and the numbers all name the same note.
-void verifyInStep(TForm1 &form, int category, int tab)
+void verifyInStep(MainWindow &form, int category, int tab)
 {
     QCOMPARE(form.position().currentCategory, category);
     QCOMPARE(form.position().currentTab, tab);
@@ -116,7 +116,7 @@ void NavigationTest::treeNodeOfATabRemovedOnDiskOpensItsCategory()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(TreeShown + u"[Pennard\\Options]\nRememberCurs=0\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTreeWidget *tree = form.ui().TreeView1;
     clickNode(tree, tree->topLevelItem(1));
     verifyInStep(form, 1, 0);
@@ -148,7 +148,7 @@ void NavigationTest::failedSaveKeepsEveryWidgetOnTheNote()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(TreeShown);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTreeWidget *tree = form.ui().TreeView1;
     // The second category's node lists its tabs once it has been open.
     clickNode(tree, tree->topLevelItem(1));
@@ -182,7 +182,7 @@ void NavigationTest::emptyCategoryListIsDeleted()
 {
     FormFixture fx;
     fx.writeFile(u"categori"_s, "");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!fx.exists(u"categori"_s));
     QCOMPARE(form.ui().Categories->count(), 1);
     QCOMPARE(form.ui().Categories->itemText(0), u"category1"_s);
@@ -195,7 +195,7 @@ void NavigationTest::emptyTabListIsReplacedWhenItsCategoryOpens()
     FormFixture fx;
     fx.writeFile(u"categori"_s, "a\r\nb\r\nc\r\nd\r\n");
     fx.writeFile(u"tab3.tbs"_s, "");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.readFile(u"tab3.tbs"_s), QByteArray()); // not touched before category 3 opens
     chooseCategory(form, 3);
     QCOMPARE(form.position().currentCategory, 3);
@@ -235,7 +235,7 @@ void NavigationTest::rememberedNumbersOutsideTheListsFallBackToZero()
         fx.writeSettings(settings);
     if (!positions.isEmpty())
         fx.writeFile(u"CursPos.ini"_s, positions);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.position().currentCategory, category);
     QCOMPARE(form.position().currentTab, tab);
     QCOMPARE(form.ui().Categories->currentIndex(), category);
@@ -258,7 +258,7 @@ void NavigationTest::withoutRememberCursEveryCategoryOpensAtItsFirstTab()
     writeNotebook(fx);
     // The start remembers tab 2 of the last category; no other category remembers anything.
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\nLastUsedCategory=0\nLastUsedTab=2\n"_s + TreeShown);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.position().currentTab, 2);
     if (move == u"list"_s)
         chooseCategory(form, 1);
@@ -275,7 +275,7 @@ void NavigationTest::dropDownTabRowAndTreeStayInStep()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(TreeShown);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.ui().TreeView1->isVisible());
     verifyInStep(form, 0, 0);
 
@@ -302,7 +302,7 @@ void NavigationTest::choosingTheCurrentCategoryDoesNothing()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     const QByteArray positionsBefore = fx.readFile(u"CursPos.ini"_s);
     typeAtEnd(form, u" typed"_s);
@@ -321,7 +321,7 @@ void NavigationTest::clickingTheCurrentCategoryNodeSelectsTheCurrentTab()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeSettings(TreeShown);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 2);
     const QByteArray positionsBefore = fx.readFile(u"CursPos.ini"_s);
     typeAtEnd(form, u" typed"_s);
@@ -344,7 +344,7 @@ void NavigationTest::clickingATabNodeOfAnotherCategoryShowsThatTab()
     fx.writeSettings(TreeShown);
     // Category 1 remembers tab 2; a click on its tab 1 must still show tab 1.
     fx.writeFile(u"CursPos.ini"_s, "[Categories]\r\n1=2\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTreeWidget *tree = form.ui().TreeView1;
     chooseCategory(form, 1); // the tree learns category 1's tabs
     QCOMPARE(form.position().currentTab, 2);
@@ -371,7 +371,7 @@ void NavigationTest::clickingAnotherCategoryNodeSelectsItsTab()
     writeNotebook(fx);
     fx.writeSettings(TreeShown);
     fx.writeFile(u"CursPos.ini"_s, "[Categories]\r\n1=2\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTreeWidget *tree = form.ui().TreeView1;
     clickNode(tree, tree->topLevelItem(1));
     verifyInStep(form, 1, 2);
@@ -392,7 +392,7 @@ void NavigationTest::nextAndPreviousStopAtTheEnds()
     fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
     fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
     fx.writeFile(u"tab1.tbs"_s, "h0\r\nh1\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     if (byKeys) {
         QApplication::setActiveWindow(&form);
@@ -451,7 +451,7 @@ void NavigationTest::nextCategoryDoesNotRecordTheTabLeft()
     FormFixture fx;
     fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
     fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 2);
     form.actions().NextCategory1->trigger();
     form.actions().DownCategory1->trigger();
@@ -480,7 +480,7 @@ void NavigationTest::windowTitleShowsTheEntryAndThePath()
     fx.writeFile(u"categori"_s, "Work%80\r\nHome\r\n");
     if (!showPath.isEmpty())
         fx.writeSettings(u"[Pennard\\Options]\nShowPathInCaption="_s + showPath + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString path = withPath ? fx.startFolder() : QString();
     QCOMPARE(form.windowTitle(), u"Quillmark  [Work%80]  "_s + path);
     chooseCategory(form, 1);
@@ -506,7 +506,7 @@ void NavigationTest::tabWidthComesFromTheEntry()
     FormFixture fx;
     fx.writeFile(u"categori"_s, entry + "\r\n");
     fx.writeFile(u"tab0.tbs"_s, "a\r\na rather long tab name\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().Categories->itemText(0), QString::fromLatin1(entry));
     QCOMPARE(form.ui().TreeView1->topLevelItem(0)->text(0), QString::fromLatin1(entry));
     QCOMPARE(form.ui().tabRow->fixedTabWidth(), width);
@@ -556,7 +556,7 @@ void NavigationTest::tabsSizeFollowsTheRules()
     FormFixture fx;
     if (!before.isEmpty())
         fx.writeFile(u"categori"_s, before);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     if (answer.isEmpty())
         fx.prompts.cancelText();
     else
@@ -584,7 +584,7 @@ void NavigationTest::lockTabsPositionKeepsTabCommandsDisabled()
 {
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "t0\r\nt1\r\nt2\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     clickTab(form, 1);
     QVERIFY(a.MoveLeft2->isEnabled());
@@ -620,7 +620,7 @@ void NavigationTest::lockTabsPositionKeepsTabCommandsDisabled()
 void NavigationTest::rightClickOnTheTabRowOpensItsMenu()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QMenu *menu = form.ui().PopupMenu1;
     QVERIFY(!menu->isVisible());
     const QPoint point = form.ui().tabRow->tabRect(1).center();

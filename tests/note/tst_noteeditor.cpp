@@ -4,8 +4,8 @@
 // The note editor's positions that count a line break as two characters, as the position file,
 // the status bar and search do.
 
-#include "note/noteeditor.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
 
 #include <QTest>
 

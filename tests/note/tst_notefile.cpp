@@ -3,8 +3,8 @@
 
 // What a note file holds: plain text, a link to an outside file, or the locked form.
 
-#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
+#include "settings/languagetexts.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
 

@@ -5,14 +5,14 @@
 // locked on disk at once and never left in the clear under any name, opens again in a new run with
 // its key word, and a damaged strong-form file is refused and never written over.
 
-#include "note/noteeditor.h"
-#include "note/tform1.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
-#include "special/cryptFile/lockednotes.h"
-#include "special/cryptFile/notecipher.h"
-#include "special/cryptFile/notelocking.h"
-#include "special/cryptFile/strongcipher.h"
+#include "core/lockednotes.h"
+#include "special/locking/notecipher.h"
+#include "special/locking/notelocking.h"
+#include "special/locking/strongcipher.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
@@ -213,7 +213,7 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
     fx.writeFile(u"tab0.tbs"_s, "plans\r\nother\r\n");
     const QByteArray plain = "plain words\r\nsecond line";
     fx.writeFile(u"0-0.txt"_s, plain);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"plain words\nsecond line"_s);
     FolderWatch watch(form.folders().working);
     QVERIFY(watch.isValid());
@@ -259,7 +259,7 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
     // A new run opens it with the key word.
     fx.close();
     fx.prompts.answerText(u"my key"_s);
-    TForm1 &next = fx.start();
+    MainWindow &next = fx.start();
     QCOMPARE(next.ui().memo1->noteText(), u"plain words\nsecond line!"_s);
     QVERIFY(next.note().lockedOrigin);
     QCOMPARE(next.note().lockForm, notes::LockForm::Strong);
@@ -292,7 +292,7 @@ void NoteLockingTest::lockNoteAsksForTheKeyWordTwice()
 
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "a note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (const std::optional<QString> &answer : answers) {
         if (answer)
             fx.prompts.answerText(*answer);
@@ -320,7 +320,7 @@ void NoteLockingTest::keyWordInUseLocksWithoutAsking()
     fx.writeFile(u"0-0.txt"_s, strongLocked("locked before", u"word"_s));
     fx.writeFile(u"0-1.txt"_s, "plain, edited before locking");
     fx.prompts.answerText(u"word"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"locked before"_s);
     clickTab(form, 1);
     typeAtEnd(form, u" and now"_s);
@@ -352,7 +352,7 @@ void NoteLockingTest::unlockNoteWritesThePlainText()
     fx.prompts.answerText(u"word"_s);
     if (oldForm)
         fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.note().lockedOrigin);
     if (confirmed)
         fx.prompts.answerYes();
@@ -384,7 +384,7 @@ void NoteLockingTest::commandsFollowTheShownNote()
     fx.writeFile(u"0-1.txt"_s, "#FILELINK=target.txt");
     fx.writeFile(u"0-2.txt"_s, strongLocked("locked", u"word"_s));
     fx.writeFile(u"0-3.txt"_s, strongLocked("other word", u"other"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QAction *lock = form.actions().LockNote1;
     QAction *unlock = form.actions().UnlockNote1;
     // Both sit in the Tabs menu and in the tab row's menu.
@@ -433,7 +433,7 @@ void NoteLockingTest::oldFormIsOfferedTheStrongOne()
         else
             fx.prompts.answerNo();
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"first\nnote"_s);
     QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), lockText ? 0 : 1);
     QVERIFY(!form.note().modified);
@@ -463,7 +463,7 @@ void NoteLockingTest::oldFormIsOfferedTheStrongOne()
 
     // A new run: read in the form it now has, and nothing asked again.
     fx.prompts.answerText(u"word"_s);
-    TForm1 &next = fx.start();
+    MainWindow &next = fx.start();
     QCOMPARE(next.ui().memo1->noteText(), u"first\nnote"_s);
     QCOMPARE(next.note().lockForm, convert ? notes::LockForm::Strong : notes::LockForm::Old);
     QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), lockText ? 0 : 1);
@@ -511,7 +511,7 @@ void NoteLockingTest::damagedStrongFileIsRefused()
     fx.writeFile(u"0-0.txt"_s, file);
     if (keyWordAsked)
         fx.prompts.answerText(u"word"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(textsOfKind(fx, u"error"_s), QStringList{Corrupted});
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), keyWordAsked ? 1 : 0);
     QVERIFY(form.ui().memo1->noteText().isEmpty());
@@ -533,7 +533,7 @@ void NoteLockingTest::wrongKeyWordKeepsTheStrongNoteClosed()
     fx.writeFile(u"0-0.txt"_s, locked);
     fx.writeFile(u"0-1.txt"_s, strongLocked("hidden too", u"word"_s));
     fx.prompts.answerText(u"wrong"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
     QVERIFY(!form.note().savePermission);
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
@@ -552,7 +552,7 @@ void NoteLockingTest::searchLeavesLockedNotesClosed()
     fx.writeFile(u"0-0.txt"_s, "plain start");
     const QByteArray locked = strongLocked("the needle is here", u"word"_s);
     fx.writeFile(u"0-1.txt"_s, locked);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     FindDialog &dialog = form.searches().dialog();
     const auto search = [&](QAction *command) {
         command->trigger();
@@ -593,7 +593,7 @@ void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
     const faults::PermissionsEnforced enforced;
     QVERIFY(enforced.isValid());
     QVERIFY(QFile::setPermissions(fx.startFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(noteErrors(), 1);
     QCOMPARE(form.ui().memo1->noteText(), u"old form"_s);
     QVERIFY(!form.note().modified);

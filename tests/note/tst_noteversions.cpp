@@ -6,20 +6,20 @@
 // categories come back from the trash, a note that is locked leaves none of its plainer versions
 // behind, and a store that cannot be written (or whose library cannot be loaded) never stops a save.
 
-#include "dialogs/edittab1.h"
+#include "core/navigation.h"
+#include "dialogs/categoriesdialog.h"
 #include "history/historystore.h"
 #include "history/noteversions.h"
 #include "history/trashcommands.h"
 #include "history/versionsdialog.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
 #include "note/notefile.h"
-#include "note/tform1.h"
-#include "special/cryptFile/notecipher.h"
-#include "special/cryptFile/notelocking.h"
+#include "special/locking/notecipher.h"
+#include "special/locking/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -69,7 +69,7 @@ void writeNotebook(const FormFixture &fx, const QStringList &categories, const Q
 }
 
 // Edits the shown note and leaves it for the next tab and back, so that a version is recorded.
-void editAndLeave(TForm1 &form, const QString &typed)
+void editAndLeave(MainWindow &form, const QString &typed)
 {
     const int tab = form.position().currentTab;
     typeAtEnd(form, typed);
@@ -119,7 +119,7 @@ bool storeHolds(const QString &storeFolder, const QByteArray &text)
 }
 
 // The number of versions Note History lists for the shown note.
-int listedVersions(FormFixture &fx, TForm1 &form)
+int listedVersions(FormFixture &fx, MainWindow &form)
 {
     int listed = -1;
     fx.prompts.answerDialog([&](QDialog &d) {
@@ -131,7 +131,7 @@ int listedVersions(FormFixture &fx, TForm1 &form)
 }
 
 // Deletes category `row` in the Edit dialog, as the user does.
-void deleteCategory(FormFixture &fx, TForm1 &form, int row)
+void deleteCategory(FormFixture &fx, MainWindow &form, int row)
 {
     fx.prompts.answerDialog([&fx, row](QDialog &d) {
         auto &dialog = dynamic_cast<TEditForm &>(d);
@@ -145,7 +145,7 @@ void deleteCategory(FormFixture &fx, TForm1 &form, int row)
 }
 
 // Restores the entry of the trash whose line in the dialog holds `named`.
-void restoreFromTrash(FormFixture &fx, TForm1 &form, const QString &named)
+void restoreFromTrash(FormFixture &fx, MainWindow &form, const QString &named)
 {
     fx.prompts.answerDialog([named](QDialog &d) {
         auto &dialog = dynamic_cast<TFormTrash &>(d);
@@ -186,7 +186,7 @@ private slots:
 void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editAndLeave(form, u"first"_s);
     editAndLeave(form, u" second"_s);
     editAndLeave(form, u" third"_s);
@@ -230,7 +230,7 @@ void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
 void NoteVersionsTest::saveCommandKeepsOneVersionAMinute()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QDateTime now = QDateTime::currentDateTimeUtc();
     form.noteVersions().clock = [&now] { return now; };
     typeAtEnd(form, u"a"_s);
@@ -255,7 +255,7 @@ void NoteVersionsTest::versionsFollowTheirNotesWhenATabIsDeleted()
 {
     FormFixture fx;
     writeNotebook(fx, {u"Work"_s}, {{u"a"_s, u"b"_s, u"c"_s, u"d"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (int t = 0; t < 4; ++t) {
         form.navigation().goToTab(t);
         typeAtEnd(form, u" edited"_s);
@@ -295,7 +295,7 @@ void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
 {
     FormFixture fx;
     writeNotebook(fx, {u"Home"_s, u"Work"_s, u"Later"_s}, {{u"h"_s}, {u"w1"_s, u"w2"_s, u"w3"_s}, {u"l1"_s, u"l2"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.navigation().goTo(1, 1);
     typeAtEnd(form, u" edited"_s);
     form.navigation().goTo(0, 0);
@@ -341,7 +341,7 @@ void NoteVersionsTest::restoredTabFindsItsCategoryByName()
     // the first, and the second is another one.
     FormFixture fx;
     writeNotebook(fx, {u"A"_s, u"B"_s, u"C"_s}, {{u"a1"_s}, {u"b1"_s, u"b2"_s}, {u"c1"_s, u"c2"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.navigation().goTo(1, 1);
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
@@ -364,7 +364,7 @@ void NoteVersionsTest::filesUnderRestoredNamesAreKeptAside()
     // Files another program left beyond the lists stand under the names the restored notes take.
     FormFixture fx;
     writeNotebook(fx, {u"Home"_s, u"Work"_s}, {{u"h1"_s, u"h2"_s}, {u"w1"_s, u"w2"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.navigation().goTo(0, 1);
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
@@ -394,7 +394,7 @@ void NoteVersionsTest::lockedNoteVersionsHoldOnlyLockedBytes()
     const cipher::Key key = cipher::makeKey(cipher::codesOf(u"secret"_s), {});
     fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden text", key));
     fx.prompts.answerText(u"secret"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"hidden text"_s);
     editAndLeave(form, u" one"_s);
     editAndLeave(form, u" two"_s);
@@ -414,7 +414,7 @@ void NoteVersionsTest::lockingANoteDropsItsPlainVersions()
 {
     FormFixture fx;
     writeNotebook(fx, {u"Work"_s}, {{u"plans"_s, u"other"_s, u"gone"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QDateTime now = QDateTime::currentDateTimeUtc();
     form.noteVersions().clock = [&now] { return now; };
     editAndLeave(form, u" secret one"_s);
@@ -474,7 +474,7 @@ void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
     fx.writeFile(u"0-0.txt"_s, cipher::lock("weakly kept", key));
     fx.prompts.answerText(u"word"_s);
     fx.prompts.answerNo(); // keeps the old form for now
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editAndLeave(form, u" one"_s);
     editAndLeave(form, u" two"_s);
     const QString folder = form.noteVersions().store()->storeFolder();
@@ -486,7 +486,7 @@ void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
     QVERIFY(QFile::remove(NoteLocking::answerFile(fx.startFolder())));
     fx.prompts.answerText(u"word"_s);
     fx.prompts.answerYes();
-    TForm1 &next = fx.start();
+    MainWindow &next = fx.start();
     QCOMPARE(next.note().lockForm, notes::LockForm::Strong);
     const QByteArray strong = fx.readFile(u"0-0.txt"_s);
     QVERIFY(strong.startsWith("#locked2\r\n"));
@@ -502,7 +502,7 @@ void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
 {
     FormFixture fx;
     writeNotebook(fx, {u"Work"_s}, {{u"plans"_s, u"other"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerText(u"key"_s);
     fx.prompts.answerText(u"key"_s);
     form.actions().LockNote1->trigger();
@@ -553,7 +553,7 @@ void NoteVersionsTest::damagedStoreIsReported()
     QFETCH(int, listed);
     FormFixture fx;
     writeNotebook(fx, {u"Work"_s}, {{u"a"_s, u"b"_s}});
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editAndLeave(form, u" one"_s);
     editAndLeave(form, u" two"_s);
     editAndLeave(form, u" three"_s);
@@ -579,7 +579,7 @@ void NoteVersionsTest::damagedStoreIsReported()
             objectFile(QString::fromLatin1(QCryptographicHash::hash(object, QCryptographicHash::Sha1).toHex()))));
     }
 
-    TForm1 &next = fx.start();
+    MainWindow &next = fx.start();
     const QString damaged = u"The store of earlier versions in %1 is damaged: "_s.arg(QDir::toNativeSeparators(folder));
     QStringList shown;
     bool restorable = true;
@@ -629,7 +629,7 @@ void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
     QVERIFY(::chmod(QFile::encodeName(root).constData(), 0555) == 0);
     faults::PermissionsEnforced enforced;
     QVERIFY(enforced.isValid());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editAndLeave(form, u"one"_s);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one"));
     typeAtEnd(form, u" two"_s);
@@ -663,7 +663,7 @@ void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
     qputenv("QUILLMARK_LIBGIT2", library);
     const auto restore = qScopeGuard([] { qunsetenv("QUILLMARK_LIBGIT2"); });
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     editAndLeave(form, u"one"_s);
     typeAtEnd(form, u" two"_s);
     form.actions().Save1->trigger();

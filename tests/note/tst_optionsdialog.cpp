@@ -5,10 +5,10 @@
 // keeps the changes until they are written at exit, Cancel puts everything back.
 
 #include "note/optionsscript.h"
-#include "note/tabrow.h"
-#include "special/imagefiles/pictureview.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
+#include "widgets/pictureview.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,7 +31,7 @@ struct OptionGroup
 {
     const char *name;
     std::function<void(TFormOptions &, ScriptedPrompts &)> change;
-    std::function<void(TForm1 &)> shows;
+    std::function<void(MainWindow &)> shows;
     QList<Stored> stored;
 };
 
@@ -46,7 +46,7 @@ const QList<OptionGroup> &optionGroups()
              d.TreeBar->click();
              d.TemporaryWin1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              const MainWidgets &ui = form.ui();
              QVERIFY(!ui.CoolBar1->isVisible());
              QVERIFY(!ui.CoolBarVertical->isVisible());
@@ -64,7 +64,7 @@ const QList<OptionGroup> &optionGroups()
              prompts.answerYes();
              d.ShowMenu2->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QVERIFY(!form.menuBar()->isVisible());
              for (QMenu *menu : form.ui().topMenus)
                  QVERIFY(!menu->menuAction()->isVisible());
@@ -74,7 +74,7 @@ const QList<OptionGroup> &optionGroups()
          {{View, u"ShowMenu"_s, u"0"_s}, {Options, u"ShowMessageOnMenuHide"_s, u"1"_s}}},
         {"vertical bar at the bottom",
          [](TFormOptions &d, ScriptedPrompts &) { d.BottomTheToolbar1->click(); },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
              const MainWidgets &ui = form.ui();
              QVERIFY(placeOf(form, ui.CoolBarVertical).top() >= placeOf(form, ui.TabControl1).bottom());
@@ -83,7 +83,7 @@ const QList<OptionGroup> &optionGroups()
          {{View, u"PosOfGoodies"_s, u"3"_s}}},
         {"vertical bar at the right",
          [](TFormOptions &d, ScriptedPrompts &) { d.RightTheToolbar1->click(); },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
              const MainWidgets &ui = form.ui();
              QVERIFY(placeOf(form, ui.CoolBarVertical).left() >= placeOf(form, ui.ListBoxSubTabs).right());
@@ -96,7 +96,7 @@ const QList<OptionGroup> &optionGroups()
              d.UpTabs1->click();
              d.BottomTabs1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              const MainWidgets &ui = form.ui();
              for (QWidget *bar : {static_cast<QWidget *>(ui.ToolBar), static_cast<QWidget *>(ui.ToolBar1),
                                   static_cast<QWidget *>(ui.VerticalBar), static_cast<QWidget *>(ui.tabRow)})
@@ -108,15 +108,15 @@ const QList<OptionGroup> &optionGroups()
           {View, u"BotTabsHandPoint"_s, u"0"_s}}},
         {"multi-row tabs",
          [](TFormOptions &d, ScriptedPrompts &) { d.Multilinetabs2->click(); },
-         [](TForm1 &form) { QVERIFY(form.ui().tabRow->isMultiRow()); },
+         [](MainWindow &form) { QVERIFY(form.ui().tabRow->isMultiRow()); },
          {{View, u"Multilinetabs"_s, u"1"_s}}},
         {"SubTab list off on notes",
          [](TFormOptions &d, ScriptedPrompts &) { d.ShowSubtabsNote1->click(); },
-         [](TForm1 &form) { QVERIFY(!form.ui().ListBoxSubTabs->isVisible()); },
+         [](MainWindow &form) { QVERIFY(!form.ui().ListBoxSubTabs->isVisible()); },
          {{View, u"ShowSubtabsOnNote"_s, u"0"_s}, {View, u"ShowSubtabsOnTable"_s, u"1"_s}}},
         {"wrap lines",
          [](TFormOptions &d, ScriptedPrompts &) { d.Wraplines2->click(); },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCOMPARE(form.ui().memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
              QCOMPARE(form.ui().memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
          },
@@ -128,7 +128,7 @@ const QList<OptionGroup> &optionGroups()
              prompts.answerColor(QColor(0, 128, 255));
              d.ColorOnWordsOnSubtabs1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCOMPARE(formatAt(form, 2, 0).foreground().color(), QColor(0, 128, 255));
              QCOMPARE(formatAt(form, 2, 0).fontWeight(), int(QFont::Bold));
              QVERIFY(!form.note().modified);
@@ -138,7 +138,7 @@ const QList<OptionGroup> &optionGroups()
           {Colors, u"ColorOnWordsOnSubtabs"_s, QString::number(0 | 128 << 8 | 255 << 16)}}},
         {"web addresses underlined",
          [](TFormOptions &d, ScriptedPrompts &) { d.underlineURLs1->click(); },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QVERIFY(formatAt(form, 0, 8).fontUnderline());
              QVERIFY(!formatAt(form, 0, 1).fontUnderline());
          },
@@ -148,7 +148,7 @@ const QList<OptionGroup> &optionGroups()
              prompts.answerColor(QColor(10, 20, 30));
              d.Color1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCOMPARE(base(form.ui().memo1), QColor(10, 20, 30));
              QCOMPARE(base(form.ui().TableStringGrid1), QColor(10, 20, 30));
              QCOMPARE(swatchColor(form.optionsDialog().Shape1), QColor(10, 20, 30));
@@ -156,7 +156,7 @@ const QList<OptionGroup> &optionGroups()
          {{Colors, u"Color"_s, QString::number(10 | 20 << 8 | 30 << 16)}, {Colors, u"SameColor"_s, u"1"_s}}},
         {"colour by tab",
          [](TFormOptions &d, ScriptedPrompts &) { d.Randomcolor2->click(); },
-         [](TForm1 &form) { QCOMPARE(base(form.ui().memo1), QColor(255, 255, 240)); },
+         [](MainWindow &form) { QCOMPARE(base(form.ui().memo1), QColor(255, 255, 240)); },
          {{Colors, u"SameColor"_s, u"0"_s}}},
         {"SubTab list and picture backgrounds",
          [](TFormOptions &d, ScriptedPrompts &prompts) {
@@ -165,7 +165,7 @@ const QList<OptionGroup> &optionGroups()
              prompts.answerColor(QColor(40, 50, 60));
              d.BackgroundColor2->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QCOMPARE(base(form.ui().ListBoxSubTabs), QColor(1, 2, 3));
              QCOMPARE(swatchColor(form.optionsDialog().Shape2), QColor(1, 2, 3));
              QCOMPARE(form.ui().Panel1->background(), QColor(40, 50, 60));
@@ -178,22 +178,22 @@ const QList<OptionGroup> &optionGroups()
              d.ShowVerticalLinesinthetable1->click();
              d.ShowHorizontalLinesinthetable1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QVERIFY(form.ui().TableStringGrid1->verticalLines());
              QVERIFY(!form.ui().TableStringGrid1->horizontalLines());
          },
          {{Tables, u"TableVLines"_s, u"1"_s}, {Tables, u"TableHLines"_s, u"0"_s}}},
         {"SubTab titles to the first word",
          [](TFormOptions &d, ScriptedPrompts &) { d.SubFirstWord1->click(); },
-         [](TForm1 &form) { QCOMPARE(form.held().SubtabsSelectedOption, 2); },
+         [](MainWindow &form) { QCOMPARE(form.held().SubtabsSelectedOption, 2); },
          {{SizesGroup, u"SubtabsSelectedOption"_s, u"2"_s}}},
         {"no working folder in the title",
          [](TFormOptions &d, ScriptedPrompts &) { d.ShowPathInCaption1->click(); },
-         [](TForm1 &form) { QCOMPARE(form.windowTitle(), u"Quillmark  [category1]  "_s); },
+         [](MainWindow &form) { QCOMPARE(form.windowTitle(), u"Quillmark  [category1]  "_s); },
          {{Options, u"ShowPathInCaption"_s, u"0"_s}}},
         {"no cursor position",
          [](TFormOptions &d, ScriptedPrompts &) { d.ShowCursorPos->click(); },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              QVERIFY(panel(form, 0).isEmpty());
              QVERIFY(panel(form, 1).isEmpty());
              QVERIFY(form.actions().cut1->isEnabled());
@@ -211,7 +211,7 @@ const QList<OptionGroup> &optionGroups()
              d.CoolbarTexture1->click();
              d.PanelTipsGoUp1->click();
          },
-         [](TForm1 &form) {
+         [](MainWindow &form) {
              const settings::Settings &s = form.held();
              QVERIFY(s.RandomTips && !s.RememberCurs && !s.DblClkMail && !s.TipsBar && !s.MinTray);
              QVERIFY(s.CoolTexture && s.PanelTipsGoUp);
@@ -228,7 +228,7 @@ const QList<OptionGroup> &optionGroups()
 }
 
 // What the window looks like, as far as the options reach.
-QStringList lookOf(TForm1 &form)
+QStringList lookOf(MainWindow &form)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const MainWidgets &ui = form.ui();
@@ -274,7 +274,7 @@ void OptionsDialogTest::eachGroupActsAtOnceAndIsWritten()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
     fx.prompts.trayAvailable = true; // "Minimize on Tray" can be used only where there is a tray
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Nothing of it shows before.
     for (const Stored &s : g.stored)
         QVERIFY2(storedValue(fx, s.group, s.key) == u"<missing>"_s, qPrintable(s.key));
@@ -317,7 +317,7 @@ void OptionsDialogTest::cancelPutsEverythingBack()
     QFETCH(int, how);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QStringList before = lookOf(form);
     const settings::Settings held = form.held();
     const QColor firstCustom = QColorDialog::customColor(0);
@@ -393,7 +393,7 @@ void OptionsDialogTest::menuReminder()
     QFETCH(bool, yes);
     QFETCH(int, questions);
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     runOptions(fx, [&](TFormOptions &d) {
         yes ? fx.prompts.answerYes() : fx.prompts.answerNo();
         d.ShowMenu2->click();
@@ -424,7 +424,7 @@ void OptionsDialogTest::controlsSetFromTheSettingsActOnNothing()
     fx.writeSettings(u"[Pennard\\View]\nPosOfGoodies=2\nTreeBar=1\n"
                      "[Pennard\\Colors]\nSameColor=0\n"
                      "[Pennard\\Sizes]\ncharactersOnSubtabs=5\nSubtabsSelectedOption=2\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Changed elsewhere: the controls follow without acting, so no question is asked and the
     // number box chooses no size mode.
     form.settings().change([](settings::Settings &s) {

@@ -4,14 +4,14 @@
 // The Options dialog and the shown note: colours by tab, the SubTab list and its title length,
 // the cursor panels, tabs on several rows, edits that must not be lost, and the dialog's texts.
 
-#include "LoadVal/languagetexts.h"
-#include "note/navigation.h"
-#include "note/notelifecycle.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
 #include "note/optionsscript.h"
-#include "note/tabrow.h"
+#include "settings/languagetexts.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -49,7 +49,7 @@ void OptionsWindowTest::colourByTabNumber()
     for (int i = 0; i < 18; ++i)
         tabs += "t" + QByteArray::number(i) + (i == 10 ? "#\r\n" : "\r\n");
     fx.writeFile(u"tab0.tbs"_s, tabs);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.navigation().goToTab(9));
     runOptions(fx, [&](TFormOptions &d) {
         d.Randomcolor2->click();
@@ -73,7 +73,7 @@ void OptionsWindowTest::colourByTabNumber()
     QCOMPARE(storedValue(fx, Colors, u"SameColor"_s), u"0"_s);
 
     // The next run starts from the program's own palette again.
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(again.navigation().goToTab(9));
     QCOMPARE(base(again.ui().memo1), QColor(200, 255, 255));
 }
@@ -97,7 +97,7 @@ void OptionsWindowTest::numberBox()
     QFETCH(QString, entry);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(entries(form).value(1), u"Shopping list"_s); // the whole line
     runOptions(fx, [&](TFormOptions &d) {
         QVERIFY(d.AllTheLineSubTabs1->isChecked());
@@ -129,7 +129,7 @@ void OptionsWindowTest::editsBeforeTheDialogAreSaved()
     QFETCH(int, how);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"eggs"_s);
     QVERIFY(form.note().modified);
     runOptions(
@@ -149,7 +149,7 @@ void OptionsWindowTest::noteThatCannotBeSavedKeepsItsEdits()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString typed(400, u'x');
     typeAtEnd(form, typed);
     {
@@ -173,7 +173,7 @@ void OptionsWindowTest::subTabListFollowsTheViewShown()
     fx.writeFile(u"tab0.tbs"_s, "words\r\nPrices#\r\n");
     fx.writeFile(u"0-0.txt"_s, FirstNote);
     fx.writeFile(u"0-1.txt"_s, "Item\tPrice\r\nmilk\t1\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QListWidget *list = form.ui().ListBoxSubTabs;
     runOptions(fx, [&](TFormOptions &d) {
         d.ShowSubtabsImgTables1->click();
@@ -202,7 +202,7 @@ void OptionsWindowTest::cursorPanelsFollowAtOnce()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, FirstNote);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!panel(form, 0).isEmpty());
     QVERIFY(!form.actions().cut1->isEnabled()); // nothing selected
     runOptions(fx, [&](TFormOptions &d) {
@@ -226,7 +226,7 @@ void OptionsWindowTest::sixtyTabsOnSeveralRows()
         tabs += "Tab " + QByteArray::number(i) + "\r\n";
     fx.writeFile(u"tab0.tbs"_s, tabs);
     fx.writeFile(u"0-59.txt"_s, "the last note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TabRow *row = form.ui().tabRow;
     QCOMPARE(row->count(), 60);
     // On one row they do not fit.
@@ -255,7 +255,7 @@ void OptionsWindowTest::sixtyTabsOnSeveralRows()
 void OptionsWindowTest::captionsComeFromTheLanguage()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TFormOptions &d = form.optionsDialog();
     QCOMPARE(d.windowTitle(), u"Options"_s);
     QCOMPARE(d.PageControl1->count(), 6);

@@ -4,14 +4,14 @@
 // Another program writes the shown note's file while it is shown: the window follows a note
 // without edits, asks for one with edits, and a save never writes over a change it has not shown.
 
-#include "LoadVal/languagetexts.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
-#include "special/cryptFile/notecipher.h"
+#include "core/notelifecycle.h"
+#include "settings/languagetexts.h"
+#include "special/locking/notecipher.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -93,7 +93,7 @@ void OutsideChangesTest::unmodifiedNoteFollowsTheFile()
     if (linked)
         fx.writeFile(u"0-0.txt"_s, "#FILELINK=target.txt");
     fx.writeFile(file, "first line\r\nsecond");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor &editor = *form.ui().memo1;
     QCOMPARE(editor.noteText(), u"first line\nsecond"_s);
     QTextCursor cursor = editor.textCursor();
@@ -147,7 +147,7 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
     QFETCH(int, tab);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "base");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.tabList().entries.size(), 3);
     typeAtEnd(form, u"mine"_s);
     QVERIFY(form.note().modified);
@@ -191,7 +191,7 @@ void OutsideChangesTest::cancelledChangeIsAskedAgainAtTheSave()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "base");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"mine"_s);
     fx.prompts.answerChoice(Cancel);
     writeOutside(fx.path(u"0-0.txt"_s), "theirs", false);
@@ -217,7 +217,7 @@ void OutsideChangesTest::programsOwnSavesAreNoChange()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "base");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     for (const QString &more : {u" one"_s, u" two"_s}) {
         typeAtEnd(form, more);
         form.actions().Save1->trigger();
@@ -258,7 +258,7 @@ void OutsideChangesTest::changeIsToldByMoreThanTheTime()
     {
     };
     QCOMPARE(::stat(path.constData(), &before), 0);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"mine"_s);
     QTest::qWait(30); // past a tick of the file system's clock
     writeOutside(fx.path(u"0-0.txt"_s), outside, false);
@@ -287,7 +287,7 @@ void OutsideChangesTest::lockedNoteIsComparedAsStored()
     fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden", keyOf(u"secret"_s)));
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"hidden"_s);
     typeAtEnd(form, u" mine"_s);
 
@@ -312,7 +312,7 @@ void OutsideChangesTest::vanishedFolderIsReportedOnce()
     QVERIFY(QDir().mkpath(fx.path(u"sub"_s)));
     fx.writeFile(u"sub/target.txt"_s, "linked");
     fx.writeFile(u"0-0.txt"_s, "#FILELINK=sub/target.txt");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"linked"_s);
     QVERIFY(QDir(fx.path(u"sub"_s)).removeRecursively());
     QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);

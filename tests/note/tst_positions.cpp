@@ -3,15 +3,15 @@
 
 // The position file through the real main window: cursor, last tab, last category.
 
-#include "note/cursorpositions.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "core/cursorpositions.h"
+#include "core/navigation.h"
 #include "store/inifile.h"
 #include "store/positionfile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +28,7 @@ QString positionValue(const FormFixture &fx, const QString &section, const QStri
     return file.value(section, key, u"<none>"_s);
 }
 
-void goToTab(TForm1 &form, int tab)
+void goToTab(MainWindow &form, int tab)
 {
     QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(tab).center());
 }
@@ -61,7 +61,7 @@ void PositionsTest::cursorIsRecordedAndRestored()
 {
     FormFixture fx;
     fx.writeFile(u"0-2.txt"_s, numberedLines(10));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 2);
     form.ui().memo1->setCrlfCursorPosition(57);
     goToTab(form, 0);
@@ -79,7 +79,7 @@ void PositionsTest::farCursorScrollsOneLine()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, numberedLines(400));
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=301\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->crlfCursorPosition(), 301);
     const int scrolled = form.ui().memo1->verticalScrollBar()->value();
     // The same place without the extra line: scroll as far as showing the cursor needs.
@@ -93,7 +93,7 @@ void PositionsTest::cursorBeyondTheTextGoesToTheEnd()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "short\r\nnote");
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=9999\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->crlfCursorPosition(), 11);
     QVERIFY(form.ui().memo1->textCursor().atEnd());
 }
@@ -103,7 +103,7 @@ void PositionsTest::hexadecimalValuesAreRead()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, numberedLines(5));
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=0x1F\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->crlfCursorPosition(), 31);
 }
 
@@ -111,7 +111,7 @@ void PositionsTest::categoriesReopenAtTheirLastTab()
 {
     FormFixture fx;
     fx.writeFile(u"categori"_s, "A\r\nB\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 2);
     form.ui().Categories->setCurrentIndex(1);
     emit form.ui().Categories->activated(1);
@@ -131,7 +131,7 @@ void PositionsTest::nextStartOpensTheLastCategoryAndTab()
 {
     FormFixture fx;
     fx.writeFile(u"categori"_s, "A\r\nB\r\nC\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().Categories->setCurrentIndex(2);
     emit form.ui().Categories->activated(2);
     goToTab(form, 1);
@@ -140,7 +140,7 @@ void PositionsTest::nextStartOpensTheLastCategoryAndTab()
     QCOMPARE(positionValue(fx, u"Categories"_s, u"2"_s), u"1"_s);
     // The position file wins over the settings' last category and tab.
     fx.writeSettings(u"[Pennard\\Options]\nLastUsedCategory=0\nLastUsedTab=0\n"_s);
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QCOMPARE(again.position().currentCategory, 2);
     QCOMPARE(again.position().currentTab, 1);
 }
@@ -150,7 +150,7 @@ void PositionsTest::switchedOffNeverCreatesTheFile()
     FormFixture fx;
     fx.writeFile(u"categori"_s, "A\r\nB\r\n");
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 2);
     form.ui().memo1->setCrlfCursorPosition(3);
     form.actions().NextCategory1->trigger();
@@ -192,7 +192,7 @@ void PositionsTest::aHundredThousandPositionsReadAndSaveWhole()
     fx.writeFile(u"57-%1.txt"_s.arg(firstTab), numberedLines(60));
     fx.writeFile(u"12-5.txt"_s, numberedLines(60));
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.position().currentCategory, 57);
     QCOMPARE(form.position().currentTab, firstTab);
     QCOMPARE(form.ui().memo1->crlfCursorPosition(), cursorOf(57, firstTab));

@@ -6,17 +6,17 @@
 // the changes removes it, and a locked note is never copied.
 
 #include "app/qtprompts.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
+#include "core/navigation.h"
 #include "note/notefile.h"
 #include "note/recovery.h"
-#include "note/tform1.h"
-#include "special/cryptFile/notecipher.h"
-#include "special/cryptFile/notelocking.h"
+#include "special/locking/notecipher.h"
+#include "special/locking/notelocking.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,7 @@ const QString Typed = u" typed before the crash"_s;
 // shown note, and the path of the copy printed once it is on disk. Then it waits to be killed.
 const int TypeAndWaitRegistered = testing::registerScenario("typeAndWait", [] {
     ScriptedPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     form.show();
     form.OpenWorkingFolder();
     typeAtEnd(form, Typed);
@@ -199,7 +199,7 @@ void RecoveryTest::typedTextSurvivesAKill()
     const QByteArray onDisk = fx.readFile(u"0-0.txt"_s);
 
     fx.prompts.answerChoice(1); // restore
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const auto asked = fx.prompts.askedOfKind(u"choice"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().caption, u"Recover a note"_s);
@@ -258,7 +258,7 @@ void RecoveryTest::offeredCopy()
                 return int(QDialog::Rejected);
             });
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(fx.prompts.scriptUsedUp());
     QVERIFY(fx.prompts.failures().isEmpty());
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), choices.size());
@@ -340,7 +340,7 @@ void RecoveryTest::copyIsDecidedByItsText()
     file.close();
 
     fx.prompts.answerChoice(-1); // put off
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const auto asked = fx.prompts.askedOfKind(u"choice"_s);
     QCOMPARE(asked.size(), offered ? 1 : 0);
     if (offered) {
@@ -376,7 +376,7 @@ void RecoveryTest::copyKeepsAByteOrderMark()
     writeCopy(fx, 0, 0, bom + u"text"_s, QDateTime::currentDateTimeUtc(), notes::FileStamp::hashOf("text"),
               bom + u"note1"_s);
     fx.prompts.answerChoice(1); // restore
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).first().text.contains(u"\""_s + bom + u"note1\""_s));
     QCOMPARE(form.ui().memo1->noteText(), bom + u"text"_s);
@@ -414,7 +414,7 @@ void RecoveryTest::savingOrDroppingRemovesTheCopy()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString copy = copyPath(fx, 0, 0);
 
     typeAtEnd(form, u"a"_s);
@@ -458,7 +458,7 @@ void RecoveryTest::closingWithoutTheUnsavedChangesRemovesTheCopy()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString copy = copyPath(fx, 0, 0);
     typeAtEnd(form, u" more"_s);
     form.recovery().writeShownNote();
@@ -487,7 +487,7 @@ void RecoveryTest::lockedNoteIsNeverCopied()
     fx.writeFile(u"0-0.txt"_s, cipher::lock("hidden text", key));
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.note().lockedOrigin);
 
     typeAtEnd(form, u" more plain text"_s);
@@ -537,7 +537,7 @@ void RecoveryTest::loadingTheOtherProgramsTextDropsTheCopy()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "mine");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString copy = copyPath(fx, 0, 0);
     typeAtEnd(form, u" edited"_s);
     form.recovery().writeShownNote();
@@ -578,7 +578,7 @@ void RecoveryTest::largeNoteKeepsItsCopyOnceLoaded()
     writeCopy(fx, 0, 1, recovered, QDateTime::currentDateTimeUtc(), notes::FileStamp::hashOf(large));
 
     fx.prompts.answerChoice(restore ? 1 : -1);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     if (!restore)
         QVERIFY(form.navigation().goToTab(1));

@@ -6,17 +6,14 @@
 // shows every tab with its own note. A scratch file left without a record goes into the trash,
 // never away.
 
-#include "LoadVal/workingfolders.h"
 #include "history/historystore.h"
 #include "history/noteversions.h"
 #include "history/renumbersteps.h"
 #include "history/trashcommands.h"
-#include "note/actions.h"
 #include "note/categoryediting.h"
-#include "note/noteeditor.h"
 #include "note/notefile.h"
 #include "note/tabediting.h"
-#include "note/tform1.h"
+#include "settings/workingfolders.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/renumber.h"
@@ -24,6 +21,9 @@
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ const int RenumberAndDieRegistered = testing::registerScenario("renumberAndDie",
     const QString step = qEnvironmentVariable("QUILLMARK_TEST_STEP");
     const int killAfter = qEnvironmentVariableIntValue("QUILLMARK_TEST_KILL_AFTER");
     ScriptedPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     form.show();
     form.OpenWorkingFolder();
     store::setStepHook([killAfter](int done) {
@@ -212,7 +212,7 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     const QString record = RenumberSteps::recordPath(fx.startFolder());
     QVERIFY2(QFileInfo::exists(record), "the step was killed before its end");
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QStringList wrong;
     QCOMPARE(tabsOnDisk(fx, &wrong), expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
@@ -247,7 +247,7 @@ void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
     if (QTest::currentTestFailed())
         return;
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty());
     fx.prompts.answerFile(fx.path(u"other"_s));
     form.workingFolders().Changeworkingfolder1Click();
@@ -283,7 +283,7 @@ void RenumberCrashTest::killedStepWaitsWhileItsNotebookIsReadOnly()
     }
     QVERIFY(QFileInfo::exists(record));
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QVERIFY(!QFileInfo::exists(record));
     QStringList wrong;
@@ -297,7 +297,7 @@ void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
     FormFixture fx;
     QVERIFY(fx.isValid());
     writeNotebook(fx, 1, 6);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // The system refuses the fourth file step: the note is gone, two later ones moved.
     store::setStepHook([](int done) { return done < 3; });
     fx.prompts.answerYes();
@@ -324,7 +324,7 @@ void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
     FormFixture fx;
     QVERIFY(fx.isValid());
     writeNotebook(fx, 1, 6);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     store::setStepHook([](int done) { return done < 3; });
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
@@ -358,7 +358,7 @@ void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
     FormFixture fx;
     QVERIFY(fx.isValid());
     writeNotebook(fx, 1, 3);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     store::setStepHook([](int done) { return done < 2; });
     form.actions().MoveRight2->trigger();
     store::setStepHook({});
@@ -390,7 +390,7 @@ void RenumberCrashTest::historyFollowsTheCompletedStep()
     if (QTest::currentTestFailed())
         return;
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), third);
     // The note's line of versions went with it to its new number, once.
@@ -417,7 +417,7 @@ void RenumberCrashTest::leftoverScratchGoesIntoTheTrash()
     const QByteArray text = "the only copy of a note\r\nsecond line";
     fx.writeFile(scratch, text);
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!fx.exists(scratch));
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"was put into the trash"_s));
     history::HistoryStore *store = form.noteVersions().store();
@@ -446,7 +446,7 @@ void RenumberCrashTest::leftoverScratchFoundByTheCommandGoesIntoTheTrash()
     FormFixture fx;
     QVERIFY(fx.isValid());
     writeNotebook(fx, 1, 3);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Put there while the program runs (another program, or a copy from elsewhere).
     fx.writeFile(store::SwapScratchFile, "left behind");
     form.actions().MoveRight2->trigger();
@@ -472,7 +472,7 @@ void RenumberCrashTest::leftoverScratchStaysWhenTheTrashCannotTakeIt()
     faults::PermissionsEnforced enforced;
     QVERIFY(enforced.isValid());
 
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.readFile(store::MoveScratchFile), QByteArray("the only copy"));
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"error"_s), u"is kept as"_s));
     // Nothing renumbers over it.

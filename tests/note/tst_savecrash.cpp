@@ -7,14 +7,14 @@
 // next start of the notebook removes what dead writers left, never what a living one holds, and
 // the note is whole.
 
-#include "LoadVal/workingfolders.h"
 #include "history/historystore.h"
-#include "note/actions.h"
 #include "note/recovery.h"
-#include "note/tform1.h"
+#include "settings/workingfolders.h"
 #include "store/filewrite.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/actions.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ const int SaveAndHoldRegistered = testing::registerScenario("saveAndHold", [] {
     store::setUnnamedTemporaries(qEnvironmentVariableIsEmpty("QUILLMARK_TEST_NAMED"));
     store::setWriteStepHook(&holdAtStep);
     ScriptedPrompts prompts;
-    TForm1 form(prompts);
+    MainWindow form(prompts);
     form.show();
     form.OpenWorkingFolder();
     if (!waitForNote(form))

@@ -4,14 +4,14 @@
 // Searching the note, the category and the notebook through the real main window: the find
 // dialog, Search Next, the end-of-search messages and the switch to the note that holds a match.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
-#include "special/cryptFile/notecipher.h"
+#include "special/locking/notecipher.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,13 +33,13 @@ void writeNotebook(const FormFixture &fx)
     fx.writeFile(u"tab1.tbs"_s, "d\r\ne\r\n");
 }
 
-void goToCategory(TForm1 &form, int category)
+void goToCategory(MainWindow &form, int category)
 {
     while (form.position().currentCategory < category)
         form.actions().NextCategory1->trigger();
 }
 
-void select(TForm1 &form, int start, int end)
+void select(MainWindow &form, int start, int end)
 {
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(start);
@@ -48,7 +48,7 @@ void select(TForm1 &form, int start, int end)
 }
 
 // Starts a search with one of the three start commands and leaves the dialog filled in, unanswered.
-void openSearch(TForm1 &form, QAction *command, const QString &text, bool matchCase = false, bool wholeWord = false)
+void openSearch(MainWindow &form, QAction *command, const QString &text, bool matchCase = false, bool wholeWord = false)
 {
     command->trigger();
     FindDialog &dialog = form.searches().dialog();
@@ -59,28 +59,28 @@ void openSearch(TForm1 &form, QAction *command, const QString &text, bool matchC
     dialog.WholeWord->setChecked(wholeWord);
 }
 
-void clickFind(TForm1 &form)
+void clickFind(MainWindow &form)
 {
     FindDialog &dialog = form.searches().dialog();
     QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
 }
 
-void runSearch(TForm1 &form, QAction *command, const QString &text, bool matchCase = false, bool wholeWord = false)
+void runSearch(MainWindow &form, QAction *command, const QString &text, bool matchCase = false, bool wholeWord = false)
 {
     openSearch(form, command, text, matchCase, wholeWord);
     clickFind(form);
 }
 
 // The search hands the focus back to the editor; it must not merely have kept it.
-void moveFocusAway(TForm1 &form)
+void moveFocusAway(MainWindow &form)
 {
     form.ui().tabRow->setFocus();
     QCOMPARE(form.focusWidget(), static_cast<QWidget *>(form.ui().tabRow));
 }
 
 // F3 typed in the editor of the active main window.
-void pressF3(TForm1 &form)
+void pressF3(MainWindow &form)
 {
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -95,7 +95,7 @@ struct Place
     int end = -1;
 };
 
-Place placeOf(TForm1 &form)
+Place placeOf(MainWindow &form)
 {
     const QTextCursor cursor = form.ui().memo1->textCursor();
     return {form.position().currentCategory, form.position().currentTab, cursor.selectionStart(),
@@ -136,7 +136,7 @@ void SearchTest::matchAtTheCaretIsFoundButPassedOverByNext()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "xx cat cat");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 3, 3);
     moveFocusAway(form);
     runSearch(form, form.actions().Searchthisnote1, u"cat"_s);
@@ -157,7 +157,7 @@ void SearchTest::startingPlaceIsTakenWhenTheSearchStarts()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "cat and cat");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 0, 0);
     openSearch(form, form.actions().Searchthisnote1, u"cat"_s);
     select(form, 5, 5); // moving the caret while the dialog is open does not move the start
@@ -170,7 +170,7 @@ void SearchTest::overlappingMatchesAreFoundOneAfterTheOther()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "aaa");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 0, 0);
     runSearch(form, form.actions().Searchthisnote1, u"aa"_s);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 0);
@@ -190,7 +190,7 @@ void SearchTest::shownNoteIsSearchedWithItsUnsavedText()
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, "stored text");
     fx.writeFile(u"0-1.txt"_s, "typed");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u" typed"_s);
     select(form, 0, 0);
@@ -211,7 +211,7 @@ void SearchTest::matchInLaterCategorySavesAndSwitches()
     fx.writeFile(u"0-1.txt"_s, "nothing here");
     fx.writeFile(u"1-1.txt"_s, "line one\r\nhere is a needle");
     fx.writeFile(u"2-0.txt"_s, "needle again");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u" edited"_s);
     moveFocusAway(form);
@@ -244,7 +244,7 @@ void SearchTest::categoryWithoutTabListCountsThreeTabs()
     writeNotebook(fx);
     fx.writeFile(u"2-2.txt"_s, "the third default tab: needle");
     fx.writeFile(u"2-3.txt"_s, "needle beyond the defaults");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!fx.exists(u"tab2.tbs"_s));
     runSearch(form, form.actions().Search2, u"needle"_s);
     QCOMPARE(form.position().currentCategory, 2);
@@ -288,7 +288,7 @@ void SearchTest::endOfSearchKeepsNoteAndSelection()
     fx.writeFile(u"0-2.txt"_s, "x then nothing");
     fx.writeFile(u"1-0.txt"_s, "an x");
     fx.writeFile(u"2-1.txt"_s, "x then nothing");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToCategory(form, category);
     clickTab(form, tab);
     QCOMPARE(form.position().currentCategory, category);
@@ -336,7 +336,7 @@ void SearchTest::matchCaseAndWholeWord()
 
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "concat Cat cats CAT cat_x cat");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 0, 0);
     runSearch(form, form.actions().Searchthisnote1, u"cat"_s, matchCase, wholeWord);
     QList<int> seen;
@@ -359,7 +359,7 @@ void SearchTest::linkedNoteIsSearchedInItsTarget()
     // The link line names "needle.txt" itself; only the target's text may match.
     fx.writeFile(u"needle.txt"_s, "far, far away: needle");
     fx.writeFile(u"0-1.txt"_s, "#FILELINK=needle.txt");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     runSearch(form, form.actions().SearchthisCategory1, u"needle"_s);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.note().kind, NoteKind::Linked);
@@ -376,7 +376,7 @@ void SearchTest::lockedNoteIsSearchedAsStored()
     const QByteArray locked =
         cipher::lock("needle inside", cipher::makeKey(cipher::codesOf(u"word"_s), cipher::CipherConstants{}));
     fx.writeFile(u"0-1.txt"_s, locked);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     runSearch(form, form.actions().SearchthisCategory1, u"needle"_s);
     // Passing over a locked note neither asks for the key word nor finds its deciphered text.
     QVERIFY(fx.prompts.askedOfKind(u"maskedInput"_s).isEmpty());
@@ -391,7 +391,7 @@ void SearchTest::regularExpressionSelectsEachMatchWhole()
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, "order 12 and 3456\r\n");
     fx.writeFile(u"0-2.txt"_s, "x (7) y");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 0, 0);
     // Off by default: the same text is looked for as it stands, and is not there.
     openSearch(form, form.actions().SearchthisCategory1, u"[0-9]+"_s);
@@ -417,7 +417,7 @@ void SearchTest::badPatternIsReportedAndNothingSearched()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "a(b");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     select(form, 0, 0);
     openSearch(form, form.actions().Searchthisnote1, u"a(b"_s);
     FindDialog &dialog = form.searches().dialog();

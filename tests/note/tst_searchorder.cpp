@@ -6,14 +6,14 @@
 // that takes longer to read than the small matching notes after it; the read-ahead leaves no thread
 // behind.
 
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
 #include "support/formfixture.h"
 #include "support/searchorderbook.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -92,7 +92,7 @@ void SearchOrderTest::firstMatchInOrderIsSelected()
     FormFixture fx;
     for (const auto &[name, bytes] : searchorder::files())
         fx.writeFile(name, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.navigation().goTo(category, tab));
     NoteEditor *editor = form.ui().memo1;
     QTextCursor cursor = editor->textCursor();

@@ -4,13 +4,13 @@
 // The stored settings as the main window shows them at start, and as it writes them back at the
 // end of the program.
 
-#include "LoadVal/settings.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "settings/settings.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,12 +38,12 @@ using settings::TextGroup;
 using settings::ViewGroup;
 
 // The window part's place within the main window.
-QRect placeOf(TForm1 &form, const QWidget *widget)
+QRect placeOf(MainWindow &form, const QWidget *widget)
 {
     return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
 }
 
-QWidget *partNamed(TForm1 &form, const QString &name)
+QWidget *partNamed(MainWindow &form, const QString &name)
 {
     if (name == u"menuBar")
         return form.menuBar();
@@ -96,7 +96,7 @@ void SettingsWindowTest::firstStartShowsTheDefaults()
 {
     FormFixture fx;
     QVERIFY(!QFile::exists(fx.settingsFile()));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const MainWidgets &ui = form.ui();
     QCOMPARE(form.size(), QSize(600, 440));
     QCOMPARE(form.pos(), QPoint(10, 10));
@@ -151,7 +151,7 @@ void SettingsWindowTest::damagedSettingsFollowTheReadingRules()
                      "PosOfGoodies=12\n"
                      "[Somebody Else]\n"
                      "Kept=here\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const MainWidgets &ui = form.ui();
     QVERIFY(fx.prompts.asked().isEmpty());
     QCOMPARE(form.size(), QSize(600, 500));
@@ -199,7 +199,7 @@ void SettingsWindowTest::subTabTitleLengthIsClamped()
     QFETCH(int, held);
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Sizes]\ncharactersOnSubtabs="_s + stored + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.held().charactersOnSubtabs, held);
     fx.close();
     QCOMPARE(storedValue(fx, SizesGroup, u"charactersOnSubtabs"_s), QString::number(held));
@@ -208,7 +208,7 @@ void SettingsWindowTest::subTabTitleLengthIsClamped()
 void SettingsWindowTest::exitWritesEveryGroupFromTheWindow()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.move(200, 150);
     form.resize(700, 500);
     QTRY_COMPARE(form.pos(), QPoint(200, 150));
@@ -260,7 +260,7 @@ void SettingsWindowTest::exitWritesEveryGroupFromTheWindow()
     }
 
     // The next start takes the window and the locks from there.
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QCOMPARE(again.pos(), QPoint(200, 150));
     QCOMPARE(again.size(), QSize(700, 500));
     QVERIFY(again.actions().LockText1->isChecked());
@@ -284,7 +284,7 @@ void SettingsWindowTest::windowFromBadPlacesOpensOnTheScreen()
     QFETCH(QString, sizes);
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Sizes]\n"_s + sizes + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY2(screen.contains(form.frameGeometry().topLeft()),
                  qPrintable(u"at %1,%2"_s.arg(form.x()).arg(form.y())));
@@ -304,7 +304,7 @@ void SettingsWindowTest::splitterWidthsSurviveARestart()
 {
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nTreeBar=1\nTempMemoVis=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const MainWidgets &ui = form.ui();
     QVERIFY(ui.TreeView1->isVisible());
     QVERIFY(ui.PanelTemp->isVisible());
@@ -327,7 +327,7 @@ void SettingsWindowTest::splitterWidthsSurviveARestart()
     QCOMPARE(storedValue(fx, SizesGroup, u"SubTabsWidth"_s), u"120"_s);
     QCOMPARE(storedValue(fx, SizesGroup, u"TempMemoHeight"_s), u"110"_s);
 
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QCOMPARE(again.ui().TreeView1->width(), 150);
     QCOMPARE(again.ui().ListBoxSubTabs->width(), 120);
     QCOMPARE(again.ui().PanelTemp->height(), 110);
@@ -338,7 +338,7 @@ void SettingsWindowTest::lockTextAtStartTakesNoTyping()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nLockText=1\n"_s);
     fx.writeFile(u"0-0.txt"_s, "fixed");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.actions().LockText1->isChecked());
     QVERIFY(form.ui().memo1->isReadOnly());
     form.ui().memo1->moveCursor(QTextCursor::End);
@@ -361,7 +361,7 @@ void SettingsWindowTest::commandsChangeTheSettingsAtOnce()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     a.LockText1->trigger();
     QVERIFY(form.held().LockText);
@@ -383,7 +383,7 @@ void SettingsWindowTest::changedSettingsShowAtOnce()
     // Applying the settings runs again whenever they change, as the Options dialog will need.
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const MainWidgets &ui = form.ui();
     QVERIFY(ui.CoolBar1->isVisible() && ui.StatusBar1->isVisible() && !ui.TreeView1->isVisible());
     form.settings().change([](settings::Settings &s) {
@@ -422,7 +422,7 @@ void SettingsWindowTest::windowThatNeverOpenedItsNotebookWritesNothing()
     const QByteArray storedBefore = stored.readAll();
     stored.close();
     {
-        TForm1 form(fx.prompts);
+        MainWindow form(fx.prompts);
     }
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), storedBefore);
@@ -447,7 +447,7 @@ void SettingsWindowTest::wrapLines()
     if (!stored.isEmpty())
         fx.writeSettings(u"[Pennard\\View]\nWrapLines="_s + stored + u"\n"_s);
     fx.writeFile(u"0-0.txt"_s, longLine().toLatin1());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     QCOMPARE(editor->lineWrapMode() == QPlainTextEdit::WidgetWidth, wraps);
     const QTextLayout *layout = editor->document()->firstBlock().layout();
@@ -480,14 +480,14 @@ void SettingsWindowTest::partsShownOrHidden()
     {
         // Without the setting the part is the other way round.
         FormFixture fx;
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         QWidget *widget = partNamed(form, part);
         QVERIFY(widget);
         QCOMPARE(widget->isVisible(), !visible);
     }
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\n"_s + setting + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QWidget *widget = partNamed(form, part);
     QCOMPARE(widget->isVisible(), visible);
     // Hiding a part at start asks nothing.
@@ -503,7 +503,7 @@ void SettingsWindowTest::hiddenMenuKeepsItsShortcuts()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nShowMenu=0\n"_s);
     fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.menuBar()->isVisible());
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -535,7 +535,7 @@ void SettingsWindowTest::verticalBarPlace()
     QFETCH(QString, edge);
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nPosOfGoodies="_s + QString::number(place) + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTRY_VERIFY(form.ui().CoolBarVertical->isVisible());
     const QRect bar = placeOf(form, form.ui().CoolBarVertical);
     const QRect tabs = placeOf(form, form.ui().TabControl1);

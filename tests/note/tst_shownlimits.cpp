@@ -4,11 +4,11 @@
 // Notes beyond the limits of what the window shows, through the real main window with the limits
 // made small: the user is told why, the note is never written, and the window goes on working.
 
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QLocale>
@@ -50,7 +50,7 @@ QByteArray tableText(int columns, int rows)
     return text;
 }
 
-bool gridShown(TForm1 &form)
+bool gridShown(MainWindow &form)
 {
     return form.ui().viewingPanel->currentWidget() == form.ui().TableStringGrid1;
 }
@@ -93,7 +93,7 @@ void ShownLimitsTest::noteOverTheLimitIsToldAndNeverWritten()
     fx.writeFile(u"tab0.tbs"_s, "small\r\nlarge\r\n");
     fx.writeFile(u"0-0.txt"_s, "the small note");
     fx.writeFile(u"0-1.txt"_s, large);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
 
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
@@ -134,7 +134,7 @@ void ShownLimitsTest::noteAtTheLimitIsShownAndSaved()
     FormFixture fx;
     const QByteArray note = manyLines(1 << 20);
     fx.writeFile(u"0-0.txt"_s, note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(waitForNote(form));
     QVERIFY(fx.prompts.asked().isEmpty());
     QVERIFY(!form.ui().memo1->isReadOnly());
@@ -166,7 +166,7 @@ void ShownLimitsTest::overlongLineIsRefused()
     fx.writeFile(u"tab0.tbs"_s, "long\r\nother\r\n");
     fx.writeFile(u"0-0.txt"_s, note);
     fx.writeFile(u"0-1.txt"_s, "other note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     if (shown) {
@@ -215,7 +215,7 @@ void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "one\r\n");
     fx.writeFile(u"outside/big.txt"_s, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/big.txt"_s));
     form.actions().LoadTabFromFile1->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
@@ -248,7 +248,7 @@ void ShownLimitsTest::tableTooLargeStaysText()
     fx.writeFile(u"tab0.tbs"_s, "plain\r\nPrices#\r\n");
     fx.writeFile(u"0-0.txt"_s, "plain note");
     fx.writeFile(u"0-1.txt"_s, note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(gridShown(form), fits);
@@ -279,7 +279,7 @@ void ShownLimitsTest::tableToggleRefusesTooLargeTable()
     fx.writeFile(u"tab0.tbs"_s, "plain\r\nother\r\n");
     fx.writeFile(u"0-0.txt"_s, note);
     fx.writeFile(u"0-1.txt"_s, "other note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().ShowInTableForm1->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(!gridShown(form));

@@ -4,15 +4,15 @@
 // Showing and saving the current note through the real main window: nothing is ever lost or
 // changed that the user did not change.
 
-#include "LoadVal/languagetexts.h"
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "core/notelifecycle.h"
+#include "settings/languagetexts.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -70,7 +70,7 @@ private slots:
 void ShowNoteTest::typingAndSwitchingWritesCrLf()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"one\ntwo"_s);
     QVERIFY(form.note().modified);
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
@@ -86,7 +86,7 @@ void ShowNoteTest::switchingWithoutTypingWritesNothing()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "kept\nas\rit is");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"kept\nas\nit is"_s);
     clickTab(form, 1);
     clickTab(form, 2);
@@ -103,7 +103,7 @@ void ShowNoteTest::everyByteSurvivesAnEditElsewhere()
     const QByteArray original = everyByte();
     fx.writeFile(u"0-0.txt"_s, original);
     fx.writeFile(u"tab0.tbs"_s, everyByte().left(40) + "\r\nsecond\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"!"_s);
     clickTab(form, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), original + "!");
@@ -116,7 +116,7 @@ void ShowNoteTest::textOutsideWindows1252SurvivesSaving()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "caf\xe9 ");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"café "_s);
     typeAtEnd(form, u"中"_s);
     clickTab(form, 1);
@@ -129,7 +129,7 @@ void ShowNoteTest::utf8NoteStaysUtf8()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, u"\uFEFFgrüße\r\n"_s.toUtf8());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"x"_s);
     form.actions().Save1->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), u"\uFEFFgrüße\r\nx"_s.toUtf8());
@@ -140,7 +140,7 @@ void ShowNoteTest::unreadableNoteIsReportedAndNeverWrittenOver()
     FormFixture fx;
     // A folder where the note file should be cannot be read as a note, even by root.
     QVERIFY(QDir(fx.startFolder()).mkpath(u"0-0.txt/inside"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().text.contains(fx.path(u"0-0.txt"_s)), qPrintable(errors.first().text));
@@ -158,7 +158,7 @@ void ShowNoteTest::failedSaveKeepsTheTextAndTheNote()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "before");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u" after"_s);
     // The note's file turns into something that cannot be replaced.
     QVERIFY(QFile::remove(fx.path(u"0-0.txt"_s)));
@@ -205,7 +205,7 @@ void ShowNoteTest::fullDiskKeepsTheTextAndTheOldFile()
     const QByteArray old = QByteArray("an old line of the note\r\n").repeated(24);
     fx.writeFile(u"notes1/0-0.txt"_s, old);
     fx.writeFile(u"notes1/tab0.tbs"_s, "one\r\ntwo\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.folders().working, fx.path(u"notes1/"_s));
     typeAtEnd(form, u"typed while the disk fills"_s);
     QVERIFY(disk.fill(u"filler"_s));
@@ -247,7 +247,7 @@ void ShowNoteTest::largeNoteRoundTripsExactly()
     while (big.size() < 50 * 1024 * 1024)
         big.append(line);
     fx.writeFile(u"0-0.txt"_s, big);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(waitForNote(form));
     form.ui().memo1->moveCursor(QTextCursor::Start);
     typeText(form.ui().memo1, u"x"_s);
@@ -267,7 +267,7 @@ void ShowNoteTest::linkedNoteShowsAndSavesItsTarget()
     fx.writeFile(u"outside/a.txt"_s, "outside text\r\n");
     const QByteArray link = "#FILELINK=" + target.toUtf8();
     fx.writeFile(u"0-0.txt"_s, link);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.note().kind, NoteKind::Linked);
     QCOMPARE(form.note().linkTarget, target);
     QCOMPARE(form.ui().memo1->noteText(), u"outside text\n"_s);
@@ -281,7 +281,7 @@ void ShowNoteTest::linkedNoteWithMissingTargetCreatesIt()
 {
     FormFixture fx;
     fx.writeFile(u"0-1.txt"_s, "see #FILELINK=elsewhere.txt\r\nignored");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickTab(form, 1);
     QCOMPARE(form.note().kind, NoteKind::Linked);
     QCOMPARE(form.note().linkTarget, u"INK=elsewhere.txt"_s); // the line loses its first ten characters
@@ -313,7 +313,7 @@ void ShowNoteTest::linkedNoteWithUnreadableTargetTakesNoTyping()
         fx.writeFile(u"target"_s, "kept");
         QVERIFY(QFile::setPermissions(fx.path(u"target"_s), QFile::WriteOwner));
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     {
         const faults::PermissionsEnforced enforced;
         QVERIFY(enforced.isValid());
@@ -350,7 +350,7 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     const QByteArray locked("#locked\r\n\x01\x02\xff\x80secret");
     fx.writeFile(u"0-0.txt"_s, locked);
     fx.prompts.answerText(u"not the key"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), lang::LanguageTexts().text(lang::Message::WrongPassword));
     QVERIFY(!form.note().savePermission);
@@ -369,7 +369,7 @@ void ShowNoteTest::tableNoteIsShownInTheGrid()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "a\r\nb\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.note().kind, NoteKind::Table);
     QCOMPARE(form.ui().panels[4]->text(), u"TABLE NOTE"_s);
     QVERIFY(form.actions().ShowInTableForm1->isChecked());
@@ -386,7 +386,7 @@ void ShowNoteTest::lockTextTakesNoTyping()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "fixed");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().LockText1->trigger();
     QVERIFY(form.actions().LockText1->isChecked());
     QVERIFY(form.ui().memo1->isReadOnly());
@@ -402,7 +402,7 @@ void ShowNoteTest::lockTextTakesNoTyping()
 void ShowNoteTest::saveCommandWritesAndDisablesItself()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.actions().Save1->isEnabled());
     typeText(form.ui().memo1, u"saved by hand"_s);
     QVERIFY(form.actions().Save1->isEnabled());

@@ -4,14 +4,14 @@
 // Stamps, calendar notes and phone dialing through the main window, with a pinned clock and locale.
 
 #include "dialing/phonedial.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/stampcommands.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -22,7 +22,7 @@ namespace {
 const QString Plain = u"[Pennard\\Options]\nRememberCurs=0\n"_s;
 const QDateTime Moment(QDate(2001, 3, 1), QTime(14, 5, 33));
 
-void pin(TForm1 &form)
+void pin(MainWindow &form)
 {
     form.stamps().setClock([] { return Moment; });
 }
@@ -70,7 +70,7 @@ void StampCommandsTest::stampsIntoTheNote()
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, "before REPLACED after");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     pin(form);
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(7);
@@ -87,7 +87,7 @@ void StampCommandsTest::stampReplacesTheFocusedCell()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "Log#\r\n");
     fx.writeFile(u"0-0.txt"_s, "When\r\n__________\r\nold text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     pin(form);
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -102,7 +102,7 @@ void StampCommandsTest::calendarByDays()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "notes\r\n");
     fx.writeFile(u"0-0.txt"_s, "mine");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     pin(form);
     typeAtEnd(form, u" edited"_s);
     fx.prompts.answerText(u"2/2000"_s);
@@ -135,7 +135,7 @@ void StampCommandsTest::calendarByWeeks()
 {
     FormFixture fx;
     fx.writeSettings(Plain);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     pin(form);
     fx.prompts.answerText(u"4/2001"_s);
     fx.prompts.answerText(u"April"_s);
@@ -167,7 +167,7 @@ void StampCommandsTest::calendarAnswers()
 {
     FormFixture fx;
     fx.writeSettings(Plain);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     pin(form);
     const QStringList tabsBefore = form.tabList().entries;
     // No "/": asked again. A month that is none: said, and nothing made.
@@ -206,7 +206,7 @@ void StampCommandsTest::dialHandsTheNumberToTheDesktop()
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, "call " + text.toUtf8() + " now");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Other entries of the file stay.
     {
         ini::IniFile file(PhoneDial::dialerFile());
@@ -237,7 +237,7 @@ void StampCommandsTest::dialTakesTheFocusedCellInTableView()
     fx.writeSettings(Plain);
     fx.writeFile(u"tab0.tbs"_s, "Numbers#\r\n");
     fx.writeFile(u"0-0.txt"_s, "Who\r\nNumber\r\n__________\r\nvoicemail\r\n*31#0123");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().memo1->selectAll(); // the text behind the grid does not count
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->setCurrentIndex(grid->model()->index(0, 1));
@@ -279,7 +279,7 @@ void StampCommandsTest::dialRefusesWhatIsNoNumber()
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, text.toUtf8());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     if (!text.isEmpty())
         form.ui().memo1->selectAll();
     form.actions().CallPhone1->trigger();

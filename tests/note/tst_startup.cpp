@@ -3,14 +3,14 @@
 
 // Start-up and the orderly end of the program, through the real main window.
 
+#include "core/commandstates.h"
 #include "dialogs/about.h"
-#include "note/commandstates.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,7 +49,7 @@ private slots:
 void StartupTest::firstStartInEmptyFolder()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().Categories->count(), 1);
     QCOMPARE(form.ui().Categories->itemText(0), u"category1"_s);
     QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"note1"_s, u"note2"_s, u"..."_s}));
@@ -70,7 +70,7 @@ void StartupTest::firstStartUsesNotes1WhenPresent()
     fx.writeFile(u"notes1/categori"_s, "Work\r\nHome\r\n");
     fx.writeFile(u"notes1/tab0.tbs"_s, "Plans\r\n");
     fx.writeFile(u"notes1/0-0.txt"_s, "the plan");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.folders().working, fx.startFolder() + u"notes1/"_s);
     QCOMPARE(form.ui().memo1->noteText(), u"the plan"_s);
     QCOMPARE(form.ui().Categories->count(), 2);
@@ -81,7 +81,7 @@ void StartupTest::storedFolderThatCannotBeEnteredFallsBackToStart()
 {
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir=/no/such/folder/\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.folders().working, fx.startFolder());
     QVERIFY(fx.exists(u"tab0.tbs"_s));
 }
@@ -91,7 +91,7 @@ void StartupTest::closingSavesNoteThenSettingsAndNextStartReturns()
     FormFixture fx;
     fx.writeFile(u"categori"_s, "A\r\nB\r\n");
     fx.writeFile(u"tab1.tbs"_s, "x\r\ny\r\nz\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().Categories->setCurrentIndex(1);
     emit form.ui().Categories->activated(1);
     QCOMPARE(form.position().currentCategory, 1);
@@ -108,7 +108,7 @@ void StartupTest::closingSavesNoteThenSettingsAndNextStartReturns()
     QCOMPARE(settings.value(u"Pennard\\Options"_s, u"LastUsedTab"_s), u"2"_s);
     QCOMPARE(settings.value(u"Pennard\\Folders"_s, u"WorkingDir"_s), fx.startFolder());
 
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QCOMPARE(again.position().currentCategory, 1);
     QCOMPARE(again.position().currentTab, 2);
     QCOMPARE(again.ui().tabRow->currentIndex(), 2);
@@ -166,7 +166,7 @@ void StartupTest::menusCarryTheirCaptionsAndShortcuts()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     auto *action = form.findChild<QAction *>(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
@@ -187,7 +187,7 @@ void StartupTest::menusCarryTheirCaptionsAndShortcuts()
 void StartupTest::commandsNotBuiltAreDisabled()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QList<QAction *> notBuilt = form.actions().notBuiltYet();
     QVERIFY(!notBuilt.isEmpty());
     for (QAction *action : notBuilt)
@@ -201,7 +201,7 @@ void StartupTest::commandsNotBuiltAreDisabled()
 void StartupTest::tabRowMenuUsesTheMenuCaptions()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QStringList captions;
     for (QAction *action : form.ui().PopupMenu1->actions())
         if (!action->isSeparator())
@@ -217,7 +217,7 @@ void StartupTest::helpOpensTheHelpFileWithTheDesktop()
 {
     FormFixture fx;
     fx.writeFile(u"quillmark-help.html"_s, "<html>help</html>");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().Help3->trigger();
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(fx.prompts.openedTargets().first(), QUrl::fromLocalFile(fx.path(u"quillmark-help.html"_s)));
@@ -226,7 +226,7 @@ void StartupTest::helpOpensTheHelpFileWithTheDesktop()
 void StartupTest::exitEndsThroughTheOrderlyEnd()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"bye"_s);
     form.actions().Exit2->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("bye"));
@@ -236,7 +236,7 @@ void StartupTest::exitEndsThroughTheOrderlyEnd()
 void StartupTest::aboutBoxShowsTheVersionAndLicenceAndClosesOnAClick()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.actions().about2->isEnabled());
     form.actions().about2->trigger();
     TAboutBox &about = form.aboutBox();
@@ -290,7 +290,7 @@ void StartupTest::menusAreFilledWhenFirstOpened()
 
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "first note");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Before any menu was opened the commands' keys work: Ctrl+S saves.
     QVERIFY(form.ui().topMenus.first()->isEmpty());
     form.activateWindow();
@@ -332,7 +332,7 @@ void StartupTest::theFirstNoteKeepsTheWidthItIsLaidOutAt()
         text +=
             "a line of the note that is long enough to wrap in a narrow window, number " + QByteArray::number(i) + '\n';
     fx.writeFile(u"0-0.txt"_s, text);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     const int widthAtLoad = editor->viewport()->width();
     QVERIFY(widthAtLoad > 0);

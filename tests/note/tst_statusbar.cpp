@@ -4,11 +4,11 @@
 // The six status bar panels and the commands that follow the selection, through the real main
 // window.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +60,7 @@ void StatusBarTest::cursorAndSizePanels()
     FormFixture fx;
     if (note != "-")
         fx.writeFile(u"0-0.txt"_s, note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(panel(form, 0), u"    1  :   1"_s);
     QCOMPARE(panel(form, 1), size);
 }
@@ -90,7 +90,7 @@ void StatusBarTest::sizePanelFollowsOpenedAndDroppedFiles()
     fx.writeFile(u"0-0.txt"_s, "mine");
     fx.writeFile(u"outside/three.txt"_s, "ab\r\nc\r\nlast");
     const QString path = fx.path(u"outside/three.txt"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(panel(form, 1), u"Lines:   1   Chars:   6"_s);
     if (brought == Brought::Open) {
         fx.prompts.answerFile(path);
@@ -113,7 +113,7 @@ void StatusBarTest::cursorPanelFollowsTheCursor()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "ab\r\nc\r\nlast line");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     QTest::keyClick(editor, Qt::Key_Down);
     QCOMPARE(panel(form, 0), u"    2  :   1"_s);
@@ -139,7 +139,7 @@ void StatusBarTest::wrappedPiecesCountAsLines()
     for (int i = 0; i < 200; ++i)
         line += "word ";
     fx.writeFile(u"0-0.txt"_s, "first\r\n" + line);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     const QTextLayout *layout = editor->document()->lastBlock().layout();
     const int pieces = layout->lineCount();
@@ -155,7 +155,7 @@ void StatusBarTest::selectionSwitchesCopyAndCut()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "some text");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     NoteEditor *editor = form.ui().memo1;
     QTest::keyClick(editor, Qt::Key_Right);
@@ -179,7 +179,7 @@ void StatusBarTest::switchedOffPanelsAndCommandsStayAsTheyWere()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Options]\nDisplayCursorPos=0\n"_s);
     fx.writeFile(u"0-0.txt"_s, "ab\r\nc");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     Actions &a = form.actions();
     NoteEditor *editor = form.ui().memo1;
     const QString cursorBefore = panel(form, 0);
@@ -207,7 +207,7 @@ void StatusBarTest::insertKeyTogglesOverwriteOnRelease()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "abc");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     NoteEditor *editor = form.ui().memo1;
     QCOMPARE(panel(form, 3), QString()); // empty until a key is released
 
@@ -233,7 +233,7 @@ void StatusBarTest::insertKeyTogglesOverwriteOnRelease()
 void StatusBarTest::modifiedPanelFollowsTypingAndSaving()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(panel(form, 2), QString());
     QVERIFY(!form.actions().Save1->isEnabled());
@@ -280,7 +280,7 @@ void StatusBarTest::kindPanels()
     fx.writeFile(u"tab0.tbs"_s, tabs);
     if (!note.isEmpty())
         fx.writeFile(u"0-%1.txt"_s.arg(tab), note.replace('@', target.toUtf8()));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     if (tab > 0)
         QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(tab).center());
     QCOMPARE(form.position().currentTab, tab);

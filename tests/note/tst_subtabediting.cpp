@@ -4,14 +4,14 @@
 // SubTabs edited as units, through the main window: the text each command leaves, and the SubTab
 // list, which must always be what a rebuild from the saved note would give.
 
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tform1.h"
+#include "core/notelifecycle.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
 #include "texttools/subtabrules.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +36,7 @@ QByteArray crlf(QString text)
     return text.replace(u"\n"_s, u"\r\n"_s).toUtf8();
 }
 
-QStringList entries(const TForm1 &form)
+QStringList entries(const MainWindow &form)
 {
     QStringList list;
     for (int i = 0; i < form.ui().ListBoxSubTabs->count(); ++i)
@@ -44,7 +44,7 @@ QStringList entries(const TForm1 &form)
     return list;
 }
 
-void clickEntry(TForm1 &form, int row)
+void clickEntry(MainWindow &form, int row)
 {
     QListWidget *list = form.ui().ListBoxSubTabs;
     QVERIFY(row < list->count());
@@ -53,7 +53,7 @@ void clickEntry(TForm1 &form, int row)
 }
 
 // Saves the note and compares the list with the one the saved file gives.
-void verifyListMatchesTheSavedNote(FormFixture &fx, TForm1 &form)
+void verifyListMatchesTheSavedNote(FormFixture &fx, MainWindow &form)
 {
     form.actions().Save1->trigger();
     // A large note is written away from the window.
@@ -64,7 +64,7 @@ void verifyListMatchesTheSavedNote(FormFixture &fx, TForm1 &form)
     QCOMPARE(entries(form), subtabs::entries(text, found, 1, 8));
 }
 
-QString noteText(const TForm1 &form)
+QString noteText(const MainWindow &form)
 {
     return form.ui().memo1->noteText();
 }
@@ -122,7 +122,7 @@ void SubTabEditingTest::createSubTab()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(text));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(caret);
@@ -150,7 +150,7 @@ void SubTabEditingTest::selectCutAndCopy()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(ThreeSubTabs));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const Actions &a = form.actions();
     const QStringList before = entries(form);
 
@@ -200,7 +200,7 @@ void SubTabEditingTest::pasteBeforeTheFirstSubTab()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(ThreeSubTabs));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clipboard()->setText(clip);
     clickEntry(form, 1);
     QVERIFY(form.actions().PasteBeforeSubTab->isEnabled());
@@ -234,7 +234,7 @@ void SubTabEditingTest::pasteAsSubTabAtTheEnd()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(text));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clipboard()->setText(clip);
     form.actions().PasteSpecial->trigger();
     QCOMPARE(noteText(form), expected);
@@ -260,7 +260,7 @@ void SubTabEditingTest::pasteAsSubTabAtTheTop()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(u"intro\n"_s + Sep + u"\nOld"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clipboard()->setText(clip);
     form.actions().PasteSpecialUp->trigger();
     QCOMPARE(noteText(form), expected);
@@ -273,7 +273,7 @@ void SubTabEditingTest::listCommandsFollowTheClickedEntry()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(ThreeSubTabs));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const Actions &a = form.actions();
     const auto enabled = [&] {
         return QList<bool>{a.SelectSubTab->isEnabled(), a.CutSubTab->isEnabled(), a.CopySubTab->isEnabled(),
@@ -301,7 +301,7 @@ void SubTabEditingTest::commandOnAnEntryTheTextNoLongerHas()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, crlf(ThreeSubTabs));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // The user removes the last separator line; the list still offers its SubTab.
     const QString edited = QString(ThreeSubTabs).remove(u"b1\n"_s + Sep + u"\n"_s);
     form.ui().memo1->setPlainText(edited);
@@ -328,7 +328,7 @@ void SubTabEditingTest::tableViewPasteOnBottom()
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
     fx.writeFile(u"0-0.txt"_s,
                  crlf(u"Name\nPrice\n"_s + Sep + u"\napple\n1\n"_s + Sep + u"\npear\n2\n"_s + Sep + u"\nplum\n3"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"apple"_s, u"pear"_s, u"plum"_s, u"[BOTTOM]"_s}));
@@ -361,7 +361,7 @@ void SubTabEditingTest::severalMegabytesPasteAsOneSubTab()
     FormFixture fx;
     fx.writeSettings(FixedEntries);
     fx.writeFile(u"0-0.txt"_s, "start");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QString big = u"Big title\n"_s;
     const QString line = QString(79, u'x') + u'\n';
     while (big.size() < 3 * 1024 * 1024)

@@ -3,12 +3,12 @@
 
 // The SubTab list and its marks, through the real main window.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 #include "texttools/subtablist.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -19,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList entries(const TForm1 &form)
+QStringList entries(const MainWindow &form)
 {
     QStringList list;
     for (int i = 0; i < form.ui().ListBoxSubTabs->count(); ++i)
@@ -27,7 +27,7 @@ QStringList entries(const TForm1 &form)
     return list;
 }
 
-void clickEntry(TForm1 &form, int row)
+void clickEntry(MainWindow &form, int row)
 {
     QListWidget *list = form.ui().ListBoxSubTabs;
     const QRect rect = list->visualItemRect(list->item(row));
@@ -35,7 +35,7 @@ void clickEntry(TForm1 &form, int row)
 }
 
 // The character format at a position of the note.
-QTextCharFormat formatAt(const TForm1 &form, int position)
+QTextCharFormat formatAt(const MainWindow &form, int position)
 {
     QTextCursor cursor(form.ui().memo1->document());
     cursor.setPosition(position + 1);
@@ -80,7 +80,7 @@ void SubTabsTest::entriesFollowTheSizeMode()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Sizes]\nSubtabsSelectedOption=%1\ncharactersOnSubtabs=8\n"_s.arg(mode));
     fx.writeFile(u"0-0.txt"_s, crlf({u"A"_s, u"__________"_s, u"Shopping list"_s, u"milk"_s}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(entries(form), expected);
     QVERIFY(form.ui().ListBoxSubTabs->isVisible());
     QCOMPARE(form.ui().ListBoxSubTabs->currentRow(), -1);
@@ -109,7 +109,7 @@ void SubTabsTest::separatorRule()
     QFETCH(QStringList, expected);
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, crlf(lines) + (lines.isEmpty() ? "" : "\r\n"));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(entries(form), expected);
 }
 
@@ -118,7 +118,7 @@ void SubTabsTest::titleMarksColourOnlyTheTitleWord()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Text]\nColorSubTabs=1\nBoldWordsOnSubTabs=1\n"_s);
     fx.writeFile(u"0-0.txt"_s, crlf({u"__________"_s, u"A long title line"_s, u"__________"_s, u"short"_s, u"x"_s}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const int title = form.ui().memo1->document()->findBlockByNumber(1).position();
     QCOMPARE(formatAt(form, title).foreground().color(), QColor(255, 0, 0));
     QCOMPARE(formatAt(form, title).fontWeight(), int(QFont::Bold));
@@ -136,7 +136,7 @@ void SubTabsTest::marksNeverReachTheFileOrTheUndoHistory()
     fx.writeSettings(u"[Pennard\\Text]\nColorSubTabs=1\nUnderlURLs=1\nUnderlMails=1\n"_s);
     const QByteArray text = crlf({u"__________"_s, u"Title http://example.com/x more"_s, u"mail ann@example.com"_s});
     fx.writeFile(u"0-0.txt"_s, text);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.note().modified);
     QVERIFY(!form.ui().memo1->document()->isUndoAvailable());
     form.actions().Undo1->trigger();
@@ -159,7 +159,7 @@ void SubTabsTest::clickingEntriesMovesTheView()
             lines << u"text %1.%2"_s.arg(s).arg(i);
     }
     fx.writeFile(u"0-0.txt"_s, crlf(lines));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.ui().ListBoxSubTabs->count(), 22);
     NoteEditor *editor = form.ui().memo1;
 
@@ -185,7 +185,7 @@ void SubTabsTest::hiddenListKeepsItsEntries()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\View]\nShowSubtabsOnNote=0\n"_s);
     fx.writeFile(u"0-0.txt"_s, crlf({u"__________"_s, u"t"_s}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.ui().ListBoxSubTabs->isVisible());
     QCOMPARE(form.ui().ListBoxSubTabs->count(), 0);
 }
@@ -199,7 +199,7 @@ void SubTabsTest::largeNoteBuildsEveryEntry()
         text += "__________\r\nTitle " + QByteArray::number(s) + " http://example.com/" + QByteArray::number(s) +
                 "\r\nwrite to x" + QByteArray::number(s) + "@example.com today\r\n";
     fx.writeFile(u"0-0.txt"_s, text);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(waitForNote(form));
     QCOMPARE(form.ui().ListBoxSubTabs->count(), 10002);
     QCOMPARE(form.ui().ListBoxSubTabs->item(10000)->text(), u"Title 9999 http://example.com/9999"_s);

@@ -4,14 +4,14 @@
 // Tab editing through the real main window: the tab list, the note files and the position values
 // move together.
 
-#include "dialogs/FormCat.h"
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
+#include "dialogs/movetocategorydialog.h"
 #include "store/inifile.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,7 +33,7 @@ void writeFourTabs(FormFixture &fx)
         fx.writeFile(u"0-%1.txt"_s.arg(t), notes[t]);
 }
 
-void goToTab(TForm1 &form, int tab)
+void goToTab(MainWindow &form, int tab)
 {
     QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(tab).center());
     QCOMPARE(form.position().currentTab, tab);
@@ -83,7 +83,7 @@ private slots:
 void TabEditingTest::newTabProposesTheNextNumberAndShowsAnEmptyNote()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"first"_s);
     fx.prompts.answerText(u"Fresh"_s);
     form.actions().AddNewTab2->trigger();
@@ -104,7 +104,7 @@ void TabEditingTest::newTabProposesTheNextNumberAndShowsAnEmptyNote()
 void TabEditingTest::cancelledNewTabChangesNothing()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.cancelText();
     form.actions().AddNewTab2->trigger();
     QCOMPARE(form.ui().tabRow->count(), 3);
@@ -116,7 +116,7 @@ void TabEditingTest::renameChangesOnlyTheTabList()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nother\r\n");
     fx.writeFile(u"0-0.txt"_s, "a\r\nb");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerText(u"Prices"_s);
     form.actions().RenameTab2->trigger();
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
@@ -136,7 +136,7 @@ void TabEditingTest::renameChangesOnlyTheTabList()
 void TabEditingTest::treeLabelEditRenamesTheTab()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTreeWidgetItem *node = form.navigation().currentCategoryNode()->child(0);
     node->setText(0, u"Renamed in tree"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("Renamed in tree\r\nnote2\r\n...\r\n"));
@@ -148,7 +148,7 @@ void TabEditingTest::deleteMiddleTabRenumbersNotesAndPositions()
     FormFixture fx;
     writeFourTabs(fx);
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-1=1\r\n0-2=2\r\n0-3=3\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 1);
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
@@ -171,7 +171,7 @@ void TabEditingTest::deleteLastTabShowsTheNewLast()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 3);
     fx.prompts.answerYes();
     form.actions().DeleteTab2->trigger();
@@ -186,7 +186,7 @@ void TabEditingTest::deleteOnlyTabKeepsOneEmptyTab()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "only\r\n");
     fx.writeFile(u"0-0.txt"_s, "content");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerYes();
     fx.prompts.answerText(u"renamed"_s);
     form.actions().DeleteTab2->trigger();
@@ -206,7 +206,7 @@ void TabEditingTest::cancelledDeleteChangesNothing()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerNo();
     form.actions().DeleteTab2->trigger();
     QCOMPARE(form.ui().tabRow->count(), 4);
@@ -218,7 +218,7 @@ void TabEditingTest::moveRightExchangesNotesAndKeepsTheCursor()
     FormFixture fx;
     writeFourTabs(fx);
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=2\r\n0-1=3\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.actions().MoveLeft2->isEnabled());
     form.actions().MoveRight2->trigger();
     QCOMPARE(form.position().currentTab, 1);
@@ -238,7 +238,7 @@ void TabEditingTest::moveLeftCarriesAnUnsavedEdit()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 2);
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u" edited"_s);
@@ -254,7 +254,7 @@ void TabEditingTest::duplicateTableNoteCopiesItsText()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
     fx.writeFile(u"0-0.txt"_s, "Item\r\n__________\r\nBread\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerText(u"Prices#"_s);
     form.actions().DuplicateNote1->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).first().value, u"Prices#"_s);
@@ -273,7 +273,7 @@ void TabEditingTest::moveOnlyTabToAnotherCategory()
     fx.writeFile(u"0-0.txt"_s, "solo text");
     fx.writeFile(u"tab2.tbs"_s, "c0\r\n");
     fx.writeFile(u"2-0.txt"_s, "c zero");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     chooseCategory(fx, 2);
     fx.prompts.answerText(u"fresh"_s);
     form.actions().MoveToCategorie1->trigger();
@@ -294,7 +294,7 @@ void TabEditingTest::moveTabToItsOwnCategoryPutsItLast()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 1);
     chooseCategory(fx, 0);
     form.actions().MoveToCategorie1->trigger();
@@ -310,7 +310,7 @@ void TabEditingTest::moveDialogNeedsAChoice()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     bool stayedOpen = false;
     fx.prompts.answerDialog([&](QDialog &d) {
         auto &dialog = static_cast<TFormCategories &>(d);
@@ -331,7 +331,7 @@ void TabEditingTest::lockedTabsTakeNoTabCommands()
 {
     FormFixture fx;
     writeFourTabs(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     goToTab(form, 1);
     form.actions().LockTabsPosition1->trigger();
     QVERIFY(form.actions().LockTabsPosition1->isChecked());
@@ -356,7 +356,7 @@ void TabEditingTest::unwritableNotebookFailsBeforeAnythingMoves()
     writeFourTabs(fx);
     // A position file that cannot be replaced stops the renumbering before it starts.
     QVERIFY(QDir(fx.startFolder()).mkpath(u"CursPos.ini/inside"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.clear();
     goToTab(form, 1);
     fx.prompts.clear();

@@ -5,14 +5,14 @@
 // and column commands reach the note file in the table's written form, and switching the view
 // never changes a note that was not edited.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
 #include "table/tablecommands.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,17 +29,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-TableGrid *gridOf(TForm1 &form)
+TableGrid *gridOf(MainWindow &form)
 {
     return form.ui().TableStringGrid1;
 }
 
-bool gridShown(TForm1 &form)
+bool gridShown(MainWindow &form)
 {
     return form.ui().viewingPanel->currentWidget() == gridOf(form);
 }
 
-QStringList header(TForm1 &form)
+QStringList header(MainWindow &form)
 {
     QStringList texts;
     const QAbstractItemModel *model = gridOf(form)->model();
@@ -48,7 +48,7 @@ QStringList header(TForm1 &form)
     return texts;
 }
 
-QStringList rowTexts(TForm1 &form, int gridRow)
+QStringList rowTexts(MainWindow &form, int gridRow)
 {
     QStringList texts;
     const table::Grid &grid = gridOf(form)->tableModel()->grid();
@@ -57,7 +57,7 @@ QStringList rowTexts(TForm1 &form, int gridRow)
     return texts;
 }
 
-QAction *action(TForm1 &form, const QString &name)
+QAction *action(MainWindow &form, const QString &name)
 {
     auto *found = form.findChild<QAction *>(name);
     if (!found)
@@ -139,7 +139,7 @@ void TableViewTest::gridShowsTheNote()
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
     if (!note.isEmpty())
         fx.writeFile(u"0-0.txt"_s, note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(gridShown(form));
     QVERIFY(form.actions().ShowInTableForm1->isChecked());
     QVERIFY(!gridOf(form)->horizontalHeader()->isHidden());
@@ -165,7 +165,7 @@ void TableViewTest::typingMarksModifiedAtOnceAndGrowsTheLastRow()
 {
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Empty#\r\nplain\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(gridOf(form)->model()->rowCount(), 2);
 
@@ -222,7 +222,7 @@ void TableViewTest::savingKeepsTheFocusedCell()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "Item\r\nPrice\r\n__________\r\nTea\r\n2\r\n__________\r\nCake\r\n5");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, gridRow, 1);
     typeInGrid(u"7"_s);
@@ -252,7 +252,7 @@ void TableViewTest::switchingTabWhileACellIsOpenKeepsTheTypedText()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nold");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 0);
     typeInGrid(u"new"_s);
@@ -273,7 +273,7 @@ void TableViewTest::escapeRestoresTheTextOfTheLastClick()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nold\r\n__________\r\nother");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 0);
     typeInGrid(u"first"_s);
@@ -322,7 +322,7 @@ void TableViewTest::undoValueBelongsToTheClickedCell()
     fx.writeFile(u"tab0.tbs"_s, "People#\r\nOthers#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nAlice\r\n__________\r\nBob");
     fx.writeFile(u"0-1.txt"_s, "Name\r\n__________\r\nCarol\r\n__________\r\nDave");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     for (const QChar step : steps) {
         switch (step.unicode()) {
@@ -362,7 +362,7 @@ void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
     const QByteArray original("a\nb\r\nnotes __________ more\r\nc\r\n\r\n");
     fx.writeFile(u"tab0.tbs"_s, "plain\r\nother\r\n");
     fx.writeFile(u"0-0.txt"_s, original);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(panel(form, 4), u"SIMPLE NOTE"_s);
     const QString text = form.ui().memo1->noteText();
@@ -404,7 +404,7 @@ void TableViewTest::noteEditedAsTextIsWrittenAsTableAfterSwitching()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "plain\r\nother\r\n");
     fx.writeFile(u"0-0.txt"_s, "a\r\nnotes __________ more\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u"c"_s);
     form.actions().ShowInTableForm1->trigger();
@@ -423,7 +423,7 @@ void TableViewTest::switchingOffKeepsANameWithoutHash()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "Name\r\n__________\r\nAlice");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Renamed without its "#", the note stays a table until it is shown again.
     fx.prompts.answerText(u"People"_s);
     form.actions().RenameTab2->trigger();
@@ -438,7 +438,7 @@ void TableViewTest::switchingOffKeepsANameWithoutHash()
 void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"kept"_s);
     fx.prompts.answerText(u"Costs"_s);
     form.actions().AddaTable1->trigger();
@@ -476,7 +476,7 @@ void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
 void TableViewTest::addTableNoteCancelledAddsNothing()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.cancelText();
     form.actions().AddaTable1->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).size(), 1);
@@ -529,7 +529,7 @@ void TableViewTest::rowAndColumnCommands()
     fx.writeFile(u"tab0.tbs"_s, "Grid#\r\nplain\r\n");
     // LF line ends: only a save writes CR LF.
     fx.writeFile(u"0-0.txt"_s, "H0\nH1\n__________\na\nb\n__________\nc\nd");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, row, column);
     QAction *act = action(form, command);
@@ -550,7 +550,7 @@ void TableViewTest::copiedRowPastesAsColumn()
     fx.writeFile(u"tab0.tbs"_s, "Grid#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, crlf({u"H0"_s, u"H1"_s, Sep, u"a"_s, u"b"_s, Sep, u"r2a"_s, u"r2b"_s, Sep, u"r3a"_s,
                                      u"r3b"_s, Sep, u"r4a"_s, u"r4b"_s}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(panel(form, 1), u"Lines:   5   Cols:   3"_s);
     clickCell(form, 1, 0);
@@ -577,7 +577,7 @@ void TableViewTest::cutOnlyRowKeepsTwoRowsAndPastesInAnotherNote()
     fx.writeFile(u"tab0.tbs"_s, "One#\r\nTwo#\r\n");
     fx.writeFile(u"0-0.txt"_s, "H\r\n__________\r\nx\r\ny");
     fx.writeFile(u"0-1.txt"_s, "K\r\n__________\r\nold");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 1);
     form.actions().CutRow2->trigger();
@@ -609,7 +609,7 @@ void TableViewTest::pasteWithEmptyClipboardOnlyMarksModified()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Grid#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "H\nnotes __________ more\nx");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QVERIFY(form.tables().rowClipboard().isEmpty());
     clickCell(form, 1, 0);
@@ -643,7 +643,7 @@ void TableViewTest::copiesLeaveTheNoteUnmodified()
     const QByteArray original("H0\nH1\n__________\na\nb\n__________\nc\nd");
     fx.writeFile(u"tab0.tbs"_s, "Grid#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, original);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, column);
     QAction *act = action(form, command);
@@ -664,7 +664,7 @@ void TableViewTest::commandsAreEnabledOnlyInTableView()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "plain\r\nGrid#\r\n");
     fx.writeFile(u"0-1.txt"_s, "H\r\n__________\r\nx");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QList<QAction *> commands = form.actions().tableCommands();
     QCOMPARE(commands.size(), 10);
     auto enabledCount = [&commands] {
@@ -707,7 +707,7 @@ void TableViewTest::columnsWidenForLongTextsOnly()
     fx.writeFile(u"tab0.tbs"_s, "Wide#\r\nNarrow#\r\n");
     fx.writeFile(u"0-0.txt"_s, note);
     fx.writeFile(u"0-1.txt"_s, "a\r\nb\r\n__________\r\nc\r\nd");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TableGrid *grid = gridOf(form);
     QHeaderView *columns = grid->horizontalHeader();
     // An item view draws a cell's text inside this margin on either side; the column leaves the
@@ -732,7 +732,7 @@ void TableViewTest::headerRowFollowsTheGridFont()
     fx.writeSettings(u"[Pennard\\Text]\nFontSize=16\n"_s);
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
     fx.writeFile(u"0-0.txt"_s, "Item\r\n__________\r\nTea");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QFont cells = gridOf(form)->font();
     QCOMPARE(cells.pointSize(), 16);
     const QFont header = gridOf(form)->horizontalHeader()->font();
@@ -750,7 +750,7 @@ void TableViewTest::largeTableSavesBackAfterOneEdit()
         lines << Sep << u"name "_s + QString::number(r) << u"phone "_s + QString::number(r);
     fx.writeFile(u"tab0.tbs"_s, "Big#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, crlf(lines));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(gridOf(form)->model()->rowCount(), rows);
     QCOMPARE(panel(form, 1), u"Lines: 20001   Cols:   3"_s);

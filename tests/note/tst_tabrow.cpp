@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "note/tabrow.h"
 #include "support/testregistry.h"
+#include "widgets/tabrow.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

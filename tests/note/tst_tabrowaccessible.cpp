@@ -4,11 +4,11 @@
 // The tab row as a screen reader sees it: a page tab list of the notes' tabs, the current one
 // selected, each tab chosen through its press action as a click chooses it.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -153,7 +153,7 @@ private slots:
         fx.writeFile(u"tab0.tbs"_s, "Monday\r\nTuesday\r\nWednesday\r\n");
         for (int t = 0; t < 3; ++t)
             fx.writeFile(u"0-%1.txt"_s.arg(t), QByteArray("text of note ") + QByteArray::number(t));
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.ui().tabRow);
         QCOMPARE(pageTabNames(list), (QStringList{u"Monday"_s, u"Tuesday"_s, u"Wednesday"_s}));
 

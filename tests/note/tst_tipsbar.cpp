@@ -6,10 +6,10 @@
 // prompt, random tips, the lamp that closes the bar, its place by the tool strip, and the
 // language of the built-in tips.
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/tips.h"
-#include "LoadVal/tipsbar.h"
 #include "note/optionsscript.h"
+#include "settings/languagetexts.h"
+#include "settings/tips.h"
+#include "settings/tipsbar.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
 
@@ -36,23 +36,23 @@ QByteArray tenTips()
     return bytes;
 }
 
-QString shownTip(const TForm1 &form)
+QString shownTip(const MainWindow &form)
 {
     return form.ui().LabelTips->text();
 }
 
-TipsBar &bar(TForm1 &form)
+TipsBar &bar(MainWindow &form)
 {
     return form.tipsBar();
 }
 
 // A click on the next-tip button: pressed, then released.
-void clickNext(TForm1 &form, Qt::MouseButton button = Qt::LeftButton)
+void clickNext(MainWindow &form, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(bar(form).Image1NextButton, button);
 }
 
-void rightClickTip(TForm1 &form)
+void rightClickTip(MainWindow &form)
 {
     QTest::mousePress(form.ui().LabelTips, Qt::RightButton);
 }
@@ -70,13 +70,13 @@ QImage pictureOf(const QLabel *label)
 }
 
 // Where the two strips stand: true when the tips bar is above the tool strip.
-bool tipsAbove(TForm1 &form)
+bool tipsAbove(MainWindow &form)
 {
     auto *layout = qobject_cast<QBoxLayout *>(form.ui().PanelTips->parentWidget()->layout());
     return layout->indexOf(form.ui().PanelTips) < layout->indexOf(form.ui().CoolBar1);
 }
 
-bool tipsDrawnAbove(TForm1 &form)
+bool tipsDrawnAbove(MainWindow &form)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return placeOf(form, form.ui().PanelTips).bottom() <= placeOf(form, form.ui().CoolBar1).top();
@@ -166,7 +166,7 @@ void TipsBarTest::startAndNextTip()
         QVERIFY(QDir(fx.startFolder()).mkpath(u"tips.ini/inside"_s));
     if (!stored.isNull())
         fx.writeSettings(u"[Pennard\\Options]\nPreviousTip="_s + stored + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.ui().PanelTips->isVisible());
     QCOMPARE(bar(form).builtIn(), kind != u"file"_s);
     QCOMPARE(shownTip(form), atStart);
@@ -199,7 +199,7 @@ void TipsBarTest::nextButtonPressedAndReleased()
 {
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TipsBar &tips = bar(form);
     QLabel *button = tips.Image1NextButton;
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
@@ -236,7 +236,7 @@ void TipsBarTest::aTipLeavesTheNoteAlone()
 {
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     activate(form);
     QVERIFY(form.ui().memo1->hasFocus());
     typeAtEnd(form, u"typed, not saved"_s);
@@ -284,7 +284,7 @@ void TipsBarTest::jumpPrompt()
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
     fx.writeSettings(u"[Pennard\\Options]\nPreviousTip=2\nRandomTips="_s + (random ? u"1"_s : u"0"_s) + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // A draw that would show itself if the jump were drawn at random.
     bar(form).setDraw([](int, int highest) { return highest; });
     const int before = form.held().PreviousTip;
@@ -326,7 +326,7 @@ void TipsBarTest::jumpInShortLists()
         FormFixture fx;
         fx.writeFile(tips::TipsFileName, c.file);
         fx.writeSettings(u"[Pennard\\Options]\nPreviousTip=2\n"_s);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         fx.prompts.answerText(c.typed);
         // The lamp takes the right click as the tip does.
         QTest::mousePress(bar(form).Image1, Qt::RightButton);
@@ -338,7 +338,7 @@ void TipsBarTest::jumpInShortLists()
     // Cancel changes nothing.
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.cancelText();
     rightClickTip(form);
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).size(), 1);
@@ -356,7 +356,7 @@ void TipsBarTest::randomTips()
         FormFixture fx;
         fx.writeFile(tips::TipsFileName, "first\r\nsecond\r\n");
         fx.writeSettings(u"[Pennard\\Options]\nRandomTips=1\n"_s);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         QCOMPARE(shownTip(form), u"1. second"_s);
         for (int i = 0; i < 10; ++i) {
             clickNext(form);
@@ -366,7 +366,7 @@ void TipsBarTest::randomTips()
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
     fx.writeSettings(u"[Pennard\\Options]\nRandomTips=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // Drawn from 1 to the last tip, never tip 0, whatever came before.
     QList<std::pair<int, int>> ranges;
     bar(form).setDraw([&ranges](int lowest, int highest) {
@@ -397,7 +397,7 @@ void TipsBarTest::lampDoubleClickClosesTheBar()
 {
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.held().TipsBar);
     // The Options dialog is built when first needed: here by the lamp, which works through its box.
     QVERIFY(!form.findChild<TFormOptions *>());
@@ -410,7 +410,7 @@ void TipsBarTest::lampDoubleClickClosesTheBar()
     QCOMPARE(storedValue(fx, View, u"TipsBar"_s), u"0"_s);
 
     // The next start keeps it closed; the Options dialog opens it again, on the tip it had.
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(again.ui().PanelTips->isHidden());
     QCOMPARE(shownTip(again), u"1. tip 1"_s);
     runOptions(fx, [&](TFormOptions &d) {
@@ -425,7 +425,7 @@ void TipsBarTest::lampDoubleClickClosesTheBar()
 void TipsBarTest::placeByTheToolStrip()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!tipsAbove(form));
     QVERIFY(!tipsDrawnAbove(form));
 
@@ -459,7 +459,7 @@ void TipsBarTest::placeByTheToolStrip()
     runOptions(fx, [](TFormOptions &d) { d.PanelTipsGoUp1->click(); });
     fx.close();
     QCOMPARE(storedValue(fx, View, u"PanelTipsGoUp"_s), u"1"_s);
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(tipsAbove(again));
     QVERIFY(tipsDrawnAbove(again));
 }
@@ -468,7 +468,7 @@ void TipsBarTest::menuSwitchedOnShowsTheNextTip()
 {
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     runOptions(fx, [&](TFormOptions &d) {
         fx.prompts.answerYes(); // the question when the menu is hidden: shown again
         d.ShowMenu2->click();
@@ -496,7 +496,7 @@ void TipsBarTest::menuSwitchedOnShowsTheNextTip()
 void TipsBarTest::toolTipColours()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QPalette system = QApplication::palette();
     QVERIFY(form.ui().PanelTips->autoFillBackground());
     QCOMPARE(form.ui().PanelTips->palette().color(QPalette::Window), system.color(QPalette::ToolTipBase));
@@ -516,7 +516,7 @@ void TipsBarTest::builtInTipsFollowTheLanguage()
         FormFixture fx;
         fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
         fx.writeFile(u"Language/Ldeutsch.ini"_s, german);
-        TForm1 &form = fx.start();
+        MainWindow &form = fx.start();
         QCOMPARE(shownTip(form), u"0. "_s + germanHelp);
         QCOMPARE(bar(form).Image1->toolTip(), file.value(u"Messages"_s, u"CloseTipsHint"_s));
         fx.prompts.answerText(u"x"_s);
@@ -534,7 +534,7 @@ void TipsBarTest::builtInTipsFollowTheLanguage()
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, german);
     fx.writeFile(tips::TipsFileName, tenTips());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(shownTip(form), u"0. tip 0"_s);
     form.actions().BuildinEnglish1->trigger();
     QCOMPARE(shownTip(form), u"0. tip 0"_s);
@@ -561,7 +561,7 @@ void TipsBarTest::shippedTipsFile()
     // Shown as it is: the start folder's copy, tip 0 first.
     FormFixture fx;
     fx.writeFile(tips::TipsFileName, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!bar(form).builtIn());
     QCOMPARE(shownTip(form), u"0. "_s + lines->first());
     clickNext(form);

@@ -4,10 +4,10 @@
 // The tool bars' pictures: the desktop's icon theme where it has the command's name, our own
 // drawings where it has not, and the program's icon on the window.
 
-#include "app/compiledicons.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/compiledicons.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The commands that have a tool button, in the order of the bars.
-QList<QAction *> toolButtonCommands(const TForm1 &form)
+QList<QAction *> toolButtonCommands(const MainWindow &form)
 {
     QList<QAction *> commands;
     for (const QToolBar *bar : {form.ui().ToolBar, form.ui().ToolBar1, form.ui().VerticalBar}) {
@@ -70,7 +70,7 @@ void ToolBarIconsTest::everyToolButtonHasItsOwnPictureWithoutATheme()
     const QTemporaryDir empty;
     const ThemeScope scope(u"no-such-theme"_s, {empty.path()});
     FormFixture fixture;
-    TForm1 &form = fixture.start();
+    MainWindow &form = fixture.start();
     const QList<QAction *> commands = toolButtonCommands(form);
     QVERIFY(commands.size() >= 25);
     QList<QImage> pictures;
@@ -95,7 +95,7 @@ void ToolBarIconsTest::theDesktopThemeIsUsedWhereItHasTheName()
     if (!QIcon::hasThemeIcon(u"document-save"_s))
         QSKIP("the Adwaita icon theme is not installed (apt-get install adwaita-icon-theme)");
     FormFixture fixture;
-    TForm1 &form = fixture.start();
+    MainWindow &form = fixture.start();
     const struct
     {
         QAction *action;
@@ -129,7 +129,7 @@ void ToolBarIconsTest::ownDrawingsAreValidSvg()
 void ToolBarIconsTest::theWindowCarriesTheProgramIcon()
 {
     FormFixture fixture;
-    TForm1 &form = fixture.start();
+    MainWindow &form = fixture.start();
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!form.windowIcon().pixmap(48, 48).isNull());
     QCOMPARE(QApplication::desktopFileName(), u"io.github.quillmark.Quillmark"_s);

@@ -4,9 +4,9 @@
 // The tray icon: a minimised window goes to the notification area and comes back from it; where
 // the desktop has none, or the option is off, minimising works as usual.
 
-#include "LoadVal/languagetexts.h"
-#include "LoadVal/trayicon.h"
 #include "note/optionsscript.h"
+#include "settings/languagetexts.h"
+#include "settings/trayicon.h"
 #include "support/testregistry.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ void TrayIconTest::minimisedWindowGoesToTheTray()
     QFETCH(bool, maximised);
     FormFixture fx;
     fx.prompts.trayAvailable = true;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     TrayIcon &tray = form.trayIcon();
     QVERIFY(!tray.inTray());
     QVERIFY(form.optionsDialog().MinimizeonTray1->isEnabled());
@@ -99,7 +99,7 @@ void TrayIconTest::minimisingWorksAsUsualWithoutTray()
     fx.prompts.trayAvailable = trayAvailable;
     if (!settings.isEmpty())
         fx.writeSettings(settings);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.showMinimized();
     QTest::qWait(20);
     QVERIFY(form.isMinimized());
@@ -122,7 +122,7 @@ void TrayIconTest::exitFromTheTray()
     FormFixture fx;
     fx.prompts.trayAvailable = true;
     fx.writeFile(u"0-0.txt"_s, "note\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u" typed"_s);
     form.showMinimized();
     QTRY_VERIFY(!form.isVisible());
@@ -133,7 +133,7 @@ void TrayIconTest::exitFromTheTray()
     QCOMPARE(storedValue(fx, View, u"WindowMin"_s), u"1"_s);
 
     // The next start is minimised to the tray again.
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QTRY_VERIFY(again.trayIcon().inTray());
     QVERIFY(!again.isVisible());
     emit again.trayIcon().icon().activated(QSystemTrayIcon::Trigger);
@@ -146,7 +146,7 @@ void TrayIconTest::optionOffWhileInTheTrayBringsTheWindowBack()
 {
     FormFixture fx;
     fx.prompts.trayAvailable = true;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.showMinimized();
     QTRY_VERIFY(form.trayIcon().inTray());
     form.settings().change([](settings::Settings &s) { s.MinTray = false; });

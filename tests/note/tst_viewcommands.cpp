@@ -4,13 +4,13 @@
 // The View commands through the window: the editor font and its size, stay on top, refresh, the
 // menu bar and MinView from the editor's menu, and the texture behind the tool strips.
 
-#include "LoadVal/viewcommands.h"
 #include "note/notestate.h"
 #include "note/optionsscript.h"
-#include "note/tabrow.h"
+#include "settings/viewcommands.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -39,7 +39,7 @@ struct Shown
     int rowHeight;
 };
 
-Shown fontsOf(TForm1 &form)
+Shown fontsOf(MainWindow &form)
 {
     return {form.ui().memo1->font().family(), form.ui().memo1->font().pointSize(),
             form.ui().TableStringGrid1->font().pointSize(),
@@ -103,7 +103,7 @@ void ViewCommandsTest::fontSizeSteps()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
     fx.writeSettings(u"[Pennard\\Text]\nFontSize="_s + QString::number(start) + u"\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(fontsOf(form).editorSize, start);
     typeAtEnd(form, u"typed"_s);
     for (const QChar press : presses)
@@ -126,7 +126,7 @@ void ViewCommandsTest::fontSizeSteps()
     fx.close();
     QCOMPARE(storedValue(fx, Text, u"FontSize"_s), QString::number(size));
 
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QCOMPARE(fontsOf(again).editorSize, size);
 }
 
@@ -135,7 +135,7 @@ void ViewCommandsTest::fontDialogGivesTheWholeFont()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
     fx.writeSettings(u"[Pennard\\Text]\nFontColor=255\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"typed"_s);
     QFont chosen(u"DejaVu Serif"_s, 13);
     chosen.setBold(true);
@@ -179,7 +179,7 @@ void ViewCommandsTest::cancelledFontDialogChangesNothing()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"typed"_s);
     const QTextCursor before = form.ui().memo1->textCursor();
     fx.prompts.cancelFont();
@@ -211,7 +211,7 @@ void ViewCommandsTest::fontFaces()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
     fx.writeSettings(u"[Pennard\\Text]\nFontName=DejaVu Serif\nFontSize=12\nFontColor=0x008000\nFontBold=1\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"typed"_s);
     form.findChild<QAction *>(command)->trigger();
 
@@ -237,7 +237,7 @@ void ViewCommandsTest::stayOnTopSetsAndClearsTheWindowFlag()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().StayonTop2)); // the tab menu's twin
     const QRect place = form.geometry();
@@ -254,7 +254,7 @@ void ViewCommandsTest::stayOnTopSetsAndClearsTheWindowFlag()
     fx.close();
     QCOMPARE(storedValue(fx, View, u"StayonTop"_s), u"1"_s);
 
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(again.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(again.actions().StayonTop2->isChecked());
     again.actions().StayonTop2->trigger();
@@ -268,7 +268,7 @@ void ViewCommandsTest::stayOnTopSetsAndClearsTheWindowFlag()
 void ViewCommandsTest::stayOnTopWhileMaximised()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
     form.actions().StayonTop2->trigger();
@@ -283,7 +283,7 @@ void ViewCommandsTest::refreshShowsWhatAnotherProgramWrote()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(form.actions().Refresh1->shortcut(), QKeySequence(u"F5"_s));
     QVERIFY(form.actions().Refresh1->isEnabled());
     // Another program writes the note's file while it is shown, unmodified.
@@ -299,7 +299,7 @@ void ViewCommandsTest::refreshSavesEditsFirst()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"typed"_s);
     form.actions().Refresh1->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
@@ -311,7 +311,7 @@ void ViewCommandsTest::refreshKeepsEditsThatCannotBeSaved()
 {
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QString typed(400, u'x');
     typeAtEnd(form, typed);
     {
@@ -329,7 +329,7 @@ void ViewCommandsTest::refreshKeepsEditsThatCannotBeSaved()
 void ViewCommandsTest::menuFromTheEditorsMenu()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QAction *menu = form.actions().Showmenu1;
     QVERIFY(form.ui().PopupMenuEdit->actions().contains(menu));
     QCOMPARE(menu->text(), u"&menu"_s);
@@ -356,7 +356,7 @@ void ViewCommandsTest::menuFromTheEditorsMenu()
     fx.close();
     QCOMPARE(storedValue(fx, View, u"ShowMenu"_s), u"0"_s);
 
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(!again.actions().Showmenu1->isChecked());
     QVERIFY(!again.menuBar()->isVisible());
 }
@@ -367,7 +367,7 @@ void ViewCommandsTest::minViewLeavesTabsAndNote()
     fx.writeFile(u"0-0.txt"_s, Note);
     // The vertical tool bar hidden before: MinView off shows it all the same.
     fx.writeSettings(u"[Pennard\\View]\nShowGoodies=0\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QAction *minView = form.actions().Leaveonlythiswindow1;
     QVERIFY(form.ui().PopupMenuEdit->actions().contains(minView));
     QCOMPARE(minView->text(), u"Mi&nView"_s);
@@ -408,7 +408,7 @@ void ViewCommandsTest::minViewLeavesTabsAndNote()
     for (const char *key :
          {"ShowMenu", "ShowToolbar", "ShowGoodies", "StatusBar", "TipsBar", "ShowSubtabsOnNote", "ShowSubtabsOnTable"})
         QCOMPARE(storedValue(fx, View, QString::fromLatin1(key)), u"0"_s);
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(!again.actions().Leaveonlythiswindow1->isChecked());
     QVERIFY(!again.ui().CoolBar1->isVisible());
 }
@@ -430,7 +430,7 @@ void ViewCommandsTest::textureBehindTheToolStrips()
         picture.fill(own);
         QVERIFY(picture.save(fx.path(u"toolbar.bmp"_s), "BMP"));
     }
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const ViewCommands &view = form.viewCommands();
     QVERIFY(view.texture().isNull());
     for (QWidget *strip : {form.ui().CoolBar1, form.ui().CoolBarVertical}) {
@@ -463,7 +463,7 @@ void ViewCommandsTest::textureBehindTheToolStrips()
     runOptions(fx, [](TFormOptions &d) { d.CoolbarTexture1->click(); });
     fx.close();
     QCOMPARE(storedValue(fx, View, u"CoolTexture"_s), u"1"_s);
-    TForm1 &again = fx.start();
+    MainWindow &again = fx.start();
     QVERIFY(!again.viewCommands().texture().isNull());
 }
 

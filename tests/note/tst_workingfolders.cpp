@@ -4,10 +4,7 @@
 // Changing the working folder, the recent folders of the File menu, and the start from the home
 // folder, through the real main window.
 
-#include "note/navigation.h"
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
+#include "core/navigation.h"
 #include "store/inifile.h"
 #include "store/notebookfiles.h"
 #include "store/positionfile.h"
@@ -15,6 +12,9 @@
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,7 @@ void makeNotebook(const QString &folder, const QByteArray &category, const QByte
 }
 
 // The captions of the recent-folder commands that are shown, in menu order.
-QStringList shownRecentCommands(TForm1 &form)
+QStringList shownRecentCommands(MainWindow &form)
 {
     QStringList captions;
     for (QAction *command : std::as_const(form.actions().folders)) {
@@ -69,7 +69,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *form = qobject_cast<TForm1 *>(watched);
+        auto *form = qobject_cast<MainWindow *>(watched);
         if (form &&
             (event->type() == QEvent::Show || (event->type() == QEvent::WindowTitleChange && form->isVisible())))
             titles << form->windowTitle();
@@ -98,7 +98,7 @@ void WorkingFoldersTest::menuShowsTheStoredList()
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Folders]\nRecentFolders=4\nRecentFold1=/a/\nRecentFold2=\n"
                      u"RecentFold3=/Tom & Jerry/\nRecentFold4=/d/\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QCOMPARE(shownRecentCommands(form), (QStringList{u"&1 /a/"_s, u"&2 /Tom && Jerry/"_s, u"&3 /d/"_s}));
     QVERIFY(form.actions().folders.first()->isChecked());
     QVERIFY(form.actions().Changeworkingfolder1->isEnabled());
@@ -123,7 +123,7 @@ void WorkingFoldersTest::changingFolderShowsTheOtherNotebookAndPutsItFirst()
     fx.writeFile(u"categori"_s, "A1\r\nA2\r\n");
     fx.writeFile(u"tab1.tbs"_s, "x\r\ny\r\n");
     fx.writeSettings(u"[Pennard\\Folders]\nRecentFolders=2\nRecentFold1="_s + c + u"\nRecentFold2="_s + b + u'\n');
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QVERIFY(form.navigation().goTo(1, 1));
     typeText(form.ui().memo1, u"edited in A"_s);
 
@@ -193,7 +193,7 @@ void WorkingFoldersTest::recentFolderThatWasRemovedIsReportedAndDropped()
 
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Folders]\nRecentFolders=2\nRecentFold1="_s + gone + u"\nRecentFold2="_s + b + u'\n');
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"kept"_s);
     QVERIFY(QDir(gone).removeRecursively());
 
@@ -224,7 +224,7 @@ void WorkingFoldersTest::chosenFolderThatCannotBeEnteredChangesNothing()
 {
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Folders]\nRecentFolders=1\nRecentFold1=/somewhere/\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     const QStringList before = shownRecentCommands(form);
 
     fx.prompts.cancelFile();
@@ -253,7 +253,7 @@ void WorkingFoldersTest::noteThatCannotBeSavedKeepsTheFolder()
     makeNotebook(b, "Bcat", "in B");
     FormFixture fx;
     fx.writeSettings(u"[Pennard\\Folders]\nRecentFolders=1\nRecentFold1="_s + b + u'\n');
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"a note longer than the limit"_s);
     {
         const faults::FileSizeLimit limit(8);
@@ -293,7 +293,7 @@ void WorkingFoldersTest::startFromHomeWritesNothingIntoHome()
     const ScopedEnv dataEnv("XDG_DATA_HOME", dataHomeSet ? std::optional<QString>(dataHome.path()) : std::nullopt);
     const QString notebook = (dataHomeSet ? dataHome.path() : home + u"/.local/share"_s) + u"/quillmark/notes1/"_s;
 
-    TForm1 &form = fx->start();
+    MainWindow &form = fx->start();
     QVERIFY2(fx->prompts.asked().isEmpty(), qPrintable(fx->prompts.asked().value(0).text));
     QCOMPARE(form.folders().working, notebook);
     // The sample notebook, shipped with the program, is what opens.
@@ -312,7 +312,7 @@ void WorkingFoldersTest::startFromHomeWritesNothingIntoHome()
     QVERIFY(QFileInfo::exists(fx->settingsFile()));
 
     // The next start goes back to the same notebook, the stored one.
-    TForm1 &again = fx->start();
+    MainWindow &again = fx->start();
     QCOMPARE(again.folders().working, notebook);
     QCOMPARE(again.folders().start, home + u'/');
     QVERIFY(again.ui().memo1->noteText().startsWith(u"mine now "_s));
@@ -333,7 +333,7 @@ void WorkingFoldersTest::startFromHomeWithAFolderShowsThatFolderAlone()
 
     ShownTitles shown;
     qApp->installEventFilter(&shown);
-    TForm1 &form = fx->start(named);
+    MainWindow &form = fx->start(named);
     QTest::qWait(1); // the first paint
     qApp->removeEventFilter(&shown);
     QVERIFY2(fx->prompts.asked().isEmpty(), qPrintable(fx->prompts.asked().value(0).text));

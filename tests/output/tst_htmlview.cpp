@@ -3,11 +3,11 @@
 
 // The HTML view and the HTML pages, through the main window.
 
-#include "note/noteeditor.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -52,7 +52,7 @@ void HtmlViewTest::viewShowsTheNoteRenderedAndWritesNothing()
     fx.writeSettings(Plain + u"[Pennard\\View]\nMultilinetabs=1\n"_s);
     fx.writeFile(u"tab0.tbs"_s, "page\r\n");
     fx.writeFile(u"0-0.txt"_s, "<h1>Title</h1>\r\n<p>Some <b>bold</b> words</p>");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     QTextBrowser *browser = form.ui().PreviewHTML1;
     typeAtEnd(form, u"<p>typed</p>"_s);
     form.actions().Save1->trigger();
@@ -84,7 +84,7 @@ void HtmlViewTest::viewFollowsTheShownNote()
     fx.writeFile(u"tab0.tbs"_s, "one\r\ntwo\r\n");
     fx.writeFile(u"0-0.txt"_s, "<i>first</i>");
     fx.writeFile(u"0-1.txt"_s, "<i>second</i>");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u" edited"_s);
     // Switching the view saves the note first.
     form.actions().HTMLview->trigger();
@@ -99,7 +99,7 @@ void HtmlViewTest::linksOpenWithTheDesktop()
     FormFixture fx;
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, "<a href=\"other.html\">near</a> <a href=\"https://example.org/\">far</a>");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().HTMLview->trigger();
     QTextBrowser *browser = form.ui().PreviewHTML1;
     emit browser->anchorClicked(QUrl(u"other.html"_s));
@@ -116,7 +116,7 @@ void HtmlViewTest::pagesAreWrittenAndOpened()
     fx.writeSettings(Plain);
     fx.writeFile(u"categori"_s, "Work\r\n");
     fx.writeFile(u"tab0.tbs"_s, "Plans\r\n");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().testHTMLpages1->trigger();
     QVERIFY(fx.prompts.openedTargets().isEmpty()); // nothing exported yet
     form.actions().MakethenoteHTMLpage1->trigger();
@@ -136,7 +136,7 @@ void HtmlViewTest::aTabListThatCannotBeReadIsTold()
     fx.writeFile(u"categori"_s, "Work\r\nHome\r\n");
     fx.writeFile(u"tab0.tbs"_s, "Plans\r\n");
     QVERIFY(QDir(fx.path(QString())).mkdir(u"tab1.tbs"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().MakethenoteHTMLpage1->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "LoadVal/languagetexts.h"
 #include "output/notesearch.h"
-#include "special/cryptFile/notecipher.h"
+#include "settings/languagetexts.h"
+#include "special/locking/notecipher.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
 #include "support/testregistry.h"

@@ -4,14 +4,14 @@
 // Printing through the real main window: Print current Tab, Print Tabs and its dialog, the page
 // set-up and the preview. The prints go to PDF files, which pdftotext reads back.
 
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tform1.h"
-#include "output/selprint/printcommands.h"
-#include "output/selprint/selprint.h"
-#include "special/cryptFile/notecipher.h"
+#include "core/notelifecycle.h"
+#include "output/printing/printcommands.h"
+#include "output/printing/selecttabsdialog.h"
+#include "special/locking/notecipher.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +58,7 @@ void writeNotebook(const FormFixture &fx)
 
 // The print commands over the window's parts, as the window will hold them.
 // The window's print commands, told of a font a test gave the editor by hand.
-PrintCommands *printCommands(FormFixture &, TForm1 &form)
+PrintCommands *printCommands(FormFixture &, MainWindow &form)
 {
     form.printing().setFont(form.ui().memo1->font());
     return &form.printing();
@@ -243,7 +243,7 @@ void PrintingTest::printTabPrintsHeaderAndUnsavedText()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u"gamma"_s);
     QVERIFY(form.note().modified);
     const QString shown = form.ui().memo1->noteText();
@@ -282,7 +282,7 @@ void PrintingTest::printTabStopsOnCancel()
     QFETCH(bool, headerGiven);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
     if (headerGiven) {
         // The user picks a file to print to, then cancels the dialog.
@@ -328,7 +328,7 @@ void PrintingTest::printTabsPrintsStoredNotesInTabOrder()
     QFETCH(QStringList, lines);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     typeAtEnd(form, u" edited"_s);
     PrintCommands *commands = printCommands(fx, form);
 
@@ -345,7 +345,7 @@ void PrintingTest::printTabsPrintsLockedNoteAsStored()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, Command::PrintTabs, pdf(u"locked.pdf"_s), QString(), {4});
@@ -365,7 +365,7 @@ void PrintingTest::unreadableNoteStopsPrintTabs()
     FormFixture fx;
     writeNotebook(fx);
     QVERIFY(QDir(fx.startFolder()).mkdir(u"0-1.txt"_s));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0, 1, 2});
@@ -383,7 +383,7 @@ void PrintingTest::printTabsDialogIsFilledAndSelects()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     fx.prompts.answerDialog([&](QDialog &d) {
@@ -406,7 +406,7 @@ void PrintingTest::okWithNothingChosenKeepsTheDialogOpen()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
     bool stayedOpen = false;
     bool askedBeforeChoosing = false;
@@ -455,7 +455,7 @@ void PrintingTest::longLinesAreWrappedWithNothingLost()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, (u"before\r\n"_s + line + u"\r\nafter"_s).toLatin1());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, command, pdf(u"long.pdf"_s), u"Head"_s, {0});
@@ -486,7 +486,7 @@ void PrintingTest::pagesAreFullBeforeTheNextBegins()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, note.join(u"\r\n"_s).toLatin1());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     print(fx, *commands, command, pdf(u"pages.pdf"_s), u"Head"_s, {0});
@@ -512,7 +512,7 @@ void PrintingTest::pageRangeOfThePrintDialogIsKept()
     FormFixture fx;
     writeNotebook(fx);
     fx.writeFile(u"0-0.txt"_s, note.join(u"\r\n"_s).toLatin1());
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0});
@@ -547,7 +547,7 @@ void PrintingTest::failingPrinterIsReported()
     QFETCH(Command, command);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
     const QString nowhere = m_out->filePath(u"no such folder/print.pdf"_s);
 
@@ -571,7 +571,7 @@ void PrintingTest::pageSetupAppliesToLaterPrints()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     fx.prompts.answerPrinter([](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); });
@@ -598,7 +598,7 @@ void PrintingTest::previewShowsTheSamePrint()
     QFETCH(QStringList, lines);
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     PrintCommands *commands = printCommands(fx, form);
 
     // The preview's pages, painted on a printer that writes them to a file.
@@ -623,7 +623,7 @@ void PrintingTest::theWindowsMenuCommandsPrint()
 {
     FormFixture fx;
     writeNotebook(fx);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.answerText(u"Head"_s);
     fx.prompts.answerPrintToPdf(pdf(u"tab.pdf"_s));
     form.actions().Print1->trigger();

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "LoadVal/languagetexts.h"
-#include "output/selprint/printlines.h"
-#include "special/cryptFile/notecipher.h"
+#include "output/printing/printlines.h"
+#include "settings/languagetexts.h"
+#include "special/locking/notecipher.h"
 #include "store/notebookfiles.h"
 #include "support/testregistry.h"
 

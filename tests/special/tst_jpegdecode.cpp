@@ -4,8 +4,8 @@
 // JPEG decoding: real pictures and broken files. The pictures are made here with libjpeg's
 // encoder, so every expected colour is known.
 
-#include "LoadVal/languagetexts.h"
-#include "special/imagefiles/jpegdecode.h"
+#include "settings/languagetexts.h"
+#include "special/pictures/jpegdecode.h"
 #include "support/testregistry.h"
 
 #include <QRandomGenerator>

@@ -3,9 +3,9 @@
 
 // Metafiles played onto images: generated metafiles and broken files.
 
-#include "LoadVal/languagetexts.h"
-#include "special/imagefiles/dib.h"
-#include "special/imagefiles/metafile.h"
+#include "settings/languagetexts.h"
+#include "special/pictures/dib.h"
+#include "special/pictures/metafile.h"
 #include "support/testregistry.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "special/cryptFile/notecipher.h"
+#include "special/locking/notecipher.h"
 #include "store/textcodec.h"
 #include "support/testregistry.h"
 

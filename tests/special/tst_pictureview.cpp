@@ -4,13 +4,13 @@
 // The picture view of image SubTabs, through the main window: picking a SubTab shows its
 // picture, centred or moved by the mouse; anything else hides it.
 
-#include "LoadVal/languagetexts.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
-#include "special/imagefiles/imagenotes.h"
-#include "special/imagefiles/pictureview.h"
+#include "settings/languagetexts.h"
+#include "special/pictures/imagenotes.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "widgets/pictureview.h"
+#include "window/mainwindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -48,13 +48,13 @@ QByteArray noteWithPictures(const QStringList &paths)
     return text.toUtf8();
 }
 
-void clickEntry(TForm1 &form, int row)
+void clickEntry(MainWindow &form, int row)
 {
     QListWidget *list = form.ui().ListBoxSubTabs;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-bool pictureShown(const TForm1 &form)
+bool pictureShown(const MainWindow &form)
 {
     return form.ui().viewingPanel->currentWidget() == form.ui().Panel1;
 }
@@ -88,7 +88,7 @@ void PictureViewTest::smallPictureIsCentredAndStays()
     fx.writeSettings(Plain);
     const QString path = writePicture(fx, u"small.bmp"_s, QSize(50, 30), "BMP");
     fx.writeFile(u"0-0.txt"_s, noteWithPictures({path}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickEntry(form, 1);
     QVERIFY(pictureShown(form));
     PictureView *view = form.ui().Panel1;
@@ -110,7 +110,7 @@ void PictureViewTest::largePictureMovesWithinItsEdges()
     fx.writeSettings(Plain);
     const QString path = writePicture(fx, u"large.bmp"_s, QSize(3000, 2500), "BMP");
     fx.writeFile(u"0-0.txt"_s, noteWithPictures({path}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickEntry(form, 1);
     PictureView *view = form.ui().Panel1;
     const QSize area = view->contentsRect().size();
@@ -143,7 +143,7 @@ void PictureViewTest::pickingAnotherSubTabOrNoteHidesIt()
     fx.writeFile(u"tab0.tbs"_s, "one\r\ntwo\r\n");
     const QString path = writePicture(fx, u"p.bmp"_s, QSize(20, 20), "BMP");
     fx.writeFile(u"0-0.txt"_s, noteWithPictures({path}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickEntry(form, 1);
     QVERIFY(pictureShown(form));
     clickEntry(form, 2); // the plain SubTab
@@ -188,7 +188,7 @@ void PictureViewTest::missingOrBrokenPictures()
         fx.writeFile(name, bytes);
     const QString good = writePicture(fx, u"good.bmp"_s, QSize(20, 20), "BMP");
     fx.writeFile(u"0-0.txt"_s, noteWithPictures({good, fx.path(name)}));
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     clickEntry(form, 2);
     QVERIFY(!pictureShown(form));
     // After a picture that could be shown, none stays on screen behind the error.

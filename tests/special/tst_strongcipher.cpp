@@ -4,12 +4,12 @@
 // The strong locked form: what goes in comes out byte for byte, and a file that was changed, cut
 // or states a cost it should not is refused before anything is shown or derived.
 
-#include "LoadVal/languagetexts.h"
 #include "note/notefile.h"
 #include "output/notesearch.h"
-#include "output/selprint/printlines.h"
-#include "special/cryptFile/notecipher.h"
-#include "special/cryptFile/strongcipher.h"
+#include "output/printing/printlines.h"
+#include "settings/languagetexts.h"
+#include "special/locking/notecipher.h"
+#include "special/locking/strongcipher.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
 

@@ -3,12 +3,12 @@
 
 #include "formfixture.h"
 
-#include "note/noteeditor.h"
-#include "note/notelifecycle.h"
-#include "note/tabrow.h"
-#include "note/tform1.h"
-#include "table/tablegrid.h"
+#include "core/notelifecycle.h"
 #include "table/tablemodel.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,21 +99,21 @@ void FormFixture::writeSettings(const QString &iniText) const
     file.write(text.toUtf8());
 }
 
-TForm1 &FormFixture::start()
+MainWindow &FormFixture::start()
 {
     close();
     QDir::setCurrent(m_start.path());
-    m_form = std::make_unique<TForm1>(prompts);
+    m_form = std::make_unique<MainWindow>(prompts);
     m_form->show();
     m_form->OpenWorkingFolder();
     return *m_form;
 }
 
-TForm1 &FormFixture::start(const QString &requestedFolder)
+MainWindow &FormFixture::start(const QString &requestedFolder)
 {
     close();
     QDir::setCurrent(m_start.path());
-    m_form = std::make_unique<TForm1>(prompts);
+    m_form = std::make_unique<MainWindow>(prompts);
     m_form->setStartFolder(requestedFolder);
     // The order of the program's own start: the notebook is claimed before the window is shown.
     if (m_form->ClaimWorkingFolder()) {
@@ -141,24 +141,24 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-void clickTab(TForm1 &form, int index)
+void clickTab(MainWindow &form, int index)
 {
     QTest::mouseClick(form.ui().tabRow, Qt::LeftButton, {}, form.ui().tabRow->tabRect(index).center());
 }
 
-void typeAtEnd(TForm1 &form, const QString &text)
+void typeAtEnd(MainWindow &form, const QString &text)
 {
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, text);
 }
 
-void activate(TForm1 &form)
+void activate(MainWindow &form)
 {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
-QString panel(const TForm1 &form, int i)
+QString panel(const MainWindow &form, int i)
 {
     return form.ui().panels[i]->text();
 }
@@ -183,7 +183,7 @@ void pressKey(Qt::Key key)
     QTest::keyRelease(target, key);
 }
 
-bool waitForNote(TForm1 &form, int timeoutMs)
+bool waitForNote(MainWindow &form, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -192,7 +192,7 @@ bool waitForNote(TForm1 &form, int timeoutMs)
     return !form.lifecycle().loading();
 }
 
-void clickCell(TForm1 &form, int gridRow, int column)
+void clickCell(MainWindow &form, int gridRow, int column)
 {
     TableGrid *grid = form.ui().TableStringGrid1;
     const QModelIndex index = grid->model()->index(gridRow - 1, column);
@@ -205,7 +205,7 @@ void clickCell(TForm1 &form, int gridRow, int column)
         QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
 }
 
-QString cell(TForm1 &form, int column, int gridRow)
+QString cell(MainWindow &form, int column, int gridRow)
 {
     return form.ui().TableStringGrid1->tableModel()->grid().cell(column, gridRow);
 }

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class TForm1;
+class MainWindow;
 
 // A fresh start folder and a fresh settings file for one test; the main window is built in it on
 // the offscreen platform with scripted prompts.
@@ -44,10 +44,10 @@ public:
     void writeSettings(const QString &iniText) const;
 
     // Builds the main window; the start-up runs inside.
-    TForm1 &start();
+    MainWindow &start();
     // Builds it as the program does for a notebook named on the command line.
-    TForm1 &start(const QString &requestedFolder);
-    TForm1 &form() const { return *m_form; }
+    MainWindow &start(const QString &requestedFolder);
+    MainWindow &form() const { return *m_form; }
     // Closes the window the way the user does, which ends the program in order.
     void close();
 
@@ -64,7 +64,7 @@ private:
     QTemporaryDir m_config;
     QTemporaryDir m_state;
     QTemporaryDir m_data;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 // Types text into a widget one character at a time, including characters QTest::keyClicks
@@ -73,13 +73,13 @@ void typeText(class QWidget *widget, const QString &text);
 
 // Waits until the shown note is complete: a large note's text arrives from the event loop after
 // it is shown. False when it is still loading after `timeoutMs`.
-bool waitForNote(TForm1 &form, int timeoutMs = 120000);
+bool waitForNote(MainWindow &form, int timeoutMs = 120000);
 
 // What the user does with the window.
-void clickTab(TForm1 &form, int index);            // a click on tab `index` of the tab row
-void typeAtEnd(TForm1 &form, const QString &text); // typing at the end of the note
-void activate(TForm1 &form);                       // the window becomes the active one
-QString panel(const TForm1 &form, int i);          // the text of status bar panel i
+void clickTab(MainWindow &form, int index);            // a click on tab `index` of the tab row
+void typeAtEnd(MainWindow &form, const QString &text); // typing at the end of the note
+void activate(MainWindow &form);                       // the window becomes the active one
+QString panel(const MainWindow &form, int i);          // the text of status bar panel i
 // Keys go where the keyboard focus is, as they do for the user: in the grid the first one opens
 // the cell's editor, the rest go to that editor.
 void typeInGrid(const QString &text);
@@ -90,6 +90,6 @@ void pressKey(Qt::Key key);
 // gridRow counts from 1. A click on the selected cell opens its editor after the double-click
 // time (in a table that can be edited), and keys typed before that are not taken: it waits for it
 // as the user does.
-void clickCell(TForm1 &form, int gridRow, int column);
+void clickCell(MainWindow &form, int gridRow, int column);
 // The text of a cell of the shown table, by the table's own numbering.
-QString cell(TForm1 &form, int column, int gridRow);
+QString cell(MainWindow &form, int column, int gridRow);

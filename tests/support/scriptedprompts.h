@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "dialogs/foregroundwindows.h"
-#include "dialogs/prompts.h"
+#include "core/foregroundwindows.h"
+#include "core/prompts.h"
 
 #include <QList>
 #include <QSet>

@@ -3,7 +3,7 @@
 
 #include "testregistry.h"
 
-#include "app/application.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "LoadVal/settingsmodel.h"
-#include "note/noteeditor.h"
-#include "note/tform1.h"
+#include "settings/settingsmodel.h"
 #include "support/formfixture.h"
 #include "support/scriptedprompts.h"
 #include "support/testregistry.h"
-#include "table/tablegrid.h"
 #include "table/tablemodel.h"
-#include "texttools/clipbk/clipbook.h"
+#include "texttools/clipbook/clipbook.h"
+#include "widgets/noteeditor.h"
+#include "widgets/tablegrid.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -400,7 +400,7 @@ void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
     fx.writeFile(u"tab0.tbs"_s, "Groceries\r\n");
     const QByteArray bytes = "intro\r\n__________\r\nTitle A\r\na1\r\na2\r\n__________\r\nTitle B\r\nb1";
     fx.writeFile(u"0-0.txt"_s, bytes);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     fx.prompts.windows.active = 77;
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(2);
@@ -440,7 +440,7 @@ void ClipBookCommandTest::tableNoteGoesAsItsGridText()
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\n");
     fx.writeFile(u"0-0.txt"_s, "Item\r\nCost\r\n__________\r\nTea\r\n2\r\n__________\r\nMilk\r\n1");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     // A cell typed but not yet saved is part of what the ClipBook takes; each row after the header
     // is a part named by its first cell, as in the SubTab list of a table.
     TableGrid *grid = form.ui().TableStringGrid1;
@@ -461,7 +461,7 @@ void ClipBookCommandTest::tableNoteGoesAsItsGridText()
 void ClipBookCommandTest::closeTakesStayOnTopOffForGood()
 {
     FormFixture fx;
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().StayonTop2->trigger();
     QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form.actions().ClipBook1->trigger();
@@ -483,7 +483,7 @@ void ClipBookCommandTest::clipboardOnlyNoteShowsWhole()
     fx.prompts.windows.tracking = false;
     fx.writeFile(u"0-0.txt"_s, "intro\r\n__________\r\nA title that wraps over lines\r\na1");
     fx.writeSettings(u"[Pennard\\Sizes]\ncharactersOnSubtabs=20\n"_s);
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().ClipBook1->trigger();
     TFormClipBook *clip = form.clipBook().window();
     QCOMPARE(clip->width(), 80);
@@ -505,7 +505,7 @@ void ClipBookCommandTest::toolTipsShowWhileAnotherWindowIsActive()
     FormFixture fx;
     fx.writeFile(u"tab0.tbs"_s, "Groceries\r\n");
     fx.writeFile(u"0-0.txt"_s, "intro text\r\n__________\r\nTitle A\r\na1");
-    TForm1 &form = fx.start();
+    MainWindow &form = fx.start();
     form.actions().ClipBook1->trigger();
     TFormClipBook *clip = form.clipBook().window();
     QVERIFY(QTest::qWaitForWindowExposed(clip));

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "support/testregistry.h"
-#include "texttools/clipbk/clipparts.h"
+#include "texttools/clipbook/clipparts.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 // Date and time stamps and calendar notes, in a pinned locale.
 
-#include "LoadVal/languagetexts.h"
+#include "settings/languagetexts.h"
 #include "support/testregistry.h"
 #include "texttools/stamps.h"
 

@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/noteloader.h"
+#include "note/notelimits.h"
+#include "note/notestate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace notes {
+struct NoteText;
+}
+namespace store {
+class StreamedTextWrite;
+}
+
+class CursorPositions;
+class LockedNotes;
+class NoteEditor;
+class Prompts;
+class QStackedWidget;
+class SettingsModel;
+class TableGrid;
+
+// Shows the note at the current position and writes it back when it was edited. Owns the rules
+// of loading and saving and the shown-note flags of the session; announces what it did, and the
+// parts that show something of the note follow.
+class NoteLifecycle : public QObject
+{
+    Q_OBJECT
+public:
+    NoteLifecycle(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, TableGrid &grid,
+                  QStackedWidget &viewingPanel, LockedNotes &lockedNotes, CursorPositions &cursorPositions,
+                  Prompts &prompts);
+    // A save still in flight is waited for: it ends as it would have.
+    ~NoteLifecycle() override;
+
+    // Shows the note of the current position from its file, in text or table view by its tab's
+    // name. Only the navigation calls it, after it has moved. A large note shows its first screen
+    // at once and the rest as it arrives (noteCompleted); it is read-only until then.
+    void ShowCurrentNote();
+    // A large note's text is still arriving.
+    bool loading() const { return m_session.note.loading; }
+    // Selects characters of the shown note: at once, or when a note still loading is complete
+    // (after its cursor is restored), so that a match found in its file is what ends selected.
+    void selectInNote(qsizetype start, qsizetype length);
+    // Notes larger than this many bytes are loaded away from the window.
+    qint64 backgroundBytes() const { return m_limits.backgroundBytes; }
+    // What a save is for: the Save command's, while the note stays shown, or one before the note
+    // is left. The note versions keep them apart.
+    enum class SaveKind { Leaving, Command };
+    Q_ENUM(SaveKind)
+    // False when the note could not be written: it then stays modified in the editor, and the
+    // caller must not leave it, or the edit would be lost. A save still in flight ends first
+    // (saveInFlight). The Save command's save of a large note in text view returns at once: its
+    // text is copied a slice per turn of the event loop, with what is typed meanwhile, then
+    // written away from the window. The note counts as saved, as it stood when the copy was
+    // whole, only when every byte is on the disk.
+    bool SaveCurrentNote(SaveKind kind = SaveKind::Leaving);
+    // A large note's save is being encoded, written and synced away from the window. Meanwhile
+    // the note stays modified, and nothing may write, rename, renumber or replace its file, nor
+    // take the program's own write for a change made outside.
+    bool saveInFlight() const { return m_inFlight != nullptr; }
+    // Waits for the save in flight, without taking other events, and takes its result: the note
+    // saved (unless it was typed into meanwhile), or the error shown and the note modified. False
+    // when it failed. Whatever ends the note or touches its file calls it first.
+    bool waitForSave();
+    // The shown note has changed and will be saved.
+    void markModified();
+    // Replaces the shown note's text by the program's hand; it counts as an edit. With an
+    // encoding, the note is saved in it from now on (a file's text taken into the note). Refused,
+    // with the reason, while a large note is still loading.
+    void replaceText(const QString &text, std::optional<store::TextEncoding> encoding = std::nullopt);
+    // The shown note's text as it would be saved: in table view the grid's.
+    QString shownText();
+    // Shows the note in text or table view; the grid's edits reach the text on the way back.
+    // False, with a message, when the text would make a table too large to show.
+    bool setViewMode(ViewMode mode);
+    bool tableViewOn() const { return m_session.note.view == ViewMode::Table; }
+    // The editor and the grid take typing unless the text is locked or cannot be saved.
+    void applyEditable();
+
+    // What a save does once the check before writing has answered: write, count the note as
+    // saved (the check has dealt with it), or stop with the note modified.
+    enum class BeforeWrite { Write, Done, Stop };
+    // Asked before a modified note is written over its file.
+    void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
+
+    void memo1Change();
+    void SaveClick() { SaveCurrentNote(SaveKind::Command); }
+
+signals:
+    // The note's text is in the editor (and the grid); edits are not counted yet.
+    void noteLoaded();
+    // The note is shown, its cursor restored, ready for typing.
+    void noteShown();
+    // A large note's load went on: the read-only reason in the status bar says how far.
+    void loadProgressed();
+    // A large note is complete (or was refused): its list's entries, its cursor restored, ready
+    // for typing.
+    void noteCompleted(const QStringList &subTabEntries);
+    void modifiedChanged(bool modified);
+    // The shown note was edited (each edit, by the user or the program's hand).
+    void edited();
+    // The shown note changed between text and table view (a note being shown only says noteShown).
+    void viewModeChanged(ViewMode mode);
+    // The note's file (or its link target) now holds `bytes`, a locked note's in locked form;
+    // `hashBefore` is the stamp's hash of what it held before, empty when it was not there.
+    // `kind` is that of the save that wrote it, also when it ends after the Save command.
+    void noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, NoteLifecycle::SaveKind kind);
+
+private:
+    void showInBackground(const notes::LargeText &large);
+    void largeNoteLoaded(const NoteLoader::Loaded &loaded);
+    // A large note's document is not emptied in place, which would block the window; the next
+    // note gets a fresh one and the old one is freed away from it.
+    void dropLargeDocument();
+    bool writeNote(const QString &path, bool locked, SaveKind kind);
+    bool writeStreamed(const QString &path, SaveKind kind, bool inBackground);
+    struct SaveInFlight;
+    // The copy of a save in flight is whole: its text goes to the write, which ends on its threads.
+    void beginWriting(SaveInFlight &flight);
+    // The file now holds what `write` wrote; `stamp` is its metadata taken after the rename.
+    void streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind);
+    // A text longer than this is encoded and written on threads of the save's own.
+    static constexpr int StreamedFrom = 1 << 20;
+    // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
+    bool refuseOverlongLine(notes::NoteText &read);
+    // Whether the lines make a table within the limit; tells the user when they do not.
+    bool tableFits(const QStringList &lines);
+    BeforeWrite checkBeforeWrite() const { return m_writeCheck ? m_writeCheck() : BeforeWrite::Write; }
+    void gridToText();
+    void setModified(bool modified);
+
+    NotebookSession &m_session;
+    const SettingsModel &m_settings;
+    NoteEditor &m_editor;
+    TableGrid &m_grid;
+    QStackedWidget &m_viewingPanel;
+    LockedNotes &m_lockedNotes;
+    CursorPositions &m_cursorPositions;
+    Prompts &m_prompts;
+    const notes::ShowLimits m_limits = notes::ShowLimits::fromEnvironment();
+    std::function<BeforeWrite()> m_writeCheck;
+    NoteLoader m_loader;
+    bool m_showWhole = false; // the next show reads the note in one go
+    std::optional<std::pair<qsizetype, qsizetype>> m_selectWhenComplete;
+    // Each edit counts: a save in flight leaves the note modified when one came after its copy.
+    quint64 m_edits = 0;
+    std::unique_ptr<SaveInFlight> m_inFlight;
+    quint64 m_saves = 0;
+};

@@ -1,0 +1,823 @@
+// SPDX-FileCopyrightText: 2027 The Quillmark developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "window/mainwindow.h"
+
+#include "app/installpaths.h"
+#include "app/launchactivation.h"
+#include "app/notebooklock.h"
+#include "core/afterfirstpaint.h"
+#include "core/commandstates.h"
+#include "core/cursorpositions.h"
+#include "core/custompalette.h"
+#include "core/lockednotes.h"
+#include "core/navigation.h"
+#include "core/notelifecycle.h"
+#include "core/prompts.h"
+#include "core/settingsbinding.h"
+#include "core/statusbar.h"
+#include "dialing/phonedial.h"
+#include "dialogs/about.h"
+#include "dialogs/categoriesdialog.h"
+#include "dialogs/movetocategorydialog.h"
+#include "history/noteversions.h"
+#include "history/trashcommands.h"
+#include "note/categoryediting.h"
+#include "note/notehistory.h"
+#include "note/outsidechanges.h"
+#include "note/recovery.h"
+#include "note/statustext.h"
+#include "note/tabediting.h"
+#include "output/htmlview.h"
+#include "output/printing/printcommands.h"
+#include "output/searchcommands.h"
+#include "settings/languagecommands.h"
+#include "settings/languagetexts.h"
+#include "settings/optionsdialog.h"
+#include "settings/tipsbar.h"
+#include "settings/trayicon.h"
+#include "settings/viewcommands.h"
+#include "settings/workingfolderrules.h"
+#include "settings/workingfolders.h"
+#include "special/externalfiles.h"
+#include "special/locking/encodedtext.h"
+#include "special/locking/notelocking.h"
+#include "special/pictures/imagenotes.h"
+#include "table/tablecommands.h"
+#include "texttools/clipbook/clipbook.h"
+#include "texttools/editcommands.h"
+#include "texttools/linkcommands.h"
+#include "texttools/stampcommands.h"
+#include "texttools/subtabediting.h"
+#include "texttools/subtablist.h"
+#include "widgets/contrast.h"
+#include "widgets/noteeditor.h"
+#include "widgets/pictureview.h"
+#include "widgets/tablegrid.h"
+#include "widgets/tabrow.h"
+#include "window/panefocus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+MainWindow::MainWindow(Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prompts(prompts)
+{
+    setObjectName(u"Form1"_s);
+    // The fonts of the stored settings name faces of another desktop; map them onto ours.
+    QFont::insertSubstitution(ViewCommands::ProportionalFace,
+                              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont::insertSubstitution(ViewCommands::FixedFace, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+    m_actions.create(this);
+    buildWidgets();
+    buildToolBars();
+    // The window itself carries every command, so its keys work while the menu bar is hidden.
+    addActions(findChildren<QAction *>(Qt::FindDirectChildrenOnly));
+    setAcceptDrops(true); // a dropped file opens as with Open
+
+    readSettings();
+    setUpFolders();
+    buildParts();
+    wireParts();
+    retranslateParts();
+    m_settingsBinding->applyView();
+    m_tips->applyView();
+    m_settingsBinding->applyGeometry();
+    m_language->applyAtStart();
+    m_tips->LoadTips();
+    m_print->setFont(m_ui.memo1->font());
+    m_commands->updateTabCommands();
+}
+
+MainWindow::~MainWindow()
+{
+    FormDestroy(false);
+}
+
+void MainWindow::setUpFolders()
+{
+    Folders &folders = m_session.folders;
+    folders.temporary = store::withTrailingSlash(m_temporary.path());
+    folders.dataFolder = store::withTrailingSlash(
+        QDir(QCoreApplication::applicationDirPath() + u'/' + QLatin1StringView(InstalledDataFolder)).absolutePath());
+    // Started from the home folder with no notebook there (as a desktop menu starts it), the
+    // notebook goes to the user's data folder, made when the start claims it (WorkingFolders).
+    folders.start = store::withTrailingSlash(QDir::currentPath());
+    if (folders::startsInUserDataFolder(folders.start, m_settings.values().WorkingDir))
+        folders.start = folders::userDataFolder();
+    folders.helpFile = findProgramFile(u"quillmark-help.html"_s);
+    folders.lastDialog = folders.start + u"notes1/"_s;
+    folders.working = folders.start;
+}
+
+void MainWindow::readSettings()
+{
+    settings::Settings values;
+    QString error;
+    if (!settings::readSettingsFile(settings::settingsFilePath(), &values, &error))
+        m_prompts.error(error);
+    m_settings.replace(values);
+}
+
+TFormOptions &MainWindow::optionsDialog()
+{
+    // Built when first opened or when a command works through its boxes: a start does not
+    // build its five pages.
+    if (!m_options) {
+        m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
+        m_options->retranslate(m_session.texts);
+        connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
+        m_tray->watchOption(*m_options->MinimizeonTray1);
+    }
+    return *m_options;
+}
+
+TEditForm &MainWindow::editForm()
+{
+    // The two dialogs of the category and tab commands are built when first used.
+    if (!m_editForm) {
+        m_editForm = new TEditForm(m_prompts, m_session.texts, this);
+        m_categoryEditing->attach(*m_editForm);
+    }
+    return *m_editForm;
+}
+
+TFormCategories &MainWindow::moveToCategoryDialog()
+{
+    if (!m_moveDialog)
+        m_moveDialog = new TFormCategories(m_prompts, m_session.texts, this);
+    return *m_moveDialog;
+}
+
+TAboutBox &MainWindow::aboutBox()
+{
+    // Nothing of it is on screen until asked for, so a start does not build it.
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(m_session.texts, this);
+    return *m_aboutBox;
+}
+
+void MainWindow::buildParts()
+{
+    // The per-tab palette starts from the program's own colours in every run.
+    custompalette::startRun();
+    MainWidgets &ui = m_ui;
+    NotebookSession &session = m_session;
+
+    m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings);
+    m_status = std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings);
+    m_cursorPositions = std::make_unique<CursorPositions>(session, m_settings, *ui.memo1, m_prompts);
+    m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings, session.texts);
+    m_lifecycle = std::make_unique<NoteLifecycle>(session, m_settings, *ui.memo1, *ui.TableStringGrid1,
+                                                  *ui.viewingPanel, *m_lockedNotes, *m_cursorPositions, m_prompts);
+    m_navigation =
+        std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
+                                     *m_lifecycle, *m_cursorPositions, m_prompts);
+    m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
+    m_versions = std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, m_prompts);
+    m_tabEditing = std::make_unique<TabEditing>(
+        session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
+        [this]() -> TFormCategories & { return moveToCategoryDialog(); }, *m_versions);
+    m_categoryEditing = std::make_unique<CategoryEditing>(
+        session, *m_navigation, *m_cursorPositions, m_prompts, [this]() -> TEditForm & { return editForm(); },
+        *m_versions);
+    m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
+    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
+                                             m_actions, *m_commands, *m_status);
+    m_paneFocus = new PaneFocus(ui, *m_subTabs, this);
+    m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
+    m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
+                                               *m_tabEditing, *m_status);
+    m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts, session.texts);
+    m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, *m_lifecycle, m_prompts, this);
+    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
+                                                    *ui.TableStringGrid1, *m_tables, *m_commands);
+    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
+                                                      *m_tables, *ui.TableStringGrid1);
+    m_images =
+        std::make_unique<ImageNotes>(session, *ui.memo1, *ui.TableStringGrid1, *ui.viewingPanel, *ui.Panel1, m_prompts);
+    m_externalFiles =
+        std::make_unique<ExternalFiles>(session, m_settings, *m_navigation, *m_tabEditing, *m_lifecycle, *ui.memo1,
+                                        *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);
+    m_htmlView =
+        std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
+                                   *ui.PreviewHTML1, *ui.tabRow, *m_actions.HTMLview, m_prompts);
+    m_print = std::make_unique<PrintCommands>(session, *m_lifecycle, m_prompts, this);
+    m_stamps = std::make_unique<StampCommands>(session, *ui.memo1, *m_lifecycle, *m_tables, *m_images, *m_navigation,
+                                               *m_tabEditing, m_prompts);
+    m_phone = std::make_unique<PhoneDial>(session, *ui.memo1, *m_tables, m_prompts);
+    m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
+    m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
+    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
+    m_notebookLock = std::make_unique<NotebookLock>();
+    m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
+                                                        m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
+    m_workingFolders->beforeOpening = [this] { m_versions->finishInterruptedSteps(); };
+    m_workingFolders->programFolders = programFolders();
+    m_tips = std::make_unique<TipsBar>(
+        TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts, m_prompts,
+        [this]() -> QCheckBox & { return *optionsDialog().TipsBar1; }, findProgramFile(tips::TipsFileName));
+    m_view = std::make_unique<ViewCommands>(
+        ViewCommands::Widgets{this, ui.memo1, ui.CoolBar1, ui.CoolBarVertical}, m_actions, m_settings,
+        *m_settingsBinding, *m_navigation, m_prompts, [this]() -> TFormOptions & { return optionsDialog(); },
+        findProgramFile(u"toolbar.bmp"_s));
+    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3);
+    m_outsideChanges =
+        std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
+    m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
+    m_noteLocking =
+        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
+                                      m_prompts, NoteLocking::Commands{m_actions.LockNote1, m_actions.UnlockNote1});
+    // What the first sight of the note need not wait for.
+    m_notebookLock->holdServer(true);
+    m_outsideChanges->holdFolderWatch(true);
+    m_afterFirstPaint = new AfterFirstPaint(
+        *ui.memo1, *ui.memo1->viewport(),
+        [this] {
+            m_outsideChanges->holdFolderWatch(false);
+            m_notebookLock->holdServer(false);
+        },
+        this);
+}
+
+void MainWindow::wireParts()
+{
+    const Actions &a = m_actions;
+    NoteLifecycle &note = *m_lifecycle;
+    Navigation &nav = *m_navigation;
+    NoteHistory &history = *m_history;
+    TabEditing &tabs = *m_tabEditing;
+    TableCommands &table = *m_tables;
+    SearchCommands &search = *m_search;
+    LinkCommands &links = *m_links;
+    CommandStates &commands = *m_commands;
+    StatusPanels &status = *m_status;
+    SubTabList &subTabs = *m_subTabs;
+    EditCommands &edit = *m_editCommands;
+    SubTabEditing &subTabEditing = *m_subTabEditing;
+    SettingsModel &settings = m_settings;
+    NoteEditor &editor = *m_ui.memo1;
+
+    // Each command and what runs it.
+    const std::pair<QAction *, std::function<void()>> handlers[] = {
+        {a.Save1, [this] { m_versions->SaveClick(); }},
+        {a.Exit2, [this] { Exit1Click(); }},
+        {a.Help3, [this] { Help1Click(); }},
+        {a.about2, [this] { aboutBox().showOver(this); }},
+        {a.Options2, [this] { optionsDialog().Options2Click(); }},
+        {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
+        {a.Increase2, [this] { m_view->IncreaseFontSize(); }},
+        {a.Decrease2, [this] { m_view->DecreaseFontSize(); }},
+        {a.NotepadFonts1, [this] { m_view->SetFontFace(ViewCommands::FixedFace); }},
+        {a.MSfonts1, [this] { m_view->SetFontFace(ViewCommands::ProportionalFace); }},
+        {a.StayonTop2, [this] { m_view->ToggleStayOnTop(); }},
+        {a.Refresh1, [this] { m_view->Refresh1Click(); }},
+        {a.Showmenu1, [this] { m_view->Showmenu1Click(); }},
+        {a.Leaveonlythiswindow1, [this] { m_view->ToggleMinView(); }},
+        {a.Restore1, [this] { m_tray->RestoreFromTray(); }},
+        // A window hidden in the tray is no last window whose closing ends the program.
+        {a.Exit3,
+         [this] {
+             Exit1Click();
+             if (m_destroyed)
+                 QCoreApplication::quit();
+         }},
+        {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
+        {a.Redo1, [&edit] { edit.RedoClick(); }},
+        {a.NextPane1, [this] { m_paneFocus->nextPane(); }},
+        {a.PrevPane1, [this] { m_paneFocus->previousPane(); }},
+        {a.cut1, [&edit] { edit.CutButtonClick(); }},
+        {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
+        {a.Paste1, [&edit] { edit.PasteButtonClick(); }},
+        {a.SelectAll1, [&edit] { edit.SelectAll1Click(); }},
+        {a.CreateSubTab1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.InsertPageBreak1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.SelectSubTab, [&subTabEditing] { subTabEditing.SelecttheSubnoteText1Click(); }},
+        {a.CutSubTab, [&subTabEditing] { subTabEditing.CutSubTabtext1Click(); }},
+        {a.CopySubTab, [&subTabEditing] { subTabEditing.CopySubTabtext1Click(); }},
+        {a.PasteBeforeSubTab, [&subTabEditing] { subTabEditing.PasteSubTabText1Click(); }},
+        {a.PasteSpecial, [&subTabEditing] { subTabEditing.PasteSpecialClick(); }},
+        {a.PasteSpecialUp, [&subTabEditing] { subTabEditing.PasteSpecialUpClick(); }},
+        {a.Search2, [&search] { search.searchstringClick(); }},
+        {a.SearchthisCategory1, [&search] { search.SearchthisCategory1Click(); }},
+        {a.Searchthisnote1, [&search] { search.Searchthisnote1Click(); }},
+        {a.SearchNext1, [&search] { search.SearchNext1Click(); }},
+        {a.NextTab1, [&nav] { nav.NextTab1Click(); }},
+        {a.PrevTab1, [&nav] { nav.PrevTab1Click(); }},
+        {a.NextCategory1, [&nav] { nav.NextCategory1Click(); }},
+        {a.DownCategory1, [&nav] { nav.DownCategory1Click(); }},
+        {a.TabsSizeInThisCategory1, [&nav] { nav.TabsSizeInThisCategory1Click(); }},
+        {a.AddNewTab2, [&tabs] { tabs.AddNewTabClick(); }},
+        {a.RenameTab2, [&tabs] { tabs.RenameTheCurrentTabClick(); }},
+        {a.DeleteTab2, [&tabs] { tabs.DeleteTheCurrentTabClick(); }},
+        {a.DuplicateNote1, [&tabs] { tabs.DuplicateNote1Click(); }},
+        {a.MoveLeft2, [&tabs] { tabs.Moveleft1Click(); }},
+        {a.MoveRight2, [&tabs] { tabs.Moveright1Click(); }},
+        {a.MoveToCategorie1, [&tabs] { tabs.MoveToCategorie1Click(); }},
+        {a.LockNote1, [this] { m_noteLocking->LockNote1Click(); }},
+        {a.UnlockNote1, [this] { m_noteLocking->UnlockNote1Click(); }},
+        {a.NoteHistory1, [this] { m_versions->NoteHistoryClick(); }},
+        {a.RestoreFromTrash1, [this] { m_trash->RestoreFromTrashClick(); }},
+        {a.Edit1, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.EditCategories1, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.AddaTable1, [&table] { table.AddTableNote(); }},
+        {a.ShowInTableForm1, [&table, &a] { table.ToggleTableView(a.ShowInTableForm1->isChecked()); }},
+        {a.AddBlankColumn1, [&table] { table.AddBlankColumn2Click(); }},
+        {a.AddBlankRow1, [&table] { table.AddBlankRow2Click(); }},
+        {a.InsertBlankColumn1, [&table] { table.InsertColumn1Click(); }},
+        {a.InsertBlankRow1, [&table] { table.InsertRow1Click(); }},
+        {a.CutColumn2, [&table] { table.CutColumn1Click(); }},
+        {a.CopyColumn2, [&table] { table.CopyColumn1Click(); }},
+        {a.PasteColumn2, [&table] { table.PasteColumn1Click(); }},
+        {a.CutRow2, [&table] { table.CutRow1Click(); }},
+        {a.CopyRow2, [&table] { table.CopyRow1Click(); }},
+        {a.PasteRow2, [&table] { table.PasteRow1Click(); }},
+        {a.LoadTabFromFile1, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
+        {a.OpenasLink1, [this] { m_externalFiles->OpenasLink1Click(); }},
+        {a.SaveTabtoFile1, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
+        {a.MakethenoteHTMLpage1, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
+        {a.testHTMLpages1, [this] { m_htmlView->testHTMLpages1Click(); }},
+        {a.HTMLview, [this] { m_htmlView->TextToHTML1Click(); }},
+        {a.Print1, [this] { m_print->Print1Click(); }},
+        {a.PrintTabs1, [this] { m_print->PrintTabs1Click(); }},
+        {a.PrintPreview1, [this] { m_print->PrintPreview1Click(); }},
+        {a.PrintTabsPreview1, [this] { m_print->PrintTabsPreview1Click(); }},
+        {a.PrinterSetup1, [this] { m_print->PrinterSetup1Click(); }},
+        {a.DateStamp1, [this] { m_stamps->DateButton1Click(); }},
+        {a.DateStampcompact1, [this] { m_stamps->DateButtoncompactClick(); }},
+        {a.TimeStamp1, [this] { m_stamps->TimeButtonClick(); }},
+        {a.TimeAndDateStamp1, [this] { m_stamps->TimeAndDateStamp1Click(); }},
+        {a.AddaTableasMonthCalendar1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
+        {a.AddaMonthlyCalendarindex2nd1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
+        {a.CallPhone1, [this] { m_phone->CallPhone1Click(); }},
+        {a.BuildinEnglish1, [this] { m_language->BuildinEnglish1Click(); }},
+        {a.Loadfromfile1, [this] { m_language->Loadfromfile1Click(); }},
+        {a.Changeworkingfolder1, [this] { m_workingFolders->Changeworkingfolder1Click(); }},
+        // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
+        {a.ClipBook1,
+         [this, &note, &settings] {
+             m_clipBook->load(note.shownText(), settings.values().charactersOnSubtabs, m_session.currentTabName(),
+                              m_session.currentCategoryEntry());
+         }},
+        {a.SendMail, [&links] { links.SendMailClick(); }},
+        {a.PrevWorkNote, [&history] { history.GoBack(1); }},
+        {a.NextWorkNote, [&history] { history.GoForward(1); }},
+        {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
+        // Commands that change a setting change the model; what shows the setting follows it.
+        {a.LockText1, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.LockText1->isChecked(); }); }},
+        {a.LockTabsPosition1,
+         [&settings, &a] { settings.change([&](auto &s) { s.LockTabs = a.LockTabsPosition1->isChecked(); }); }},
+    };
+    for (const auto &[action, run] : handlers)
+        connect(action, &QAction::triggered, this, run);
+    for (int k = 0; k < int(a.folders.size()); ++k) // folder1 .. folder9, one handler
+        connect(a.folders.at(k), &QAction::triggered, this, [this, k] { m_workingFolders->folder9Click(k); });
+    // The history's menus jump several notes at once; at most four of each are ever shown.
+    for (int i = 0; i < 4; ++i) {
+        connect(a.prevNotes[i], &QAction::triggered, this, [&history, i] { history.GoBack(i + 1); });
+        connect(a.nextNotes[i], &QAction::triggered, this, [&history, i] { history.GoForward(i + 1); });
+    }
+
+    // The settings changed: everything that shows one follows.
+    connect(&settings, &SettingsModel::changed, this, [this, &note, &nav, &commands] {
+        m_settingsBinding->applyView();
+        m_tips->applyView();                  // after the tool strip, which it is stacked with
+        m_print->setFont(m_ui.memo1->font()); // the note prints in the editor's font
+        note.applyEditable();
+        commands.updateTabCommands();
+        nav.updateTitle();
+    });
+    // "X" of the ClipBook takes the window off the top, and so the setting, which would put it back.
+    connect(m_clipBook.get(), &ClipBook::closed, this,
+            [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
+
+    // The shown note: loaded, then shown; its kind and modified state.
+    // A second start on this notebook brings this window to the front.
+    connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateForLaunch(*this, launch.activationToken, launch.startupId);
+    });
+    connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
+    connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
+    connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
+    connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
+    connect(&note, &NoteLifecycle::noteShown, &history, &NoteHistory::RecordHistory);
+    connect(&note, &NoteLifecycle::noteShown, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
+    connect(&nav, &Navigation::positionChanged, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
+    note.setWriteCheck([this] {
+        // Written into a file that a half-done renumbering has yet to move, an edit would replace
+        // another tab's note; once the step is done, the outside-change check meets the file there.
+        if (!m_versions->finishHalfDoneStep())
+            return NoteLifecycle::BeforeWrite::Stop;
+        return m_outsideChanges->beforeWrite();
+    });
+    connect(m_outsideChanges.get(), &OutsideChanges::editsDropped, m_recovery.get(), &Recovery::discardShownNote);
+    connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
+    connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
+    connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
+        commands.noteShown();
+        commands.selectionChanged(editor.textCursor().hasSelection());
+        status.UpdateKindPanels();
+    });
+    // A large note arrives after it is shown: its list, then the commands and panels of a note
+    // that takes typing.
+    connect(&note, &NoteLifecycle::loadProgressed, &status, &StatusPanels::updateFilePanel);
+    connect(&note, &NoteLifecycle::noteCompleted, this,
+            [&commands, &status, &subTabs, &editor](const QStringList &entries) {
+                subTabs.showEntries(entries);
+                commands.noteShown();
+                commands.selectionChanged(editor.textCursor().hasSelection());
+                status.UpdateKindPanels();
+            });
+    connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
+        commands.modifiedChanged(modified);
+        status.setModifiedPanel(modified);
+        if (!modified)
+            status.updateFilePanel(); // a saved link target is there now
+    });
+    connect(&note, &NoteLifecycle::viewModeChanged, this, [&commands, &status, &subTabs](ViewMode mode) {
+        commands.setTableView(mode == ViewMode::Table);
+        status.UpdateKindPanels();
+        subTabs.viewModeChanged();
+    });
+
+    // The editor.
+    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::memo1Change);
+    connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
+    connect(&note, &NoteLifecycle::edited, &status, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &QPlainTextEdit::selectionChanged, this,
+            [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
+    connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::memo1KeyUp);
+    connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
+    connect(&editor, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
+
+    connect(&edit, &EditCommands::pasteKeyPressed, m_actions.Paste1, &QAction::trigger);
+    // The temporary window's buttons.
+    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::PasteToTemp1Click);
+    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::PasteFromTempClick);
+
+    // Moving through the notebook.
+    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::CategoriesChange);
+    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::TabControl1Change);
+    connect(m_ui.tabRow, &TabRow::rightClicked, this, [this](QPoint posInRow) {
+        // The menu opens just right of the pointer.
+        m_ui.PopupMenu1->popup(m_ui.tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
+    });
+    connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, &nav,
+            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.TreeView1Change(current); });
+    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::TreeView1Edited);
+    connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
+    connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
+    connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
+    connect(m_language.get(), &LanguageCommands::languageChanged, this, &MainWindow::applyLanguage);
+    // Last, so that the note is fully shown when an old locked form is offered the strong one.
+    connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
+    connect(m_noteLocking.get(), &NoteLocking::noteLocked, m_versions.get(), &NoteVersions::noteLocked);
+}
+
+QStringList MainWindow::programFolders() const
+{
+    // Program-wide files: the start folder first, then the installed data folder, then the
+    // source tree's data folder for a program run from its build folder.
+    return {m_session.folders.start, m_session.folders.dataFolder,
+            QCoreApplication::applicationDirPath() + u"/../data/"_s,
+            QCoreApplication::applicationDirPath() + u"/data/"_s};
+}
+
+QString MainWindow::findProgramFile(const QString &name) const
+{
+    for (const QString &folder : programFolders()) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return m_session.folders.start + name;
+}
+
+void MainWindow::buildWidgets()
+{
+    buildMainMenu(menuBar(), m_actions, &m_ui.topMenus, &m_ui.fileMenu,
+                  [this](QMenu *menu) { retranslateMenus(*menu, m_session.texts); });
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+
+    m_ui.CoolBar1 = new QWidget(central);
+    m_ui.CoolBar1->setObjectName(u"CoolBar1"_s);
+    auto *coolLayout = new QHBoxLayout(m_ui.CoolBar1);
+    coolLayout->setContentsMargins(0, 0, 0, 0);
+    coolLayout->setSpacing(0);
+    m_ui.ToolBar = new QToolBar(m_ui.CoolBar1);
+    m_ui.ToolBar->setObjectName(u"ToolBar"_s);
+    m_ui.ToolBar1 = new QToolBar(m_ui.CoolBar1);
+    m_ui.ToolBar1->setObjectName(u"ToolBar1"_s);
+    coolLayout->addWidget(m_ui.ToolBar);
+    coolLayout->addWidget(m_ui.ToolBar1, 1);
+    centralLayout->addWidget(m_ui.CoolBar1);
+
+    m_ui.PanelTips = new QFrame(central);
+    m_ui.PanelTips->setObjectName(u"PanelTips"_s);
+    auto *tipsLayout = new QHBoxLayout(m_ui.PanelTips);
+    tipsLayout->setContentsMargins(4, 1, 4, 1);
+    m_ui.LabelTips = new QLabel(m_ui.PanelTips);
+    m_ui.LabelTips->setObjectName(u"LabelTips"_s);
+    tipsLayout->addWidget(m_ui.LabelTips);
+    centralLayout->addWidget(m_ui.PanelTips);
+
+    m_ui.Splitter1 = new QSplitter(Qt::Horizontal, central);
+    m_ui.Splitter1->setObjectName(u"Splitter1"_s);
+    m_ui.Splitter1->setChildrenCollapsible(false);
+    centralLayout->addWidget(m_ui.Splitter1, 1);
+
+    m_ui.TreeView1 = new QTreeWidget(m_ui.Splitter1);
+    m_ui.TreeView1->setObjectName(u"TreeView1"_s);
+    m_ui.TreeView1->setHeaderHidden(true);
+    m_ui.TreeView1->setColumnCount(1);
+    m_ui.TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_ui.TreeView1->hide();
+
+    // Everything right of the tree: the vertical bar, the tabs with the note, the SubTab list,
+    // and below them the temporary window.
+    m_ui.Splitter4 = new QSplitter(Qt::Vertical, m_ui.Splitter1);
+    m_ui.Splitter4->setObjectName(u"Splitter4"_s);
+    m_ui.Splitter4->setChildrenCollapsible(false);
+    auto *noteArea = new QWidget(m_ui.Splitter4);
+    auto *noteAreaLayout = new QBoxLayout(QBoxLayout::LeftToRight, noteArea);
+    noteAreaLayout->setObjectName(u"noteAreaLayout"_s);
+    noteAreaLayout->setContentsMargins(0, 0, 0, 0);
+    noteAreaLayout->setSpacing(0);
+
+    m_ui.CoolBarVertical = new QWidget(noteArea);
+    m_ui.CoolBarVertical->setObjectName(u"CoolBarVertical"_s);
+    auto *verticalLayout = new QVBoxLayout(m_ui.CoolBarVertical);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui.VerticalBar = new QToolBar(m_ui.CoolBarVertical);
+    m_ui.VerticalBar->setObjectName(u"VerticalBar"_s);
+    m_ui.VerticalBar->setOrientation(Qt::Vertical);
+    verticalLayout->addWidget(m_ui.VerticalBar);
+    noteAreaLayout->addWidget(m_ui.CoolBarVertical);
+
+    m_ui.Splitter2 = new QSplitter(Qt::Horizontal, noteArea);
+    m_ui.Splitter2->setObjectName(u"Splitter2"_s);
+    m_ui.Splitter2->setChildrenCollapsible(false);
+    noteAreaLayout->addWidget(m_ui.Splitter2, 1);
+
+    m_ui.TabControl1 = new QWidget(m_ui.Splitter2);
+    m_ui.TabControl1->setObjectName(u"TabControl1"_s);
+    auto *tabLayout = new QVBoxLayout(m_ui.TabControl1);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->setSpacing(0);
+    m_ui.tabRow = new TabRow(m_ui.TabControl1);
+    m_ui.tabRow->setObjectName(u"tabRow"_s);
+    tabLayout->addWidget(m_ui.tabRow);
+    m_ui.viewingPanel = new QStackedWidget(m_ui.TabControl1);
+    m_ui.viewingPanel->setObjectName(u"viewingPanel"_s);
+    tabLayout->addWidget(m_ui.viewingPanel, 1);
+
+    m_ui.memo1 = new NoteEditor(m_ui.viewingPanel);
+    m_ui.memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_ui.viewingPanel->addWidget(m_ui.memo1);
+    m_ui.TableStringGrid1 = new TableGrid(m_ui.viewingPanel);
+    m_ui.viewingPanel->addWidget(m_ui.TableStringGrid1);
+    m_ui.Panel1 = new PictureView(m_ui.viewingPanel);
+    m_ui.viewingPanel->addWidget(m_ui.Panel1);
+    m_ui.PanelHTML = new QWidget(m_ui.viewingPanel);
+    m_ui.PanelHTML->setObjectName(u"PanelHTML"_s);
+    auto *htmlLayout = new QVBoxLayout(m_ui.PanelHTML);
+    htmlLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui.PreviewHTML1 = new QTextBrowser(m_ui.PanelHTML);
+    m_ui.PreviewHTML1->setObjectName(u"PreviewHTML1"_s);
+    htmlLayout->addWidget(m_ui.PreviewHTML1);
+    m_ui.viewingPanel->addWidget(m_ui.PanelHTML);
+    m_ui.viewingPanel->setCurrentWidget(m_ui.memo1);
+
+    m_ui.memo3 = new QPlainTextEdit(this);
+    m_ui.memo3->setObjectName(u"memo3"_s);
+    m_ui.memo3->hide();
+
+    m_ui.ListBoxSubTabs = new QListWidget(m_ui.Splitter2);
+    m_ui.ListBoxSubTabs->setObjectName(u"ListBoxSubTabs"_s);
+    m_ui.Splitter2->setStretchFactor(0, 1);
+    m_ui.Splitter2->setStretchFactor(1, 0);
+
+    m_ui.PanelTemp = new QWidget(m_ui.Splitter4);
+    m_ui.PanelTemp->setObjectName(u"PanelTemp"_s);
+    auto *tempLayout = new QHBoxLayout(m_ui.PanelTemp);
+    tempLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui.MemoTemporary = new QPlainTextEdit(m_ui.PanelTemp);
+    m_ui.MemoTemporary->setObjectName(u"MemoTemporary"_s);
+    m_ui.MemoTemporary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    leaveFileDropsToWindow(*m_ui.MemoTemporary);
+    tempLayout->addWidget(m_ui.MemoTemporary, 1);
+    auto *tempButtons = new QVBoxLayout;
+    m_ui.PasteToTemp1 = new QPushButton(u"v"_s, m_ui.PanelTemp);
+    m_ui.PasteToTemp1->setObjectName(u"PasteToTemp1"_s);
+    m_ui.PasteFromTemp = new QPushButton(u"^"_s, m_ui.PanelTemp);
+    m_ui.PasteFromTemp->setObjectName(u"PasteFromTemp"_s);
+    tempButtons->addWidget(m_ui.PasteToTemp1);
+    tempButtons->addWidget(m_ui.PasteFromTemp);
+    tempLayout->addLayout(tempButtons);
+    m_ui.PanelTemp->hide();
+    m_ui.Splitter4->setStretchFactor(0, 1);
+    m_ui.Splitter4->setStretchFactor(1, 0);
+
+    m_ui.Splitter1->setStretchFactor(0, 0);
+    m_ui.Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(central);
+
+    m_ui.StatusBar1 = statusBar();
+    m_ui.StatusBar1->setObjectName(u"StatusBar1"_s);
+    const int widths[6] = {70, 130, 50, 30, 90, 100};
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = new QLabel(m_ui.StatusBar1);
+        panel->setObjectName(u"panel"_s + QString::number(i));
+        panel->setMinimumWidth(widths[i]);
+        if (i != 0 && i != 4)
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_ui.panels[i] = panel;
+        m_ui.StatusBar1->addWidget(panel, i == 5 ? 1 : 0);
+    }
+
+    m_ui.PopupMenu1 = buildTabRowMenu(this, m_actions);
+    m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
+    m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
+    m_ui.PopupMenuEdit->addActions(
+        {m_actions.Undo1, m_actions.Redo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
+    m_ui.PopupMenuEdit->addSeparator();
+    m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
+    m_ui.PopupMenuEdit->addSeparator();
+    m_ui.PopupMenuEdit->addActions({m_actions.Showmenu1, m_actions.Leaveonlythiswindow1});
+}
+
+void MainWindow::buildToolBars()
+{
+    const Actions &a = m_actions;
+    m_ui.ToolBar->addActions({a.Save1, a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
+    m_ui.ToolBar->addSeparator();
+    m_ui.ToolBar->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1});
+
+    m_ui.ToolBar1->addActions({a.HTMLview, a.Search2, a.SearchNext1, a.InsertPageBreak1, a.EditCategories1});
+    m_ui.Categories = new QComboBox(m_ui.ToolBar1);
+    m_ui.Categories->setObjectName(u"Categories"_s);
+    m_ui.Categories->setEditable(false);
+    m_ui.Categories->setMaxVisibleItems(22);
+    m_ui.Categories->setMinimumContentsLength(10);
+    m_ui.Categories->setMaximumWidth(150);
+    m_ui.Categories->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    contrast::setBackground(*m_ui.Categories, {QPalette::Base, QPalette::Button}, QColor(255, 255, 246));
+    m_ui.ToolBar1->addWidget(m_ui.Categories);
+    m_ui.ToolBar1->addActions({a.Options2, a.Help3, a.Exit2});
+
+    m_ui.VerticalBar->addActions({a.PrevWorkNote, a.NextWorkNote});
+    m_ui.VerticalBar->addSeparator();
+    m_ui.VerticalBar->addActions({a.SendMail, a.OpenHTMLpage, a.CallPhone1});
+    m_ui.VerticalBar->addSeparator();
+    m_ui.VerticalBar->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1});
+    m_ui.VerticalBar->addSeparator();
+    m_ui.VerticalBar->addActions({a.ShowInTableForm1, a.PasteSpecial, a.PasteSpecialUp, a.ClipBook1});
+    m_ui.VerticalBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Small buttons, so both bars and the category list fit the default window width.
+    for (QToolBar *bar : {m_ui.ToolBar, m_ui.ToolBar1, m_ui.VerticalBar}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->updateGeometry();
+    }
+}
+
+bool MainWindow::ClaimWorkingFolder()
+{
+    return m_workingFolders->ClaimWorkingFolder();
+}
+
+void MainWindow::setStartFolder(const QString &folder)
+{
+    m_workingFolders->setRequestedFolder(folder);
+}
+
+bool MainWindow::OpenWorkingFolder()
+{
+    m_opened = true;
+    // A window that gave its notebook up to another one has nothing to save at its end.
+    if (!m_workingFolders->OpenWorkingFolder()) {
+        m_opened = false;
+        return m_opened;
+    }
+    // Copies of notes edited in a run that ended without saving them.
+    m_recovery->offerRecoveries();
+    return m_opened;
+}
+
+void MainWindow::applyLanguage()
+{
+    const lang::LanguageTexts &texts = m_session.texts;
+    m_actions.retranslate(texts);
+    retranslateMenus(*this, texts);
+    retranslateParts();
+}
+
+void MainWindow::setLanguageTexts(const lang::LanguageTexts &texts)
+{
+    m_session.texts = texts;
+    applyLanguage();
+}
+
+void MainWindow::Help1Click()
+{
+    const QString &help = m_session.folders.helpFile;
+    if (!QFileInfo::exists(help)) {
+        m_prompts.information(m_session.texts.text(lang::Message::HelpFileMissing).arg(QDir::toNativeSeparators(help)));
+        return;
+    }
+    m_prompts.openWithDesktop(QUrl::fromLocalFile(help));
+}
+
+void MainWindow::Exit1Click()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Any request to close ends the program, through the orderly end. A note that cannot be
+    // written is not given up without the user's word.
+    if (m_opened && !m_destroyed && !m_navigation->leave()) {
+        if (!m_prompts.askYesNo(m_session.texts.text(lang::Message::CloseUnsaved))) {
+            event->ignore();
+            return;
+        }
+        m_recovery->discardShownNote(); // given up on purpose
+    }
+    FormDestroy(true);
+    event->accept();
+}
+
+void MainWindow::FormDestroy(bool noteSaved)
+{
+    // A window that never opened its notebook has nothing to save, and must not write its
+    // start folder over the stored one.
+    if (m_destroyed || !m_opened)
+        return;
+    m_destroyed = true;
+    if (!noteSaved)
+        m_navigation->leave();
+    m_cursorPositions->SaveLastCategory();
+    m_cursorPositions->SaveLastTab();
+    {
+        // The window is closing: nothing need follow the collected values.
+        const QSignalBlocker blocker(m_settings);
+        m_settings.replace(m_workingFolders->valuesToStore(m_settingsBinding->collect(m_session)));
+    }
+    // The key word and keys are wiped once the last note is written.
+    m_lockedNotes->forget();
+    QString error;
+    if (!settings::writeSettingsFile(settings::settingsFilePath(), m_settings.values(), &error))
+        m_prompts.error(error);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    m_externalFiles->filesDropped(event->mimeData()->urls(), event->modifiers());
+}
