@@ -260,7 +260,7 @@ QList<Row> showAndSave(const Run &run)
         if (!check(f.note().modified, u"an edit marks the large note modified"_s))
             break;
         save.measured.add(timed([&] {
-            f.actions().Save1->trigger();
+            f.actions().save->trigger();
             // Until every byte is on the disk: the Save command may go on away from the window.
             while (f.note().modified)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -434,7 +434,7 @@ Row deleteTab(const Run &run)
             settle();
             bf.prompts.answerYes();
             row.measured.add(timed([&] {
-                f.actions().DeleteTab2->trigger();
+                f.actions().deleteTab->trigger();
                 settle();
             }));
             check(f.tabList().entries.size() == tabs - 1, u"the tab is deleted"_s);
@@ -484,7 +484,7 @@ Row deleteCategory(const Run &run)
                 return dialog.result();
             });
             row.measured.add(timed([&] {
-                f.actions().Edit1->trigger();
+                f.actions().editCategories->trigger();
                 settle();
             }));
             check(f.categoryList().entries.size() == z.deleteCategories - 1, u"the category is deleted"_s);
@@ -626,7 +626,7 @@ QList<Row> searchAll(const Run &run)
     for (int i = 0; i < run.repsOf(15); ++i) {
         const qsizetype told = bf.prompts.askedOfKind(u"information"_s).size();
         row.measured.add(timed([&] {
-            f.actions().Search2->trigger();
+            f.actions().searchAllCategories->trigger();
             dialog.TextEdit->setText(AbsentWord);
             dialog.FindButton->click();
             settle();

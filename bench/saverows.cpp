@@ -55,7 +55,7 @@ QList<Row> saveBlockRows(qsizetype bytes, int reps)
         QCoreApplication::processEvents();
         LoopGaps gaps;
         gaps.start();
-        f.actions().Save1->trigger();
+        f.actions().save->trigger();
         // Saved once every byte is on the disk.
         while (f.note().modified)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -26,8 +26,8 @@ CommandStates::CommandStates(Actions &actions, const NotebookSession &session, c
         if (follow) {
             selectionChanged(m_hasSelection);
         } else {
-            setEnabled(m_actions.Copy1, true);
-            setEnabled(m_actions.cut1, true);
+            setEnabled(m_actions.copy, true);
+            setEnabled(m_actions.cut, true);
         }
     });
 }
@@ -49,11 +49,11 @@ void CommandStates::apply(QAction *action)
 void CommandStates::setTableView(bool on)
 {
     // The SubTab commands on the text have no table form (the list's commands have one).
-    m_actions.ShowInTableForm1->setChecked(on);
+    m_actions.showNoteAsTable->setChecked(on);
     for (QAction *command : m_actions.tableCommands())
         setEnabled(command, on);
     for (QAction *command :
-         {m_actions.PasteSpecial, m_actions.PasteSpecialUp, m_actions.CreateSubTab1, m_actions.InsertPageBreak1})
+         {m_actions.pasteAsSubTabAtEnd, m_actions.pasteAsSubTabAtTop, m_actions.createSubTab, m_actions.tabRowCreateSubTab})
         setEnabled(command, !on);
 }
 
@@ -65,8 +65,8 @@ void CommandStates::noteShown()
     setTableView(table);
     updateTabCommands();
     if (table) {
-        setEnabled(m_actions.Copy1, true);
-        setEnabled(m_actions.cut1, true);
+        setEnabled(m_actions.copy, true);
+        setEnabled(m_actions.cut, true);
     }
 
     modifiedChanged(m_session.note.modified);
@@ -74,7 +74,7 @@ void CommandStates::noteShown()
 
 void CommandStates::modifiedChanged(bool modified)
 {
-    setEnabled(m_actions.Save1, modified);
+    setEnabled(m_actions.save, modified);
 }
 
 void CommandStates::updateTabCommands()
@@ -82,12 +82,12 @@ void CommandStates::updateTabCommands()
     const bool locked = m_settings.values().LockTabs;
     const int tab = m_session.position().currentTab;
     {
-        const QSignalBlocker blocker(m_actions.LockTabsPosition1);
-        m_actions.LockTabsPosition1->setChecked(locked);
+        const QSignalBlocker blocker(m_actions.lockTabsPosition);
+        m_actions.lockTabsPosition->setChecked(locked);
     }
-    setEnabled(m_actions.MoveLeft2, !locked && tab > 0);
-    setEnabled(m_actions.MoveRight2, !locked && tab < m_session.tabCount() - 1);
-    for (QAction *command : {m_actions.AddNewTab2, m_actions.RenameTab2, m_actions.DeleteTab2})
+    setEnabled(m_actions.moveLeft, !locked && tab > 0);
+    setEnabled(m_actions.moveRight, !locked && tab < m_session.tabCount() - 1);
+    for (QAction *command : {m_actions.newTab, m_actions.renameTab, m_actions.deleteTab})
         setEnabled(command, !locked);
 }
 
@@ -99,22 +99,22 @@ void CommandStates::selectionChanged(bool hasSelection)
     if (m_session.note.view == ViewMode::Table || !m_settings.values().DisplayCursorPos ||
         !m_session.note.changeTracking)
         return;
-    setEnabled(m_actions.Copy1, hasSelection);
-    setEnabled(m_actions.cut1, hasSelection);
+    setEnabled(m_actions.copy, hasSelection);
+    setEnabled(m_actions.cut, hasSelection);
 }
 
 void CommandStates::subTabChosen(int entry, int entries)
 {
     const bool chosen = entry >= 0 && entry < entries;
     const bool inner = chosen && entry != 0 && entry != entries - 1;
-    setEnabled(m_actions.SelectSubTab, inner);
-    setEnabled(m_actions.CutSubTab, inner);
-    setEnabled(m_actions.CopySubTab, inner);
-    setEnabled(m_actions.PasteBeforeSubTab, chosen && entry != 0);
+    setEnabled(m_actions.selectSubTab, inner);
+    setEnabled(m_actions.cutSubTab, inner);
+    setEnabled(m_actions.copySubTab, inner);
+    setEnabled(m_actions.pasteBeforeSubTab, chosen && entry != 0);
 }
 
 void CommandStates::temporaryWindowFocused()
 {
-    setEnabled(m_actions.Copy1, true);
-    setEnabled(m_actions.cut1, true);
+    setEnabled(m_actions.copy, true);
+    setEnabled(m_actions.cut, true);
 }

@@ -108,7 +108,7 @@ void SettingsBinding::applyView()
     m_window.menuBar()->setVisible(s.ShowMenu);
     ui.CoolBar1->setVisible(s.ShowToolbar);
     ui.tabRow->setMultiRow(s.Multilinetabs);
-    setChecked(m_actions.StayonTop2, s.StayonTop);
+    setChecked(m_actions.stayOnTop, s.StayonTop);
     if (m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != s.StayonTop)
         setStaysOnTop(s.StayonTop);
 
@@ -144,8 +144,8 @@ void SettingsBinding::applyView()
     ui.PanelTemp->setVisible(s.TempMemoVis);
     ui.TableStringGrid1->setCellLines(s.TableHLines, s.TableVLines);
 
-    setChecked(m_actions.LockTabsPosition1, s.LockTabs);
-    setChecked(m_actions.LockText1, s.LockText);
+    setChecked(m_actions.lockTabsPosition, s.LockTabs);
+    setChecked(m_actions.lockText, s.LockText);
 }
 
 void SettingsBinding::applyGeometry()

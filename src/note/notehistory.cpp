@@ -45,8 +45,8 @@ NoteHistory::NoteHistory(const NotebookSession &session, Navigation &navigation,
 {
     m_backMenu = historyMenu(&bar, u"PopupPrev"_s, actions.prevNotes);
     m_forwardMenu = historyMenu(&bar, u"PopupNext"_s, actions.nextNotes);
-    connectButton(actions.PrevWorkNote, m_backMenu, bar);
-    connectButton(actions.NextWorkNote, m_forwardMenu, bar);
+    connectButton(actions.prevWorkNote, m_backMenu, bar);
+    connectButton(actions.nextWorkNote, m_forwardMenu, bar);
     updateCommands();
 }
 
@@ -130,6 +130,6 @@ void NoteHistory::updateCommands()
     };
     fill(m_actions.prevNotes, m_list.backCaptions());
     fill(m_actions.nextNotes, m_list.forwardCaptions());
-    m_commands.setEnabled(m_actions.PrevWorkNote, m_list.canGoBack());
-    m_commands.setEnabled(m_actions.NextWorkNote, m_list.canGoForward());
+    m_commands.setEnabled(m_actions.prevWorkNote, m_list.canGoBack());
+    m_commands.setEnabled(m_actions.nextWorkNote, m_list.canGoForward());
 }

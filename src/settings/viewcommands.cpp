@@ -80,8 +80,8 @@ void ViewCommands::followSettings()
 {
     const settings::Settings &s = m_settings.values();
     {
-        const QSignalBlocker blocker(m_actions.Showmenu1);
-        m_actions.Showmenu1->setChecked(s.ShowMenu);
+        const QSignalBlocker blocker(m_actions.showMenuBar);
+        m_actions.showMenuBar->setChecked(s.ShowMenu);
     }
     if (s.CoolTexture != !m_texture.isNull())
         applyTexture(s.CoolTexture);
@@ -136,7 +136,7 @@ void ViewCommands::SetFontFace(const QString &face)
 
 void ViewCommands::ToggleStayOnTop()
 {
-    const bool on = m_actions.StayonTop2->isChecked();
+    const bool on = m_actions.stayOnTop->isChecked();
     m_navigation.leave();
     QWidget &window = *m_ui.window;
     if (window.isMaximized()) {
@@ -159,16 +159,16 @@ void ViewCommands::Refresh1Click()
 
 void ViewCommands::Showmenu1Click()
 {
-    m_options().ShowMenu2->setChecked(m_actions.Showmenu1->isChecked());
+    m_options().ShowMenu2->setChecked(m_actions.showMenuBar->isChecked());
     // The dialog's handler may have been refused; the mark shows what holds.
-    const QSignalBlocker blocker(m_actions.Showmenu1);
-    m_actions.Showmenu1->setChecked(m_settings.values().ShowMenu);
+    const QSignalBlocker blocker(m_actions.showMenuBar);
+    m_actions.showMenuBar->setChecked(m_settings.values().ShowMenu);
 }
 
 void ViewCommands::ToggleMinView()
 {
     // On, only the tabs and the note stay; off, all seven parts come back, whatever they were.
-    const bool shown = !m_actions.Leaveonlythiswindow1->isChecked();
+    const bool shown = !m_actions.minView->isChecked();
     TFormOptions &o = m_options();
     for (QCheckBox *box : {o.TipsBar1, o.ShowToolbar2, o.ShowMenu2, o.ShowTheGoodiesToolBar1, o.StatusBar2,
                            o.ShowSubtabsNote1, o.ShowSubtabsImgTables1})

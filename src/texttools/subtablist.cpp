@@ -38,7 +38,7 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
 {
     m_menu = new QMenu(&list);
     m_menu->setObjectName(u"PopupMenuSubTabs"_s);
-    m_menu->addActions({actions.SelectSubTab, actions.CutSubTab, actions.CopySubTab, actions.PasteBeforeSubTab});
+    m_menu->addActions({actions.selectSubTab, actions.cutSubTab, actions.copySubTab, actions.pasteBeforeSubTab});
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     // Every entry is one line of text: the list need not measure ten thousand of them one by one.
     list.setUniformItemSizes(true);

@@ -36,113 +36,113 @@ struct Row
 
 // clang-format off
 const Row rows[] = {
-    {&Actions::LoadTabFromFile1, "LoadTabFromFile1", Menu::Open, Hint::None, "Ctrl+O", "document-open"},
-    {&Actions::OpenasLink1, "OpenasLink1", Menu::OpenAsLink, Hint::None, "", ""},
-    {&Actions::Save1, "Save1", Menu::Save, Hint::SaveTheCurrentNote, "Ctrl+S", "document-save"},
-    {&Actions::SaveTabtoFile1, "SaveTabtoFile1", Menu::SaveAs, Hint::None, "Shift+Ctrl+S", "document-save-as"},
-    {&Actions::Print1, "Print1", Menu::PrintCurTab, Hint::None, "Ctrl+P", "document-print"},
-    {&Actions::PrintTabs1, "PrintTabs1", Menu::PrintTabs, Hint::None, "", ""},
-    {&Actions::PrinterSetup1, "PrinterSetup1", Menu::PrinterSetup, Hint::None, "", ""},
-    {&Actions::PrintPreview1, "PrintPreview1", Menu::PrintPreview, Hint::None, "", "document-print-preview"},
-    {&Actions::PrintTabsPreview1, "PrintTabsPreview1", Menu::PrintTabsPreview, Hint::None, "", ""},
-    {&Actions::Changeworkingfolder1, "Changeworkingfolder1", Menu::ChangeWorkingFolder, Hint::None, "", "folder-open"},
-    {&Actions::Exit2, "Exit2", Menu::Exit, Hint::Exit, "Ctrl+Q", "application-exit"},
+    {&Actions::open, "LoadTabFromFile1", Menu::Open, Hint::None, "Ctrl+O", "document-open"},
+    {&Actions::openAsLink, "OpenasLink1", Menu::OpenAsLink, Hint::None, "", ""},
+    {&Actions::save, "Save1", Menu::Save, Hint::SaveTheCurrentNote, "Ctrl+S", "document-save"},
+    {&Actions::saveAs, "SaveTabtoFile1", Menu::SaveAs, Hint::None, "Shift+Ctrl+S", "document-save-as"},
+    {&Actions::printCurrentTab, "Print1", Menu::PrintCurTab, Hint::None, "Ctrl+P", "document-print"},
+    {&Actions::printTabs, "PrintTabs1", Menu::PrintTabs, Hint::None, "", ""},
+    {&Actions::printerSetup, "PrinterSetup1", Menu::PrinterSetup, Hint::None, "", ""},
+    {&Actions::printPreview, "PrintPreview1", Menu::PrintPreview, Hint::None, "", "document-print-preview"},
+    {&Actions::printTabsPreview, "PrintTabsPreview1", Menu::PrintTabsPreview, Hint::None, "", ""},
+    {&Actions::changeWorkingFolder, "Changeworkingfolder1", Menu::ChangeWorkingFolder, Hint::None, "", "folder-open"},
+    {&Actions::exit, "Exit2", Menu::Exit, Hint::Exit, "Ctrl+Q", "application-exit"},
 
-    {&Actions::Undo1, "Undo1", Menu::Undo, Hint::Undo, "Ctrl+Z", "edit-undo"},
-    {&Actions::Redo1, "Redo1", Menu::Redo, Hint::None, "Shift+Ctrl+Z", "edit-redo"},
-    {&Actions::cut1, "cut1", Menu::Cut, Hint::Cut, "Ctrl+X", "edit-cut"},
-    {&Actions::Copy1, "Copy1", Menu::Copy, Hint::Copy, "Ctrl+C", "edit-copy"},
-    {&Actions::Paste1, "Paste1", Menu::Paste, Hint::Paste, "Ctrl+V", "edit-paste"},
-    {&Actions::SelectAll1, "SelectAll1", Menu::SelectAll, Hint::None, "Ctrl+A", "edit-select-all"},
+    {&Actions::undo, "Undo1", Menu::Undo, Hint::Undo, "Ctrl+Z", "edit-undo"},
+    {&Actions::redo, "Redo1", Menu::Redo, Hint::None, "Shift+Ctrl+Z", "edit-redo"},
+    {&Actions::cut, "cut1", Menu::Cut, Hint::Cut, "Ctrl+X", "edit-cut"},
+    {&Actions::copy, "Copy1", Menu::Copy, Hint::Copy, "Ctrl+C", "edit-copy"},
+    {&Actions::paste, "Paste1", Menu::Paste, Hint::Paste, "Ctrl+V", "edit-paste"},
+    {&Actions::selectAll, "SelectAll1", Menu::SelectAll, Hint::None, "Ctrl+A", "edit-select-all"},
 
-    {&Actions::Search2, "Search2", Menu::SearchAllCat, Hint::Search, "Ctrl+F", "edit-find"},
-    {&Actions::SearchthisCategory1, "SearchthisCategory1", Menu::SearchThisCat, Hint::None, "", ""},
-    {&Actions::Searchthisnote1, "Searchthisnote1", Menu::SearchThisNote, Hint::None, "", ""},
-    {&Actions::SearchNext1, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "quillmark-find-next"},
+    {&Actions::searchAllCategories, "Search2", Menu::SearchAllCat, Hint::Search, "Ctrl+F", "edit-find"},
+    {&Actions::searchThisCategory, "SearchthisCategory1", Menu::SearchThisCat, Hint::None, "", ""},
+    {&Actions::searchThisNote, "Searchthisnote1", Menu::SearchThisNote, Hint::None, "", ""},
+    {&Actions::searchNext, "SearchNext1", Menu::SearchNext, Hint::SearchNext, "F3", "quillmark-find-next"},
 
-    {&Actions::Fonts2, "Fonts2", Menu::Fonts, Hint::None, "", "preferences-desktop-font"},
-    {&Actions::Increase2, "Increase2", Menu::IncreaseF, Hint::None, "Ctrl++", "zoom-in"},
-    {&Actions::Decrease2, "Decrease2", Menu::DecreaseF, Hint::None, "Ctrl+-", "zoom-out"},
-    {&Actions::NotepadFonts1, "NotepadFonts1", Menu::FixedSizeFonts, Hint::None, "", ""},
-    {&Actions::MSfonts1, "MSfonts1", Menu::MSSansSerif, Hint::None, "", ""},
-    {&Actions::StayonTop2, "StayonTop2", Menu::StayOnTop, Hint::None, "", ""},
-    {&Actions::LockTabsPosition1, "LockTabsPosition1", Menu::LockTabsPosition, Hint::None, "", ""},
-    {&Actions::LockText1, "LockText1", Menu::LockText, Hint::None, "", ""},
-    {&Actions::BuildinEnglish1, "BuildinEnglish1", Menu::BuildInEnglish, Hint::None, "", ""},
-    {&Actions::Loadfromfile1, "Loadfromfile1", Menu::LoadFromFile, Hint::None, "", ""},
-    {&Actions::Options2, "Options2", Menu::Options, Hint::Options, "", "preferences-system"},
-    {&Actions::Refresh1, "Refresh1", Menu::Refresh, Hint::None, "F5", "view-refresh"},
-    {&Actions::NextPane1, "NextPane1", Menu::NextPane, Hint::None, "F8", ""},
-    {&Actions::PrevPane1, "PrevPane1", Menu::PreviousPane, Hint::None, "Shift+F6", ""},
+    {&Actions::fonts, "Fonts2", Menu::Fonts, Hint::None, "", "preferences-desktop-font"},
+    {&Actions::increaseFont, "Increase2", Menu::IncreaseF, Hint::None, "Ctrl++", "zoom-in"},
+    {&Actions::decreaseFont, "Decrease2", Menu::DecreaseF, Hint::None, "Ctrl+-", "zoom-out"},
+    {&Actions::fixedSizeFonts, "NotepadFonts1", Menu::FixedSizeFonts, Hint::None, "", ""},
+    {&Actions::msSansSerif, "MSfonts1", Menu::MSSansSerif, Hint::None, "", ""},
+    {&Actions::stayOnTop, "StayonTop2", Menu::StayOnTop, Hint::None, "", ""},
+    {&Actions::lockTabsPosition, "LockTabsPosition1", Menu::LockTabsPosition, Hint::None, "", ""},
+    {&Actions::lockText, "LockText1", Menu::LockText, Hint::None, "", ""},
+    {&Actions::buildInEnglish, "BuildinEnglish1", Menu::BuildInEnglish, Hint::None, "", ""},
+    {&Actions::loadFromFile, "Loadfromfile1", Menu::LoadFromFile, Hint::None, "", ""},
+    {&Actions::options, "Options2", Menu::Options, Hint::Options, "", "preferences-system"},
+    {&Actions::refresh, "Refresh1", Menu::Refresh, Hint::None, "F5", "view-refresh"},
+    {&Actions::nextPane, "NextPane1", Menu::NextPane, Hint::None, "F8", ""},
+    {&Actions::previousPane, "PrevPane1", Menu::PreviousPane, Hint::None, "Shift+F6", ""},
 
-    {&Actions::MoveLeft2, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "quillmark-tab-move-left"},
-    {&Actions::MoveRight2, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "quillmark-tab-move-right"},
-    {&Actions::AddNewTab2, "AddNewTab2", Menu::NewTab, Hint::NewTab, "Ctrl+N", "list-add"},
-    {&Actions::RenameTab2, "RenameTab2", Menu::RenameTab, Hint::RenameTab, "Ctrl+M", "edit-rename"},
-    {&Actions::DeleteTab2, "DeleteTab2", Menu::DeleteTab, Hint::DeleteTab, "Ctrl+D", "edit-delete"},
-    {&Actions::DuplicateNote1, "DuplicateNote1", Menu::DuplicateNote, Hint::None, "", ""},
-    {&Actions::MoveToCategorie1, "MoveToCategorie1", Menu::MoveToCategory, Hint::None, "", ""},
-    {&Actions::NextTab1, "NextTab1", Menu::NextTab, Hint::None, "Alt+Right", ""},
-    {&Actions::PrevTab1, "PrevTab1", Menu::PrevTab, Hint::None, "Alt+Left", ""},
-    {&Actions::TabsSizeInThisCategory1, "TabsSizeInThisCategory1", Menu::TabsSize, Hint::None, "", ""},
-    {&Actions::CreateSubTab1, "CreateSubTab1", Menu::CreateSubTab, Hint::None, "F4", ""},
-    {&Actions::LockNote1, "LockNote1", Menu::LockNote, Hint::None, "", "changes-prevent"},
-    {&Actions::UnlockNote1, "UnlockNote1", Menu::UnlockNote, Hint::None, "", "changes-allow"},
-    {&Actions::NoteHistory1, "NoteHistory1", Menu::NoteHistory, Hint::None, "", "document-open-recent"},
-    {&Actions::RestoreFromTrash1, "RestoreFromTrash1", Menu::RestoreFromTrash, Hint::None, "", "user-trash"},
+    {&Actions::moveLeft, "MoveLeft2", Menu::MoveLeft, Hint::MoveLeft, "Ctrl+L", "quillmark-tab-move-left"},
+    {&Actions::moveRight, "MoveRight2", Menu::MoveRight, Hint::MoveRight, "Ctrl+R", "quillmark-tab-move-right"},
+    {&Actions::newTab, "AddNewTab2", Menu::NewTab, Hint::NewTab, "Ctrl+N", "list-add"},
+    {&Actions::renameTab, "RenameTab2", Menu::RenameTab, Hint::RenameTab, "Ctrl+M", "edit-rename"},
+    {&Actions::deleteTab, "DeleteTab2", Menu::DeleteTab, Hint::DeleteTab, "Ctrl+D", "edit-delete"},
+    {&Actions::duplicateNote, "DuplicateNote1", Menu::DuplicateNote, Hint::None, "", ""},
+    {&Actions::moveToCategory, "MoveToCategorie1", Menu::MoveToCategory, Hint::None, "", ""},
+    {&Actions::nextTab, "NextTab1", Menu::NextTab, Hint::None, "Alt+Right", ""},
+    {&Actions::prevTab, "PrevTab1", Menu::PrevTab, Hint::None, "Alt+Left", ""},
+    {&Actions::tabsSize, "TabsSizeInThisCategory1", Menu::TabsSize, Hint::None, "", ""},
+    {&Actions::createSubTab, "CreateSubTab1", Menu::CreateSubTab, Hint::None, "F4", ""},
+    {&Actions::lockNote, "LockNote1", Menu::LockNote, Hint::None, "", "changes-prevent"},
+    {&Actions::unlockNote, "UnlockNote1", Menu::UnlockNote, Hint::None, "", "changes-allow"},
+    {&Actions::noteHistory, "NoteHistory1", Menu::NoteHistory, Hint::None, "", "document-open-recent"},
+    {&Actions::restoreFromTrash, "RestoreFromTrash1", Menu::RestoreFromTrash, Hint::None, "", "user-trash"},
 
-    {&Actions::Edit1, "Edit1", Menu::EditCat, Hint::None, "", ""},
-    {&Actions::NextCategory1, "NextCategory1", Menu::NextCategory, Hint::None, "Alt+Down", ""},
-    {&Actions::DownCategory1, "DownCategory1", Menu::PrevCategory, Hint::None, "Alt+Up", ""},
+    {&Actions::editCategories, "Edit1", Menu::EditCat, Hint::None, "", ""},
+    {&Actions::nextCategory, "NextCategory1", Menu::NextCategory, Hint::None, "Alt+Down", ""},
+    {&Actions::prevCategory, "DownCategory1", Menu::PrevCategory, Hint::None, "Alt+Up", ""},
 
-    {&Actions::AddaTable1, "AddaTable1", Menu::AddATableNote, Hint::None, "", ""},
-    {&Actions::ShowInTableForm1, "ShowInTableForm1", Menu::ShowNoteAsTable, Hint::ShowTable, "Ctrl+T", "x-office-spreadsheet"},
-    {&Actions::HelponTables1, "HelponTables1", Menu::HelpOnTables, Hint::None, "", ""},
-    {&Actions::AddBlankColumn1, "AddBlankColumn1", Menu::AddBlankColumn, Hint::None, "", ""},
-    {&Actions::AddBlankRow1, "AddBlankRow1", Menu::AddBlankRow, Hint::None, "", ""},
-    {&Actions::InsertBlankColumn1, "InsertBlankColumn1", Menu::InsertBlankColumn, Hint::None, "", ""},
-    {&Actions::InsertBlankRow1, "InsertBlankRow1", Menu::InsertBlankRow, Hint::None, "", ""},
-    {&Actions::CutColumn2, "CutColumn2", Menu::CutColumn, Hint::None, "", ""},
-    {&Actions::CopyColumn2, "CopyColumn2", Menu::CopyColumn, Hint::None, "", ""},
-    {&Actions::PasteColumn2, "PasteColumn2", Menu::PasteColumn, Hint::None, "", ""},
-    {&Actions::CutRow2, "CutRow2", Menu::CutRow, Hint::None, "", ""},
-    {&Actions::CopyRow2, "CopyRow2", Menu::CopyRow, Hint::None, "", ""},
-    {&Actions::PasteRow2, "PasteRow2", Menu::PasteRow, Hint::None, "", ""},
+    {&Actions::addTableNote, "AddaTable1", Menu::AddATableNote, Hint::None, "", ""},
+    {&Actions::showNoteAsTable, "ShowInTableForm1", Menu::ShowNoteAsTable, Hint::ShowTable, "Ctrl+T", "x-office-spreadsheet"},
+    {&Actions::helpOnTables, "HelponTables1", Menu::HelpOnTables, Hint::None, "", ""},
+    {&Actions::addBlankColumn, "AddBlankColumn1", Menu::AddBlankColumn, Hint::None, "", ""},
+    {&Actions::addBlankRow, "AddBlankRow1", Menu::AddBlankRow, Hint::None, "", ""},
+    {&Actions::insertBlankColumn, "InsertBlankColumn1", Menu::InsertBlankColumn, Hint::None, "", ""},
+    {&Actions::insertBlankRow, "InsertBlankRow1", Menu::InsertBlankRow, Hint::None, "", ""},
+    {&Actions::cutColumn, "CutColumn2", Menu::CutColumn, Hint::None, "", ""},
+    {&Actions::copyColumn, "CopyColumn2", Menu::CopyColumn, Hint::None, "", ""},
+    {&Actions::pasteColumn, "PasteColumn2", Menu::PasteColumn, Hint::None, "", ""},
+    {&Actions::cutRow, "CutRow2", Menu::CutRow, Hint::None, "", ""},
+    {&Actions::copyRow, "CopyRow2", Menu::CopyRow, Hint::None, "", ""},
+    {&Actions::pasteRow, "PasteRow2", Menu::PasteRow, Hint::None, "", ""},
 
-    {&Actions::DateStamp1, "DateStamp1", Menu::DateStamp, Hint::DateStamp, "Ctrl+F4", "quillmark-date-stamp"},
-    {&Actions::DateStampcompact1, "DateStampcompact1", Menu::DateStampCompact, Hint::DateStampCompact, "Ctrl+F5", "quillmark-date-stamp-compact"},
-    {&Actions::TimeStamp1, "TimeStamp1", Menu::TimeStamp, Hint::TimeStamp, "Ctrl+F6", "quillmark-time-stamp"},
-    {&Actions::TimeAndDateStamp1, "TimeAndDateStamp1", Menu::TimeAndDate, Hint::None, "F6", ""},
-    {&Actions::AddaTableasMonthCalendar1, "AddaTableasMonthCalendar1", Menu::AddMonthlyCalendar1, Hint::None, "", ""},
-    {&Actions::AddaMonthlyCalendarindex2nd1, "AddaMonthlyCalendarindex2nd1", Menu::AddMonthlyCalendar2, Hint::None, "", ""},
-    {&Actions::MakethenoteHTMLpage1, "MakethenoteHTMLpage1", Menu::MakeHTMLPage, Hint::None, "", ""},
-    {&Actions::testHTMLpages1, "testHTMLpages1", Menu::TestHTMLPage, Hint::None, "", ""},
-    {&Actions::ClipBook1, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", "quillmark-clipbook"},
+    {&Actions::dateStamp, "DateStamp1", Menu::DateStamp, Hint::DateStamp, "Ctrl+F4", "quillmark-date-stamp"},
+    {&Actions::dateStampCompact, "DateStampcompact1", Menu::DateStampCompact, Hint::DateStampCompact, "Ctrl+F5", "quillmark-date-stamp-compact"},
+    {&Actions::timeStamp, "TimeStamp1", Menu::TimeStamp, Hint::TimeStamp, "Ctrl+F6", "quillmark-time-stamp"},
+    {&Actions::timeAndDate, "TimeAndDateStamp1", Menu::TimeAndDate, Hint::None, "F6", ""},
+    {&Actions::addMonthlyCalendar, "AddaTableasMonthCalendar1", Menu::AddMonthlyCalendar1, Hint::None, "", ""},
+    {&Actions::addMonthlyCalendarIndex, "AddaMonthlyCalendarindex2nd1", Menu::AddMonthlyCalendar2, Hint::None, "", ""},
+    {&Actions::makeHtmlPage, "MakethenoteHTMLpage1", Menu::MakeHTMLPage, Hint::None, "", ""},
+    {&Actions::testHtmlPage, "testHTMLpages1", Menu::TestHTMLPage, Hint::None, "", ""},
+    {&Actions::clipBook, "ClipBook1", Menu::LoadSubnotesOnClipbook, Hint::PasteOnClipBook, "Ctrl+B", "quillmark-clipbook"},
 
-    {&Actions::Help3, "Help3", Menu::Help, Hint::Help, "F1", "help-contents"},
-    {&Actions::about2, "about2", Menu::About, Hint::None, "", "help-about"},
+    {&Actions::help, "Help3", Menu::Help, Hint::Help, "F1", "help-contents"},
+    {&Actions::about, "about2", Menu::About, Hint::None, "", "help-about"},
 
-    {&Actions::EditCategories1, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "quillmark-edit-categories"},
-    {&Actions::InsertPageBreak1, "InsertPageBreak1", CaptionFromHint, Hint::CreateSubtab, "", "quillmark-insert-subtab"},
+    {&Actions::tabRowEditCategories, "EditCategories1", CaptionFromHint, Hint::EditCategories, "", "quillmark-edit-categories"},
+    {&Actions::tabRowCreateSubTab, "InsertPageBreak1", CaptionFromHint, Hint::CreateSubtab, "", "quillmark-insert-subtab"},
 
-    {&Actions::HTMLview, "HTMLview", Menu::HTMLView, Hint::HTMLView, "", "text-html"},
-    {&Actions::PrevWorkNote, "PrevWorkNote", Menu::PrevWorkNote, Hint::PrevWorkNote, "", "go-previous"},
-    {&Actions::NextWorkNote, "NextWorkNote", Menu::NextWorkNote, Hint::NextWorkNote, "", "go-next"},
-    {&Actions::SendMail, "SendMail", Menu::SendMail, Hint::SendMail, "", "mail-send"},
-    {&Actions::OpenHTMLpage, "OpenHTMLpage", Menu::OpenHTMLpage, Hint::OpenHTMLpage, "", "internet-web-browser"},
-    {&Actions::CallPhone1, "CallPhone1", Menu::CallPhone, Hint::CallPhone, "", "call-start"},
-    {&Actions::PasteSpecial, "PasteSpecial", Menu::PasteAsSubTabAtEnd, Hint::PasteSpecialDn, "", "quillmark-paste-subtab-end"},
-    {&Actions::PasteSpecialUp, "PasteSpecialUp", Menu::PasteAsSubTabAtTop, Hint::PasteSpecialUp, "", "quillmark-paste-subtab-top"},
+    {&Actions::htmlView, "HTMLview", Menu::HTMLView, Hint::HTMLView, "", "text-html"},
+    {&Actions::prevWorkNote, "PrevWorkNote", Menu::PrevWorkNote, Hint::PrevWorkNote, "", "go-previous"},
+    {&Actions::nextWorkNote, "NextWorkNote", Menu::NextWorkNote, Hint::NextWorkNote, "", "go-next"},
+    {&Actions::sendMail, "SendMail", Menu::SendMail, Hint::SendMail, "", "mail-send"},
+    {&Actions::openHtmlPage, "OpenHTMLpage", Menu::OpenHTMLpage, Hint::OpenHTMLpage, "", "internet-web-browser"},
+    {&Actions::callPhone, "CallPhone1", Menu::CallPhone, Hint::CallPhone, "", "call-start"},
+    {&Actions::pasteAsSubTabAtEnd, "PasteSpecial", Menu::PasteAsSubTabAtEnd, Hint::PasteSpecialDn, "", "quillmark-paste-subtab-end"},
+    {&Actions::pasteAsSubTabAtTop, "PasteSpecialUp", Menu::PasteAsSubTabAtTop, Hint::PasteSpecialUp, "", "quillmark-paste-subtab-top"},
 
-    {&Actions::SelectSubTab, "SelectSubTab", Menu::SelectSubTab, Hint::None, "", ""},
-    {&Actions::CutSubTab, "CutSubTab", Menu::CutSubTab, Hint::None, "", ""},
-    {&Actions::CopySubTab, "CopySubTab", Menu::CopySubTab, Hint::None, "", ""},
-    {&Actions::PasteBeforeSubTab, "PasteBeforeSubTab", Menu::PasteBeforeSubTab, Hint::None, "", ""},
+    {&Actions::selectSubTab, "SelectSubTab", Menu::SelectSubTab, Hint::None, "", ""},
+    {&Actions::cutSubTab, "CutSubTab", Menu::CutSubTab, Hint::None, "", ""},
+    {&Actions::copySubTab, "CopySubTab", Menu::CopySubTab, Hint::None, "", ""},
+    {&Actions::pasteBeforeSubTab, "PasteBeforeSubTab", Menu::PasteBeforeSubTab, Hint::None, "", ""},
 
-    {&Actions::Showmenu1, "Showmenu1", Menu::ShowMenuBar, Hint::None, "", ""},
-    {&Actions::Leaveonlythiswindow1, "Leaveonlythiswindow1", Menu::MinView, Hint::None, "", ""},
-    {&Actions::Restore1, "Restore1", Menu::Restore, Hint::None, "", "view-restore"},
-    {&Actions::Exit3, "Exit3", Menu::ExitFromTray, Hint::None, "", "application-exit"},
+    {&Actions::showMenuBar, "Showmenu1", Menu::ShowMenuBar, Hint::None, "", ""},
+    {&Actions::minView, "Leaveonlythiswindow1", Menu::MinView, Hint::None, "", ""},
+    {&Actions::restore, "Restore1", Menu::Restore, Hint::None, "", "view-restore"},
+    {&Actions::exitFromTray, "Exit3", Menu::ExitFromTray, Hint::None, "", "application-exit"},
 };
 // clang-format on
 
@@ -175,17 +175,17 @@ void Actions::create(QObject *owner)
     }
     retranslate(english);
     // Shift+Insert pastes on Linux desktops as well.
-    Paste1->setShortcuts({Paste1->shortcut(), QKeySequence(u"Shift+Insert"_s)});
+    paste->setShortcuts({paste->shortcut(), QKeySequence(u"Shift+Insert"_s)});
     // The second keys of the desktop's habits; the menus show the first. "+" on most layouts is
     // the "=" key with Shift.
-    Redo1->setShortcuts({Redo1->shortcut(), QKeySequence(u"Ctrl+Y"_s)});
-    Increase2->setShortcuts({Increase2->shortcut(), QKeySequence(u"Ctrl+="_s)});
-    NextTab1->setShortcuts({NextTab1->shortcut(), QKeySequence(u"Ctrl+Tab"_s), QKeySequence(u"Ctrl+PgDown"_s)});
+    redo->setShortcuts({redo->shortcut(), QKeySequence(u"Ctrl+Y"_s)});
+    increaseFont->setShortcuts({increaseFont->shortcut(), QKeySequence(u"Ctrl+="_s)});
+    nextTab->setShortcuts({nextTab->shortcut(), QKeySequence(u"Ctrl+Tab"_s), QKeySequence(u"Ctrl+PgDown"_s)});
     // Qt matches the Backtab that Shift+Tab arrives as to Shift+Tab.
-    PrevTab1->setShortcuts({PrevTab1->shortcut(), QKeySequence(u"Ctrl+Shift+Tab"_s), QKeySequence(u"Ctrl+PgUp"_s)});
-    PrevPane1->setShortcuts({PrevPane1->shortcut(), QKeySequence(u"Shift+F8"_s)});
+    prevTab->setShortcuts({prevTab->shortcut(), QKeySequence(u"Ctrl+Shift+Tab"_s), QKeySequence(u"Ctrl+PgUp"_s)});
+    previousPane->setShortcuts({previousPane->shortcut(), QKeySequence(u"Shift+F8"_s)});
     for (QAction *checkable :
-         {StayonTop2, LockTabsPosition1, LockText1, ShowInTableForm1, HTMLview, Showmenu1, Leaveonlythiswindow1})
+         {stayOnTop, lockTabsPosition, lockText, showNoteAsTable, htmlView, showMenuBar, minView})
         checkable->setCheckable(true);
     for (int k = 1; k <= 9; ++k) {
         auto *folder = new QAction(owner);
@@ -243,33 +243,33 @@ void retranslateMenus(const QWidget &root, const lang::LanguageTexts &texts)
 
 QList<QAction *> Actions::tableCommands() const
 {
-    return {AddBlankColumn1, AddBlankRow1, InsertBlankColumn1, InsertBlankRow1, CutColumn2, CopyColumn2,
-            PasteColumn2,    CutRow2,      CopyRow2,           PasteRow2};
+    return {addBlankColumn, addBlankRow, insertBlankColumn, insertBlankRow, cutColumn, copyColumn,
+            pasteColumn,    cutRow,      copyRow,           pasteRow};
 }
 
 QList<QAction *> Actions::changeText() const
 {
-    return {Paste1,
-            CreateSubTab1,
-            InsertPageBreak1,
-            CutSubTab,
-            PasteBeforeSubTab,
-            PasteSpecial,
-            PasteSpecialUp,
-            ShowInTableForm1,
-            DateStamp1,
-            DateStampcompact1,
-            TimeStamp1,
-            TimeAndDateStamp1,
-            AddaTableasMonthCalendar1,
-            AddaMonthlyCalendarindex2nd1,
-            LoadTabFromFile1,
-            OpenasLink1};
+    return {paste,
+            createSubTab,
+            tabRowCreateSubTab,
+            cutSubTab,
+            pasteBeforeSubTab,
+            pasteAsSubTabAtEnd,
+            pasteAsSubTabAtTop,
+            showNoteAsTable,
+            dateStamp,
+            dateStampCompact,
+            timeStamp,
+            timeAndDate,
+            addMonthlyCalendar,
+            addMonthlyCalendarIndex,
+            open,
+            openAsLink};
 }
 
 QList<QAction *> Actions::notBuiltYet() const
 {
-    QList<QAction *> list{HelponTables1};
+    QList<QAction *> list{helpOnTables};
     return list;
 }
 
@@ -295,80 +295,80 @@ void buildMainMenu(QMenuBar *bar, const Actions &actions, QList<QMenu *> *topMen
     };
 
     *fileMenu = top(Menu::File, "File1", [](QMenu *file, const Actions &a) {
-        file->addActions({a.LoadTabFromFile1, a.OpenasLink1, a.Save1, a.SaveTabtoFile1});
+        file->addActions({a.open, a.openAsLink, a.save, a.saveAs});
         file->addSeparator();
-        file->addActions({a.Print1, a.PrintTabs1, a.PrintPreview1, a.PrintTabsPreview1, a.PrinterSetup1});
+        file->addActions({a.printCurrentTab, a.printTabs, a.printPreview, a.printTabsPreview, a.printerSetup});
         file->addSeparator();
-        file->addAction(a.Changeworkingfolder1);
+        file->addAction(a.changeWorkingFolder);
         file->addActions(a.folders);
         file->addSeparator();
-        file->addAction(a.Exit2);
+        file->addAction(a.exit);
     });
 
     top(Menu::EditMenu, "Edit3", [](QMenu *edit, const Actions &a) {
-        edit->addActions({a.Undo1, a.Redo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1});
+        edit->addActions({a.undo, a.redo, a.cut, a.copy, a.paste, a.selectAll});
     });
 
     top(Menu::SearchMenu, "Search1", [](QMenu *search, const Actions &a) {
-        search->addActions({a.Search2, a.SearchthisCategory1, a.Searchthisnote1, a.SearchNext1});
+        search->addActions({a.searchAllCategories, a.searchThisCategory, a.searchThisNote, a.searchNext});
     });
 
     top(Menu::ViewMenu, "Options1", [](QMenu *view, const Actions &a) {
         const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
-        view->addAction(a.Fonts2);
+        view->addAction(a.fonts);
         QMenu *size = view->addMenu(english.text(Menu::FontSize));
         size->setObjectName(u"Fontsize2"_s);
-        size->addActions({a.Increase2, a.Decrease2});
-        view->addActions({a.NotepadFonts1, a.MSfonts1});
+        size->addActions({a.increaseFont, a.decreaseFont});
+        view->addActions({a.fixedSizeFonts, a.msSansSerif});
         view->addSeparator();
-        view->addActions({a.StayonTop2, a.LockTabsPosition1, a.LockText1});
+        view->addActions({a.stayOnTop, a.lockTabsPosition, a.lockText});
         view->addSeparator();
         QMenu *language = view->addMenu(english.text(Menu::LanguageMenu));
         language->setObjectName(u"Language1"_s);
-        language->addActions({a.BuildinEnglish1, a.Loadfromfile1});
-        view->addAction(a.Options2);
-        view->addAction(a.Refresh1);
+        language->addActions({a.buildInEnglish, a.loadFromFile});
+        view->addAction(a.options);
+        view->addAction(a.refresh);
         view->addSeparator();
-        view->addActions({a.NextPane1, a.PrevPane1});
+        view->addActions({a.nextPane, a.previousPane});
     });
 
     top(Menu::TabsMenu, "Tabs1", [](QMenu *tabs, const Actions &a) {
-        tabs->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.DuplicateNote1,
-                          a.MoveToCategorie1});
+        tabs->addActions({a.moveLeft, a.moveRight, a.newTab, a.renameTab, a.deleteTab, a.duplicateNote,
+                          a.moveToCategory});
         tabs->addSeparator();
-        tabs->addActions({a.NoteHistory1, a.RestoreFromTrash1});
+        tabs->addActions({a.noteHistory, a.restoreFromTrash});
         tabs->addSeparator();
-        tabs->addActions({a.NextTab1, a.PrevTab1, a.TabsSizeInThisCategory1});
+        tabs->addActions({a.nextTab, a.prevTab, a.tabsSize});
         tabs->addSeparator();
-        tabs->addAction(a.CreateSubTab1);
+        tabs->addAction(a.createSubTab);
         tabs->addSeparator();
-        tabs->addActions({a.LockNote1, a.UnlockNote1});
+        tabs->addActions({a.lockNote, a.unlockNote});
     });
 
     top(Menu::CategoriesMenu, "Categories1", [](QMenu *categories, const Actions &a) {
-        categories->addAction(a.Edit1);
-        categories->addAction(a.RestoreFromTrash1);
+        categories->addAction(a.editCategories);
+        categories->addAction(a.restoreFromTrash);
         categories->addSeparator();
-        categories->addActions({a.NextCategory1, a.DownCategory1});
+        categories->addActions({a.nextCategory, a.prevCategory});
     });
 
     top(Menu::TableMenu, "Table1", [](QMenu *table, const Actions &a) {
-        table->addActions({a.AddaTable1, a.ShowInTableForm1, a.HelponTables1});
+        table->addActions({a.addTableNote, a.showNoteAsTable, a.helpOnTables});
         table->addSeparator();
         table->addActions(a.tableCommands());
     });
 
     top(Menu::GoodiesMenu, "Goodies1", [](QMenu *goodies, const Actions &a) {
-        goodies->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1, a.TimeAndDateStamp1});
+        goodies->addActions({a.dateStamp, a.dateStampCompact, a.timeStamp, a.timeAndDate});
         goodies->addSeparator();
-        goodies->addActions({a.AddaTableasMonthCalendar1, a.AddaMonthlyCalendarindex2nd1});
+        goodies->addActions({a.addMonthlyCalendar, a.addMonthlyCalendarIndex});
         goodies->addSeparator();
-        goodies->addActions({a.MakethenoteHTMLpage1, a.testHTMLpages1});
+        goodies->addActions({a.makeHtmlPage, a.testHtmlPage});
         goodies->addSeparator();
-        goodies->addAction(a.ClipBook1);
+        goodies->addAction(a.clipBook);
     });
 
-    top(Menu::HelpMenu, "Help2", [](QMenu *help, const Actions &a) { help->addActions({a.Help3, a.about2}); });
+    top(Menu::HelpMenu, "Help2", [](QMenu *help, const Actions &a) { help->addActions({a.help, a.about}); });
 }
 
 QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)
@@ -376,15 +376,15 @@ QMenu *buildTabRowMenu(QWidget *parent, const Actions &a)
     const lang::LanguageTexts &english = lang::LanguageTexts::builtIn();
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"PopupMenu1"_s);
-    menu->addActions({a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
+    menu->addActions({a.moveLeft, a.moveRight, a.newTab, a.renameTab, a.deleteTab});
     menu->addSeparator();
-    menu->addActions({a.LockNote1, a.UnlockNote1});
+    menu->addActions({a.lockNote, a.unlockNote});
     menu->addSeparator();
-    menu->addActions({a.EditCategories1, a.InsertPageBreak1, a.Options2, a.StayonTop2, a.Fonts2});
+    menu->addActions({a.tabRowEditCategories, a.tabRowCreateSubTab, a.options, a.stayOnTop, a.fonts});
     QMenu *size = menu->addMenu(english.text(Menu::FontSize));
     size->setObjectName(u"fontsize1"_s);
-    size->addActions({a.Increase2, a.Decrease2});
+    size->addActions({a.increaseFont, a.decreaseFont});
     menu->addSeparator();
-    menu->addActions({a.Save1, a.Help3, a.about2, a.Exit2});
+    menu->addActions({a.save, a.help, a.about, a.exit});
     return menu;
 }

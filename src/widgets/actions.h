@@ -23,114 +23,114 @@ class LanguageTexts;
 struct Actions
 {
     // File
-    QAction *LoadTabFromFile1 = nullptr;
-    QAction *OpenasLink1 = nullptr;
-    QAction *Save1 = nullptr; // also the tool button Save and the tab menu's Save2
-    QAction *SaveTabtoFile1 = nullptr;
-    QAction *Print1 = nullptr;
-    QAction *PrintTabs1 = nullptr;
-    QAction *PrinterSetup1 = nullptr;
-    QAction *PrintPreview1 = nullptr;     // a preview of Print current Tab
-    QAction *PrintTabsPreview1 = nullptr; // a preview of Print Tabs
-    QAction *Changeworkingfolder1 = nullptr;
+    QAction *open = nullptr;
+    QAction *openAsLink = nullptr;
+    QAction *save = nullptr; // also the tool button Save and the tab menu's Save2
+    QAction *saveAs = nullptr;
+    QAction *printCurrentTab = nullptr;
+    QAction *printTabs = nullptr;
+    QAction *printerSetup = nullptr;
+    QAction *printPreview = nullptr;     // a preview of Print current Tab
+    QAction *printTabsPreview = nullptr; // a preview of Print Tabs
+    QAction *changeWorkingFolder = nullptr;
     QList<QAction *> folders; // folder1 .. folder9
-    QAction *Exit2 = nullptr; // also Exit1 and the tool button exit4
+    QAction *exit = nullptr; // also Exit1 and the tool button exit4
 
     // Edit
-    QAction *Undo1 = nullptr;
-    QAction *Redo1 = nullptr;
-    QAction *cut1 = nullptr;
-    QAction *Copy1 = nullptr;
-    QAction *Paste1 = nullptr;
-    QAction *SelectAll1 = nullptr;
+    QAction *undo = nullptr;
+    QAction *redo = nullptr;
+    QAction *cut = nullptr;
+    QAction *copy = nullptr;
+    QAction *paste = nullptr;
+    QAction *selectAll = nullptr;
 
     // Search
-    QAction *Search2 = nullptr;
-    QAction *SearchthisCategory1 = nullptr;
-    QAction *Searchthisnote1 = nullptr;
-    QAction *SearchNext1 = nullptr;
+    QAction *searchAllCategories = nullptr;
+    QAction *searchThisCategory = nullptr;
+    QAction *searchThisNote = nullptr;
+    QAction *searchNext = nullptr;
 
     // View
-    QAction *Fonts2 = nullptr;
-    QAction *Increase2 = nullptr;
-    QAction *Decrease2 = nullptr;
-    QAction *NotepadFonts1 = nullptr;
-    QAction *MSfonts1 = nullptr;
-    QAction *StayonTop2 = nullptr;
-    QAction *LockTabsPosition1 = nullptr;
-    QAction *LockText1 = nullptr;
-    QAction *BuildinEnglish1 = nullptr;
-    QAction *Loadfromfile1 = nullptr;
-    QAction *Options2 = nullptr;
-    QAction *Refresh1 = nullptr;
-    QAction *NextPane1 = nullptr; // the keyboard focus to the next pane of the window
-    QAction *PrevPane1 = nullptr;
+    QAction *fonts = nullptr;
+    QAction *increaseFont = nullptr;
+    QAction *decreaseFont = nullptr;
+    QAction *fixedSizeFonts = nullptr;
+    QAction *msSansSerif = nullptr;
+    QAction *stayOnTop = nullptr;
+    QAction *lockTabsPosition = nullptr;
+    QAction *lockText = nullptr;
+    QAction *buildInEnglish = nullptr;
+    QAction *loadFromFile = nullptr;
+    QAction *options = nullptr;
+    QAction *refresh = nullptr;
+    QAction *nextPane = nullptr; // the keyboard focus to the next pane of the window
+    QAction *previousPane = nullptr;
 
     // Tabs
-    QAction *MoveLeft2 = nullptr;
-    QAction *MoveRight2 = nullptr;
-    QAction *AddNewTab2 = nullptr;
-    QAction *RenameTab2 = nullptr;
-    QAction *DeleteTab2 = nullptr;
-    QAction *DuplicateNote1 = nullptr;
-    QAction *MoveToCategorie1 = nullptr;
-    QAction *NextTab1 = nullptr;
-    QAction *PrevTab1 = nullptr;
-    QAction *TabsSizeInThisCategory1 = nullptr;
-    QAction *CreateSubTab1 = nullptr;
-    QAction *LockNote1 = nullptr; // also in the tab row's menu
-    QAction *UnlockNote1 = nullptr;
-    QAction *NoteHistory1 = nullptr;
-    QAction *RestoreFromTrash1 = nullptr; // also in the Categories menu
+    QAction *moveLeft = nullptr;
+    QAction *moveRight = nullptr;
+    QAction *newTab = nullptr;
+    QAction *renameTab = nullptr;
+    QAction *deleteTab = nullptr;
+    QAction *duplicateNote = nullptr;
+    QAction *moveToCategory = nullptr;
+    QAction *nextTab = nullptr;
+    QAction *prevTab = nullptr;
+    QAction *tabsSize = nullptr;
+    QAction *createSubTab = nullptr;
+    QAction *lockNote = nullptr; // also in the tab row's menu
+    QAction *unlockNote = nullptr;
+    QAction *noteHistory = nullptr;
+    QAction *restoreFromTrash = nullptr; // also in the Categories menu
 
     // Categories
-    QAction *Edit1 = nullptr;
-    QAction *NextCategory1 = nullptr;
-    QAction *DownCategory1 = nullptr;
+    QAction *editCategories = nullptr;
+    QAction *nextCategory = nullptr;
+    QAction *prevCategory = nullptr;
 
     // Table
-    QAction *AddaTable1 = nullptr;
-    QAction *ShowInTableForm1 = nullptr; // also the vertical bar's TableButton
-    QAction *HelponTables1 = nullptr;
-    QAction *AddBlankColumn1 = nullptr;
-    QAction *AddBlankRow1 = nullptr;
-    QAction *InsertBlankColumn1 = nullptr;
-    QAction *InsertBlankRow1 = nullptr;
-    QAction *CutColumn2 = nullptr;
-    QAction *CopyColumn2 = nullptr;
-    QAction *PasteColumn2 = nullptr;
-    QAction *CutRow2 = nullptr;
-    QAction *CopyRow2 = nullptr;
-    QAction *PasteRow2 = nullptr;
+    QAction *addTableNote = nullptr;
+    QAction *showNoteAsTable = nullptr; // also the vertical bar's TableButton
+    QAction *helpOnTables = nullptr;
+    QAction *addBlankColumn = nullptr;
+    QAction *addBlankRow = nullptr;
+    QAction *insertBlankColumn = nullptr;
+    QAction *insertBlankRow = nullptr;
+    QAction *cutColumn = nullptr;
+    QAction *copyColumn = nullptr;
+    QAction *pasteColumn = nullptr;
+    QAction *cutRow = nullptr;
+    QAction *copyRow = nullptr;
+    QAction *pasteRow = nullptr;
 
     // Goodies
-    QAction *DateStamp1 = nullptr;        // also DateButton1
-    QAction *DateStampcompact1 = nullptr; // also DateButtoncompact
-    QAction *TimeStamp1 = nullptr;        // also TimeButton
-    QAction *TimeAndDateStamp1 = nullptr;
-    QAction *AddaTableasMonthCalendar1 = nullptr;
-    QAction *AddaMonthlyCalendarindex2nd1 = nullptr;
-    QAction *MakethenoteHTMLpage1 = nullptr;
-    QAction *testHTMLpages1 = nullptr;
-    QAction *ClipBook1 = nullptr; // also clipbook2
+    QAction *dateStamp = nullptr;        // also DateButton1
+    QAction *dateStampCompact = nullptr; // also DateButtoncompact
+    QAction *timeStamp = nullptr;        // also TimeButton
+    QAction *timeAndDate = nullptr;
+    QAction *addMonthlyCalendar = nullptr;
+    QAction *addMonthlyCalendarIndex = nullptr;
+    QAction *makeHtmlPage = nullptr;
+    QAction *testHtmlPage = nullptr;
+    QAction *clipBook = nullptr; // also clipbook2
 
     // Help
-    QAction *Help3 = nullptr; // also Help1 and HelpB
-    QAction *about2 = nullptr;
+    QAction *help = nullptr; // also Help1 and HelpB
+    QAction *about = nullptr;
 
     // Tab row menu commands with captions of their own
-    QAction *EditCategories1 = nullptr;  // also the tool button categorBt
-    QAction *InsertPageBreak1 = nullptr; // also the tool button line
+    QAction *tabRowEditCategories = nullptr;  // also the tool button categorBt
+    QAction *tabRowCreateSubTab = nullptr; // also the tool button line
 
     // Tool buttons without a menu twin
-    QAction *HTMLview = nullptr;
-    QAction *PrevWorkNote = nullptr;
-    QAction *NextWorkNote = nullptr;
-    QAction *SendMail = nullptr;
-    QAction *OpenHTMLpage = nullptr;
-    QAction *CallPhone1 = nullptr;
-    QAction *PasteSpecial = nullptr;
-    QAction *PasteSpecialUp = nullptr;
+    QAction *htmlView = nullptr;
+    QAction *prevWorkNote = nullptr;
+    QAction *nextWorkNote = nullptr;
+    QAction *sendMail = nullptr;
+    QAction *openHtmlPage = nullptr;
+    QAction *callPhone = nullptr;
+    QAction *pasteAsSubTabAtEnd = nullptr;
+    QAction *pasteAsSubTabAtTop = nullptr;
 
     // The right-click menus of PrevWorkNote and NextWorkNote: prev11 .. prev51, next11 .. next51.
     // Hidden until the history gives them a note to name.
@@ -138,18 +138,18 @@ struct Actions
     QList<QAction *> nextNotes;
 
     // The SubTab list's menu
-    QAction *SelectSubTab = nullptr;
-    QAction *CutSubTab = nullptr;
-    QAction *CopySubTab = nullptr;
-    QAction *PasteBeforeSubTab = nullptr;
+    QAction *selectSubTab = nullptr;
+    QAction *cutSubTab = nullptr;
+    QAction *copySubTab = nullptr;
+    QAction *pasteBeforeSubTab = nullptr;
 
     // The editor's menu: the menu bar and the reduced layout
-    QAction *Showmenu1 = nullptr;
-    QAction *Leaveonlythiswindow1 = nullptr; // "MinView"
+    QAction *showMenuBar = nullptr;
+    QAction *minView = nullptr; // "MinView"
 
     // The tray icon's menu
-    QAction *Restore1 = nullptr;
-    QAction *Exit3 = nullptr;
+    QAction *restore = nullptr;
+    QAction *exitFromTray = nullptr;
 
     // The row and column commands, in Table menu order.
     QList<QAction *> tableCommands() const;

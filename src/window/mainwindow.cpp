@@ -229,7 +229,7 @@ void MainWindow::buildParts()
                                         *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);
     m_htmlView =
         std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
-                                   *ui.PreviewHTML1, *ui.tabRow, *m_actions.HTMLview, m_prompts);
+                                   *ui.PreviewHTML1, *ui.tabRow, *m_actions.htmlView, m_prompts);
     m_print = std::make_unique<PrintCommands>(session, *m_lifecycle, m_prompts, this);
     m_stamps = std::make_unique<StampCommands>(session, *ui.memo1, *m_lifecycle, *m_tables, *m_images, *m_navigation,
                                                *m_tabEditing, m_prompts);
@@ -249,13 +249,13 @@ void MainWindow::buildParts()
         ViewCommands::Widgets{this, ui.memo1, ui.CoolBar1, ui.CoolBarVertical}, m_actions, m_settings,
         *m_settingsBinding, *m_navigation, m_prompts, [this]() -> TFormOptions & { return optionsDialog(); },
         findProgramFile(u"toolbar.bmp"_s));
-    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.Restore1, *m_actions.Exit3);
+    m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.restore, *m_actions.exitFromTray);
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
     m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
     m_noteLocking =
         std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
-                                      m_prompts, NoteLocking::Commands{m_actions.LockNote1, m_actions.UnlockNote1});
+                                      m_prompts, NoteLocking::Commands{m_actions.lockNote, m_actions.unlockNote});
     // What the first sight of the note need not wait for.
     m_notebookLock->holdServer(true);
     m_outsideChanges->holdFolderWatch(true);
@@ -288,113 +288,113 @@ void MainWindow::wireParts()
 
     // Each command and what runs it.
     const std::pair<QAction *, std::function<void()>> handlers[] = {
-        {a.Save1, [this] { m_versions->SaveClick(); }},
-        {a.Exit2, [this] { Exit1Click(); }},
-        {a.Help3, [this] { Help1Click(); }},
-        {a.about2, [this] { aboutBox().showOver(this); }},
-        {a.Options2, [this] { optionsDialog().Options2Click(); }},
-        {a.Fonts2, [this] { m_view->ChooseEditorFont(); }},
-        {a.Increase2, [this] { m_view->IncreaseFontSize(); }},
-        {a.Decrease2, [this] { m_view->DecreaseFontSize(); }},
-        {a.NotepadFonts1, [this] { m_view->SetFontFace(ViewCommands::FixedFace); }},
-        {a.MSfonts1, [this] { m_view->SetFontFace(ViewCommands::ProportionalFace); }},
-        {a.StayonTop2, [this] { m_view->ToggleStayOnTop(); }},
-        {a.Refresh1, [this] { m_view->Refresh1Click(); }},
-        {a.Showmenu1, [this] { m_view->Showmenu1Click(); }},
-        {a.Leaveonlythiswindow1, [this] { m_view->ToggleMinView(); }},
-        {a.Restore1, [this] { m_tray->RestoreFromTray(); }},
+        {a.save, [this] { m_versions->SaveClick(); }},
+        {a.exit, [this] { Exit1Click(); }},
+        {a.help, [this] { Help1Click(); }},
+        {a.about, [this] { aboutBox().showOver(this); }},
+        {a.options, [this] { optionsDialog().Options2Click(); }},
+        {a.fonts, [this] { m_view->ChooseEditorFont(); }},
+        {a.increaseFont, [this] { m_view->IncreaseFontSize(); }},
+        {a.decreaseFont, [this] { m_view->DecreaseFontSize(); }},
+        {a.fixedSizeFonts, [this] { m_view->SetFontFace(ViewCommands::FixedFace); }},
+        {a.msSansSerif, [this] { m_view->SetFontFace(ViewCommands::ProportionalFace); }},
+        {a.stayOnTop, [this] { m_view->ToggleStayOnTop(); }},
+        {a.refresh, [this] { m_view->Refresh1Click(); }},
+        {a.showMenuBar, [this] { m_view->Showmenu1Click(); }},
+        {a.minView, [this] { m_view->ToggleMinView(); }},
+        {a.restore, [this] { m_tray->RestoreFromTray(); }},
         // A window hidden in the tray is no last window whose closing ends the program.
-        {a.Exit3,
+        {a.exitFromTray,
          [this] {
              Exit1Click();
              if (m_destroyed)
                  QCoreApplication::quit();
          }},
-        {a.Undo1, [&edit] { edit.UndoButtonClick(); }},
-        {a.Redo1, [&edit] { edit.RedoClick(); }},
-        {a.NextPane1, [this] { m_paneFocus->nextPane(); }},
-        {a.PrevPane1, [this] { m_paneFocus->previousPane(); }},
-        {a.cut1, [&edit] { edit.CutButtonClick(); }},
-        {a.Copy1, [&edit] { edit.CopyButtonClick(); }},
-        {a.Paste1, [&edit] { edit.PasteButtonClick(); }},
-        {a.SelectAll1, [&edit] { edit.SelectAll1Click(); }},
-        {a.CreateSubTab1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
-        {a.InsertPageBreak1, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
-        {a.SelectSubTab, [&subTabEditing] { subTabEditing.SelecttheSubnoteText1Click(); }},
-        {a.CutSubTab, [&subTabEditing] { subTabEditing.CutSubTabtext1Click(); }},
-        {a.CopySubTab, [&subTabEditing] { subTabEditing.CopySubTabtext1Click(); }},
-        {a.PasteBeforeSubTab, [&subTabEditing] { subTabEditing.PasteSubTabText1Click(); }},
-        {a.PasteSpecial, [&subTabEditing] { subTabEditing.PasteSpecialClick(); }},
-        {a.PasteSpecialUp, [&subTabEditing] { subTabEditing.PasteSpecialUpClick(); }},
-        {a.Search2, [&search] { search.searchstringClick(); }},
-        {a.SearchthisCategory1, [&search] { search.SearchthisCategory1Click(); }},
-        {a.Searchthisnote1, [&search] { search.Searchthisnote1Click(); }},
-        {a.SearchNext1, [&search] { search.SearchNext1Click(); }},
-        {a.NextTab1, [&nav] { nav.NextTab1Click(); }},
-        {a.PrevTab1, [&nav] { nav.PrevTab1Click(); }},
-        {a.NextCategory1, [&nav] { nav.NextCategory1Click(); }},
-        {a.DownCategory1, [&nav] { nav.DownCategory1Click(); }},
-        {a.TabsSizeInThisCategory1, [&nav] { nav.TabsSizeInThisCategory1Click(); }},
-        {a.AddNewTab2, [&tabs] { tabs.AddNewTabClick(); }},
-        {a.RenameTab2, [&tabs] { tabs.RenameTheCurrentTabClick(); }},
-        {a.DeleteTab2, [&tabs] { tabs.DeleteTheCurrentTabClick(); }},
-        {a.DuplicateNote1, [&tabs] { tabs.DuplicateNote1Click(); }},
-        {a.MoveLeft2, [&tabs] { tabs.Moveleft1Click(); }},
-        {a.MoveRight2, [&tabs] { tabs.Moveright1Click(); }},
-        {a.MoveToCategorie1, [&tabs] { tabs.MoveToCategorie1Click(); }},
-        {a.LockNote1, [this] { m_noteLocking->LockNote1Click(); }},
-        {a.UnlockNote1, [this] { m_noteLocking->UnlockNote1Click(); }},
-        {a.NoteHistory1, [this] { m_versions->NoteHistoryClick(); }},
-        {a.RestoreFromTrash1, [this] { m_trash->RestoreFromTrashClick(); }},
-        {a.Edit1, [this] { m_categoryEditing->EditCategories1Click(); }},
-        {a.EditCategories1, [this] { m_categoryEditing->EditCategories1Click(); }},
-        {a.AddaTable1, [&table] { table.AddTableNote(); }},
-        {a.ShowInTableForm1, [&table, &a] { table.ToggleTableView(a.ShowInTableForm1->isChecked()); }},
-        {a.AddBlankColumn1, [&table] { table.AddBlankColumn2Click(); }},
-        {a.AddBlankRow1, [&table] { table.AddBlankRow2Click(); }},
-        {a.InsertBlankColumn1, [&table] { table.InsertColumn1Click(); }},
-        {a.InsertBlankRow1, [&table] { table.InsertRow1Click(); }},
-        {a.CutColumn2, [&table] { table.CutColumn1Click(); }},
-        {a.CopyColumn2, [&table] { table.CopyColumn1Click(); }},
-        {a.PasteColumn2, [&table] { table.PasteColumn1Click(); }},
-        {a.CutRow2, [&table] { table.CutRow1Click(); }},
-        {a.CopyRow2, [&table] { table.CopyRow1Click(); }},
-        {a.PasteRow2, [&table] { table.PasteRow1Click(); }},
-        {a.LoadTabFromFile1, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
-        {a.OpenasLink1, [this] { m_externalFiles->OpenasLink1Click(); }},
-        {a.SaveTabtoFile1, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
-        {a.MakethenoteHTMLpage1, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
-        {a.testHTMLpages1, [this] { m_htmlView->testHTMLpages1Click(); }},
-        {a.HTMLview, [this] { m_htmlView->TextToHTML1Click(); }},
-        {a.Print1, [this] { m_print->Print1Click(); }},
-        {a.PrintTabs1, [this] { m_print->PrintTabs1Click(); }},
-        {a.PrintPreview1, [this] { m_print->PrintPreview1Click(); }},
-        {a.PrintTabsPreview1, [this] { m_print->PrintTabsPreview1Click(); }},
-        {a.PrinterSetup1, [this] { m_print->PrinterSetup1Click(); }},
-        {a.DateStamp1, [this] { m_stamps->DateButton1Click(); }},
-        {a.DateStampcompact1, [this] { m_stamps->DateButtoncompactClick(); }},
-        {a.TimeStamp1, [this] { m_stamps->TimeButtonClick(); }},
-        {a.TimeAndDateStamp1, [this] { m_stamps->TimeAndDateStamp1Click(); }},
-        {a.AddaTableasMonthCalendar1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
-        {a.AddaMonthlyCalendarindex2nd1, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
-        {a.CallPhone1, [this] { m_phone->CallPhone1Click(); }},
-        {a.BuildinEnglish1, [this] { m_language->BuildinEnglish1Click(); }},
-        {a.Loadfromfile1, [this] { m_language->Loadfromfile1Click(); }},
-        {a.Changeworkingfolder1, [this] { m_workingFolders->Changeworkingfolder1Click(); }},
+        {a.undo, [&edit] { edit.UndoButtonClick(); }},
+        {a.redo, [&edit] { edit.RedoClick(); }},
+        {a.nextPane, [this] { m_paneFocus->nextPane(); }},
+        {a.previousPane, [this] { m_paneFocus->previousPane(); }},
+        {a.cut, [&edit] { edit.CutButtonClick(); }},
+        {a.copy, [&edit] { edit.CopyButtonClick(); }},
+        {a.paste, [&edit] { edit.PasteButtonClick(); }},
+        {a.selectAll, [&edit] { edit.SelectAll1Click(); }},
+        {a.createSubTab, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.tabRowCreateSubTab, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
+        {a.selectSubTab, [&subTabEditing] { subTabEditing.SelecttheSubnoteText1Click(); }},
+        {a.cutSubTab, [&subTabEditing] { subTabEditing.CutSubTabtext1Click(); }},
+        {a.copySubTab, [&subTabEditing] { subTabEditing.CopySubTabtext1Click(); }},
+        {a.pasteBeforeSubTab, [&subTabEditing] { subTabEditing.PasteSubTabText1Click(); }},
+        {a.pasteAsSubTabAtEnd, [&subTabEditing] { subTabEditing.PasteSpecialClick(); }},
+        {a.pasteAsSubTabAtTop, [&subTabEditing] { subTabEditing.PasteSpecialUpClick(); }},
+        {a.searchAllCategories, [&search] { search.searchstringClick(); }},
+        {a.searchThisCategory, [&search] { search.SearchthisCategory1Click(); }},
+        {a.searchThisNote, [&search] { search.Searchthisnote1Click(); }},
+        {a.searchNext, [&search] { search.SearchNext1Click(); }},
+        {a.nextTab, [&nav] { nav.NextTab1Click(); }},
+        {a.prevTab, [&nav] { nav.PrevTab1Click(); }},
+        {a.nextCategory, [&nav] { nav.NextCategory1Click(); }},
+        {a.prevCategory, [&nav] { nav.DownCategory1Click(); }},
+        {a.tabsSize, [&nav] { nav.TabsSizeInThisCategory1Click(); }},
+        {a.newTab, [&tabs] { tabs.AddNewTabClick(); }},
+        {a.renameTab, [&tabs] { tabs.RenameTheCurrentTabClick(); }},
+        {a.deleteTab, [&tabs] { tabs.DeleteTheCurrentTabClick(); }},
+        {a.duplicateNote, [&tabs] { tabs.DuplicateNote1Click(); }},
+        {a.moveLeft, [&tabs] { tabs.Moveleft1Click(); }},
+        {a.moveRight, [&tabs] { tabs.Moveright1Click(); }},
+        {a.moveToCategory, [&tabs] { tabs.MoveToCategorie1Click(); }},
+        {a.lockNote, [this] { m_noteLocking->LockNote1Click(); }},
+        {a.unlockNote, [this] { m_noteLocking->UnlockNote1Click(); }},
+        {a.noteHistory, [this] { m_versions->NoteHistoryClick(); }},
+        {a.restoreFromTrash, [this] { m_trash->RestoreFromTrashClick(); }},
+        {a.editCategories, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.tabRowEditCategories, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.addTableNote, [&table] { table.AddTableNote(); }},
+        {a.showNoteAsTable, [&table, &a] { table.ToggleTableView(a.showNoteAsTable->isChecked()); }},
+        {a.addBlankColumn, [&table] { table.AddBlankColumn2Click(); }},
+        {a.addBlankRow, [&table] { table.AddBlankRow2Click(); }},
+        {a.insertBlankColumn, [&table] { table.InsertColumn1Click(); }},
+        {a.insertBlankRow, [&table] { table.InsertRow1Click(); }},
+        {a.cutColumn, [&table] { table.CutColumn1Click(); }},
+        {a.copyColumn, [&table] { table.CopyColumn1Click(); }},
+        {a.pasteColumn, [&table] { table.PasteColumn1Click(); }},
+        {a.cutRow, [&table] { table.CutRow1Click(); }},
+        {a.copyRow, [&table] { table.CopyRow1Click(); }},
+        {a.pasteRow, [&table] { table.PasteRow1Click(); }},
+        {a.open, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
+        {a.openAsLink, [this] { m_externalFiles->OpenasLink1Click(); }},
+        {a.saveAs, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
+        {a.makeHtmlPage, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
+        {a.testHtmlPage, [this] { m_htmlView->testHTMLpages1Click(); }},
+        {a.htmlView, [this] { m_htmlView->TextToHTML1Click(); }},
+        {a.printCurrentTab, [this] { m_print->Print1Click(); }},
+        {a.printTabs, [this] { m_print->PrintTabs1Click(); }},
+        {a.printPreview, [this] { m_print->PrintPreview1Click(); }},
+        {a.printTabsPreview, [this] { m_print->PrintTabsPreview1Click(); }},
+        {a.printerSetup, [this] { m_print->PrinterSetup1Click(); }},
+        {a.dateStamp, [this] { m_stamps->DateButton1Click(); }},
+        {a.dateStampCompact, [this] { m_stamps->DateButtoncompactClick(); }},
+        {a.timeStamp, [this] { m_stamps->TimeButtonClick(); }},
+        {a.timeAndDate, [this] { m_stamps->TimeAndDateStamp1Click(); }},
+        {a.addMonthlyCalendar, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
+        {a.addMonthlyCalendarIndex, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
+        {a.callPhone, [this] { m_phone->CallPhone1Click(); }},
+        {a.buildInEnglish, [this] { m_language->BuildinEnglish1Click(); }},
+        {a.loadFromFile, [this] { m_language->Loadfromfile1Click(); }},
+        {a.changeWorkingFolder, [this] { m_workingFolders->Changeworkingfolder1Click(); }},
         // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
-        {a.ClipBook1,
+        {a.clipBook,
          [this, &note, &settings] {
              m_clipBook->load(note.shownText(), settings.values().charactersOnSubtabs, m_session.currentTabName(),
                               m_session.currentCategoryEntry());
          }},
-        {a.SendMail, [&links] { links.SendMailClick(); }},
-        {a.PrevWorkNote, [&history] { history.GoBack(1); }},
-        {a.NextWorkNote, [&history] { history.GoForward(1); }},
-        {a.OpenHTMLpage, [&links] { links.OpenHTMLpageClick(); }},
+        {a.sendMail, [&links] { links.SendMailClick(); }},
+        {a.prevWorkNote, [&history] { history.GoBack(1); }},
+        {a.nextWorkNote, [&history] { history.GoForward(1); }},
+        {a.openHtmlPage, [&links] { links.OpenHTMLpageClick(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
-        {a.LockText1, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.LockText1->isChecked(); }); }},
-        {a.LockTabsPosition1,
-         [&settings, &a] { settings.change([&](auto &s) { s.LockTabs = a.LockTabsPosition1->isChecked(); }); }},
+        {a.lockText, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.lockText->isChecked(); }); }},
+        {a.lockTabsPosition,
+         [&settings, &a] { settings.change([&](auto &s) { s.LockTabs = a.lockTabsPosition->isChecked(); }); }},
     };
     for (const auto &[action, run] : handlers)
         connect(action, &QAction::triggered, this, run);
@@ -484,7 +484,7 @@ void MainWindow::wireParts()
     connect(&editor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
 
-    connect(&edit, &EditCommands::pasteKeyPressed, m_actions.Paste1, &QAction::trigger);
+    connect(&edit, &EditCommands::pasteKeyPressed, m_actions.paste, &QAction::trigger);
     // The temporary window's buttons.
     connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::PasteToTemp1Click);
     connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::PasteFromTempClick);
@@ -677,21 +677,21 @@ void MainWindow::buildWidgets()
     m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
     m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
     m_ui.PopupMenuEdit->addActions(
-        {m_actions.Undo1, m_actions.Redo1, m_actions.cut1, m_actions.Copy1, m_actions.Paste1});
+        {m_actions.undo, m_actions.redo, m_actions.cut, m_actions.copy, m_actions.paste});
     m_ui.PopupMenuEdit->addSeparator();
-    m_ui.PopupMenuEdit->addAction(m_actions.SelectAll1);
+    m_ui.PopupMenuEdit->addAction(m_actions.selectAll);
     m_ui.PopupMenuEdit->addSeparator();
-    m_ui.PopupMenuEdit->addActions({m_actions.Showmenu1, m_actions.Leaveonlythiswindow1});
+    m_ui.PopupMenuEdit->addActions({m_actions.showMenuBar, m_actions.minView});
 }
 
 void MainWindow::buildToolBars()
 {
     const Actions &a = m_actions;
-    m_ui.ToolBar->addActions({a.Save1, a.MoveLeft2, a.MoveRight2, a.AddNewTab2, a.RenameTab2, a.DeleteTab2});
+    m_ui.ToolBar->addActions({a.save, a.moveLeft, a.moveRight, a.newTab, a.renameTab, a.deleteTab});
     m_ui.ToolBar->addSeparator();
-    m_ui.ToolBar->addActions({a.Undo1, a.cut1, a.Copy1, a.Paste1});
+    m_ui.ToolBar->addActions({a.undo, a.cut, a.copy, a.paste});
 
-    m_ui.ToolBar1->addActions({a.HTMLview, a.Search2, a.SearchNext1, a.InsertPageBreak1, a.EditCategories1});
+    m_ui.ToolBar1->addActions({a.htmlView, a.searchAllCategories, a.searchNext, a.tabRowCreateSubTab, a.tabRowEditCategories});
     m_ui.Categories = new QComboBox(m_ui.ToolBar1);
     m_ui.Categories->setObjectName(u"Categories"_s);
     m_ui.Categories->setEditable(false);
@@ -701,15 +701,15 @@ void MainWindow::buildToolBars()
     m_ui.Categories->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     contrast::setBackground(*m_ui.Categories, {QPalette::Base, QPalette::Button}, QColor(255, 255, 246));
     m_ui.ToolBar1->addWidget(m_ui.Categories);
-    m_ui.ToolBar1->addActions({a.Options2, a.Help3, a.Exit2});
+    m_ui.ToolBar1->addActions({a.options, a.help, a.exit});
 
-    m_ui.VerticalBar->addActions({a.PrevWorkNote, a.NextWorkNote});
+    m_ui.VerticalBar->addActions({a.prevWorkNote, a.nextWorkNote});
     m_ui.VerticalBar->addSeparator();
-    m_ui.VerticalBar->addActions({a.SendMail, a.OpenHTMLpage, a.CallPhone1});
+    m_ui.VerticalBar->addActions({a.sendMail, a.openHtmlPage, a.callPhone});
     m_ui.VerticalBar->addSeparator();
-    m_ui.VerticalBar->addActions({a.DateStamp1, a.DateStampcompact1, a.TimeStamp1});
+    m_ui.VerticalBar->addActions({a.dateStamp, a.dateStampCompact, a.timeStamp});
     m_ui.VerticalBar->addSeparator();
-    m_ui.VerticalBar->addActions({a.ShowInTableForm1, a.PasteSpecial, a.PasteSpecialUp, a.ClipBook1});
+    m_ui.VerticalBar->addActions({a.showNoteAsTable, a.pasteAsSubTabAtEnd, a.pasteAsSubTabAtTop, a.clipBook});
     m_ui.VerticalBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // Small buttons, so both bars and the category list fit the default window width.
     for (QToolBar *bar : {m_ui.ToolBar, m_ui.ToolBar1, m_ui.VerticalBar}) {

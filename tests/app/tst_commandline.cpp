@@ -272,7 +272,7 @@ void CommandLineTest::headlessExportEqualsTheWindowsExport()
     for (const auto &[name, bytes] : NotebookFiles)
         fx.writeFile(name, bytes);
     MainWindow &form = fx.start();
-    form.actions().MakethenoteHTMLpage1->trigger();
+    form.actions().makeHtmlPage->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
 
     const QString notebook = m_root.filePath(u"exported"_s);

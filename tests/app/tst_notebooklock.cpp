@@ -348,7 +348,7 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
     if (openReadOnly) {
         QCOMPARE(form.folders().working, fx.startFolder());
         QVERIFY(form.held().LockText);
-        QVERIFY(form.actions().LockText1->isChecked());
+        QVERIFY(form.actions().lockText->isChecked());
         QVERIFY(form.ui().memo1->isReadOnly());
         fx.close();
         // Lock Text was for this run only.
@@ -379,7 +379,7 @@ void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
     held.setStaleLockTime(0);
     QVERIFY(held.tryLock(0));
     fx.prompts.answerFile(other);
-    form.actions().Changeworkingfolder1->trigger();
+    form.actions().changeWorkingFolder->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(
@@ -394,7 +394,7 @@ void NotebookLockTest::aNotebookHeldElsewhereIsNotOpenedWhileRunning()
     // Once the other holder lets go, the change goes ahead and the lock follows the notebook.
     held.unlock();
     fx.prompts.answerFile(other);
-    form.actions().Changeworkingfolder1->trigger();
+    form.actions().changeWorkingFolder->trigger();
     QCOMPARE(form.folders().working, other);
     QVERIFY(!QLockFile(NotebookLock::lockFilePath(other)).tryLock(0));
     QLockFile startLock(NotebookLock::lockFilePath(start));

@@ -160,7 +160,7 @@ void DesktopTest::stayOnTopKeepsTheWindowInPlace()
 
     // The X window is made anew with the flag: it comes back shown, where it was and as large.
     for (const bool on : {true, false}) {
-        form.actions().StayonTop2->trigger();
+        form.actions().stayOnTop->trigger();
         QCOMPARE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(form.geometry(), place);

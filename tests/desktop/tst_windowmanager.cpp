@@ -180,12 +180,12 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
     // Round after round: above the others while the flag says so, on the same X window, in its
     // place; "X" takes it off the top.
     for (int round = 0; round < 3; ++round) {
-        form.actions().StayonTop2->trigger();
+        form.actions().stayOnTop->trigger();
         QTRY_VERIFY(aboveOthers(&form));
         QCOMPARE(liveWindow(&form), window);
         QCOMPARE(placeOnTheServer(&form), inside);
 
-        form.actions().ClipBook1->trigger();
+        form.actions().clipBook->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(form.clipBook().window()));
         QTRY_VERIFY(!form.isVisible());
         clickX(form);
@@ -198,7 +198,7 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
     }
 
     // Hidden and shown again while on top (the tray): still above the others.
-    form.actions().StayonTop2->trigger();
+    form.actions().stayOnTop->trigger();
     QTRY_VERIFY(aboveOthers(&form));
     form.hide();
     form.show();
@@ -213,7 +213,7 @@ void WindowManagerTest::stayOnTopFromTheSettingsAtStart()
     fx.writeSettings(u"[Pennard\\View]\nStayonTop=1\n"_s);
     MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.actions().StayonTop2->isChecked());
+    QVERIFY(form.actions().stayOnTop->isChecked());
     QTRY_VERIFY(aboveOthers(&form));
 }
 
@@ -222,14 +222,14 @@ void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()
     FormFixture fx;
     MainWindow &form = fx.start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.actions().StayonTop2->trigger();
+    form.actions().stayOnTop->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(form.clipBook().window()));
     clickX(form);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // "X" took the window out of the always-on-top state; the menu says so.
-    QVERIFY(!form.actions().StayonTop2->isChecked());
+    QVERIFY(!form.actions().stayOnTop->isChecked());
 
     // Unticking the menu asks whether to ask again; the dialog stays above the window after it.
     bool dialogShown = false;
@@ -250,13 +250,13 @@ void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()
         return int(QDialog::Accepted);
     });
     fx.prompts.answerNo();
-    form.actions().Options2->trigger();
+    form.actions().options->trigger();
     QVERIFY(dialogShown);
     QVERIFY(!windowOnTop);
     QCOMPARE(dialogTransientFor, window);
     QVERIFY(dialogAbove);
     QVERIFY(fx.prompts.failures().isEmpty());
-    QVERIFY(!form.actions().StayonTop2->isChecked());
+    QVERIFY(!form.actions().stayOnTop->isChecked());
 }
 
 QUILLMARK_TEST(WindowManagerTest)

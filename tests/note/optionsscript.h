@@ -50,7 +50,7 @@ inline void runOptions(FormFixture &fx, const std::function<void(TFormOptions &)
         }
         return dialog.result();
     });
-    fx.form().actions().Options2->trigger();
+    fx.form().actions().options->trigger();
 }
 
 inline QString storedValue(const FormFixture &fx, const QString &group, const QString &key)

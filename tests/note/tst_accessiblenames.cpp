@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(accessible(form.ui().tabRow)->text(QAccessible::Name), u"Notizen der Kategorie"_s);
         QCOMPARE(accessible(form.ui().panels[0])->text(QAccessible::Name), u"Cursorposition: 1 : 1"_s);
 
-        form.actions().BuildinEnglish1->trigger();
+        form.actions().buildInEnglish->trigger();
         QCOMPARE(accessible(form.ui().memo1)->text(QAccessible::Name), u"Note text"_s);
         QCOMPARE(accessible(form.ui().panels[0])->text(QAccessible::Name), u"Cursor position: 1 : 1"_s);
     }

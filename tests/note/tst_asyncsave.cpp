@@ -88,7 +88,7 @@ void AsyncSaveTest::typingDuringTheSaveIsKeptForTheNext()
     const QByteArray large = largeNote(4 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // The window is back before the write has ended, and takes typing.
     QVERIFY(form.lifecycle().saveInFlight());
     QVERIFY(!form.ui().memo1->isReadOnly());
@@ -101,7 +101,7 @@ void AsyncSaveTest::typingDuringTheSaveIsKeptForTheNext()
     QVERIFY(!panel(form, 2).isEmpty());
     QCOMPARE(form.note().readStamp.hash, notes::FileStamp::hashOf(QByteArray(large + "a")));
 
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "ax");
     QVERIFY(!form.note().modified);
@@ -133,7 +133,7 @@ void AsyncSaveTest::typingWhileTheTextIsCopiedGoesWithIt()
     const QByteArray large = largeNote(4 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
     NoteEditor *editor = form.ui().memo1;
     editor->moveCursor(QTextCursor::Start);
@@ -183,7 +183,7 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
     const QByteArray large = largeNote(4 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"edited"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
     if (!typedMeanwhile.isEmpty()) {
         typeAtEnd(form, typedMeanwhile);
@@ -199,13 +199,13 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
         QCOMPARE(form.ui().memo1->noteText(), u"the small note"_s);
         break;
     case Ending::SaveAgain:
-        form.actions().Save1->trigger();
+        form.actions().save->trigger();
         // Saved again only when typed into meanwhile, and then away from the window again.
         QCOMPARE(form.lifecycle().saveInFlight(), !typedMeanwhile.isEmpty());
         QTRY_VERIFY(!form.lifecycle().saveInFlight());
         break;
     case Ending::MoveLeft:
-        form.actions().MoveLeft2->trigger();
+        form.actions().moveLeft->trigger();
         QCOMPARE(form.tabList().entries, (QStringList{u"large"_s, u"small"_s}));
         QCOMPARE(form.position().currentTab, 0);
         std::swap(largeFile, smallFile);
@@ -243,7 +243,7 @@ void AsyncSaveTest::failedSaveKeepsTheNoteAndTheFile()
         const faults::FileSizeLimit limit(large.size() + 1);
         QVERIFY(limit.isValid());
         typeAtEnd(form, u"typed"_s);
-        form.actions().Save1->trigger();
+        form.actions().save->trigger();
         QVERIFY(form.lifecycle().saveInFlight());
         QTRY_VERIFY(!form.lifecycle().saveInFlight());
         const auto errors = fx.prompts.askedOfKind(u"error"_s);
@@ -279,12 +279,12 @@ void AsyncSaveTest::saveCommandVersionIsKeptAsOne()
     QDateTime now = QDateTime::currentDateTimeUtc();
     form.noteVersions().clock = [&now] { return now; };
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     now = now.addSecs(30);
     typeAtEnd(form, u"b"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     now = now.addSecs(5);
@@ -313,7 +313,7 @@ void AsyncSaveTest::saveTurningToUtf8KeepsTheFileAsItsVersion()
     const QByteArray large = "caf\xe9\r\n" + largeNote(2 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"\u4e2d"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(form.lifecycle().saveInFlight());
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     const QByteArray file = fx.readFile(u"0-1.txt"_s);
@@ -335,7 +335,7 @@ void AsyncSaveTest::ownWriteIsNoOutsideChange()
     const QByteArray large = largeNote(4 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // Typed into during the save: a change taken for an outside one would ask what to keep.
     typeAtEnd(form, u"b"_s);
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
@@ -369,7 +369,7 @@ void AsyncSaveTest::smallNoteIsSavedAtOnce()
     const QByteArray large = largeNote(2 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(!form.lifecycle().saveInFlight());
     QVERIFY(!form.note().modified);
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "a");

@@ -58,7 +58,7 @@ void editCategories(FormFixture &fx, MainWindow &form, std::function<void(TEditF
         dialog.CloseChanges->click();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
 }
 } // namespace
 
@@ -83,7 +83,7 @@ void CategoryEditingTest::dialogShowsACopyWithTheCurrentRowSelected()
     FormFixture fx;
     writeFourCategories(fx);
     MainWindow &form = fx.start();
-    form.actions().NextCategory1->trigger();
+    form.actions().nextCategory->trigger();
     QStringList rows;
     int selected = -1;
     QStringList buttons;
@@ -203,8 +203,8 @@ void CategoryEditingTest::closingUnchangedShowsTheSameNote()
     writeFourCategories(fx);
     fx.writeSettings(u"[Pennard\\Options]\nRememberCurs=0\n"_s);
     MainWindow &form = fx.start();
-    form.actions().NextCategory1->trigger();
-    form.actions().NextTab1->trigger();
+    form.actions().nextCategory->trigger();
+    form.actions().nextTab->trigger();
     typeText(form.ui().memo1, u"typed "_s);
     editCategories(fx, form, [](TEditForm &) {});
     QCOMPARE(form.position().currentCategory, 1);
@@ -244,7 +244,7 @@ void CategoryEditingTest::escapeClosesLikeClose()
         dialog.reject();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
     QCOMPARE(fx.readFile(u"categori"_s), QByteArray("A\r\nB\r\nC\r\n"));
     QCOMPARE(form.ui().Categories->count(), 3);
     QVERIFY(!fx.exists(u"tab3.tbs"_s));

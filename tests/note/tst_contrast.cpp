@@ -456,37 +456,37 @@ void ContrastTest::textContrastsInEveryWindow()
     check.checkWindow(&form);
     clickTab(form, 2);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(form.tabList().entries.size(), 3);
     clickTab(form, 1);
     clickTab(form, 0);
     check.checkWindow(&form);
 
-    form.actions().HTMLview->trigger();
+    form.actions().htmlView->trigger();
     QVERIFY(form.ui().PanelHTML->isVisible());
     check.checkWindow(&form);
-    form.actions().HTMLview->trigger();
+    form.actions().htmlView->trigger();
 
-    form.actions().about2->trigger();
+    form.actions().about->trigger();
     check.checkWindow(&form.aboutBox());
     form.aboutBox().hide();
 
-    form.actions().Search2->trigger();
+    form.actions().searchAllCategories->trigger();
     check.checkWindow(form.findChild<QDialog *>(u"FindDialog1"_s));
     form.findChild<QDialog *>(u"FindDialog1"_s)->hide();
 
-    checkModal(fx, check, form.actions().Options2);
-    checkModal(fx, check, form.actions().Edit1);
-    checkModal(fx, check, form.actions().MoveToCategorie1);
-    checkModal(fx, check, form.actions().PrintTabs1);
-    checkModal(fx, check, form.actions().RestoreFromTrash1);
-    checkModal(fx, check, form.actions().NoteHistory1, [](QDialog &d) {
+    checkModal(fx, check, form.actions().options);
+    checkModal(fx, check, form.actions().editCategories);
+    checkModal(fx, check, form.actions().moveToCategory);
+    checkModal(fx, check, form.actions().printTabs);
+    checkModal(fx, check, form.actions().restoreFromTrash);
+    checkModal(fx, check, form.actions().noteHistory, [](QDialog &d) {
         auto &versions = dynamic_cast<TFormVersions &>(d);
         versions.chooseRow(versions.List->topLevelItemCount() - 1);
         QVERIFY(versions.markedChosenLines() + versions.markedTodayLines() > 0);
     });
 
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     check.checkWindow(form.clipBook().window());
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(form.isVisible());

@@ -120,7 +120,7 @@ void EditCommandsTest::pasteIntoTheNoteIsPlainText()
     cursor.setPosition(9, QTextCursor::KeepAnchor); // "end" is replaced
     editor->setTextCursor(cursor);
     putOnClipboard(text, html);
-    form.actions().Paste1->trigger();
+    form.actions().paste->trigger();
     QCOMPARE(editor->noteText(), u"start "_s + inserted);
     QVERIFY(form.note().modified);
     // The clipboard now holds that plain text, and nothing else.
@@ -145,10 +145,10 @@ void EditCommandsTest::nothingToPasteChangesNothing()
     MainWindow &form = fx.start();
     if (image)
         putOnClipboard(QString(), QString(), true);
-    form.actions().SelectAll1->trigger();
-    form.actions().Paste1->trigger();
-    form.actions().PasteSpecial->trigger();
-    form.actions().PasteSpecialUp->trigger();
+    form.actions().selectAll->trigger();
+    form.actions().paste->trigger();
+    form.actions().pasteAsSubTabAtEnd->trigger();
+    form.actions().pasteAsSubTabAtTop->trigger();
     QCOMPARE(form.ui().memo1->noteText(), u"keep this"_s);
     QVERIFY(!form.note().modified);
     const QMimeData *left = clipboard()->mimeData();
@@ -164,22 +164,22 @@ void EditCommandsTest::temporaryWindowTakesTheCommandsWhileFocused()
     activate(form);
     QPlainTextEdit *temporary = form.ui().MemoTemporary;
     QVERIFY(temporary->isVisible());
-    QVERIFY(!form.actions().Copy1->isEnabled()); // nothing selected in the note
+    QVERIFY(!form.actions().copy->isEnabled()); // nothing selected in the note
     temporary->setFocus();
     QVERIFY(temporary->hasFocus());
-    QVERIFY(form.actions().Copy1->isEnabled());
-    QVERIFY(form.actions().cut1->isEnabled());
+    QVERIFY(form.actions().copy->isEnabled());
+    QVERIFY(form.actions().cut->isEnabled());
 
     clipboard()->setText(u"scratch"_s);
     QTest::keyClick(temporary, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(temporary->toPlainText(), u"scratch"_s);
-    form.actions().Paste1->trigger();
+    form.actions().paste->trigger();
     QCOMPARE(temporary->toPlainText(), u"scratchscratch"_s);
-    form.actions().SelectAll1->trigger();
-    form.actions().cut1->trigger();
+    form.actions().selectAll->trigger();
+    form.actions().cut->trigger();
     QCOMPARE(temporary->toPlainText(), QString());
     QCOMPARE(clipboard()->text(), u"scratchscratch"_s);
-    form.actions().Undo1->trigger();
+    form.actions().undo->trigger();
     QCOMPARE(temporary->toPlainText(), u"scratchscratch"_s);
     QCOMPARE(form.ui().memo1->noteText(), u"note"_s);
     QVERIFY(!form.note().modified);
@@ -228,28 +228,28 @@ void EditCommandsTest::cellCommandsInTableView()
     activate(form);
     Actions &a = form.actions();
     clickCell(form, 2, 0);
-    a.Copy1->trigger();
+    a.copy->trigger();
     QCOMPARE(clipboard()->text(), u"pear"_s);
     QVERIFY(!form.note().modified);
 
-    a.cut1->trigger();
+    a.cut->trigger();
     QCOMPARE(clipboard()->text(), u"pear"_s);
     QCOMPARE(cell(form, 0, 2), QString());
     QVERIFY(form.note().modified);
     // Undo gives the cell back the text it had when it was clicked.
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(cell(form, 0, 2), u"pear"_s);
 
     // A two-line text: its first line becomes the cell's whole text.
     clickCell(form, 3, 1);
     putOnClipboard(u"10\n20"_s, u"<p>10</p><p>20</p>"_s);
-    a.Paste1->trigger();
+    a.paste->trigger();
     QCOMPARE(cell(form, 1, 3), u"10"_s);
     QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
     // No row was added below the last one, as typing there would.
     QCOMPARE(form.ui().TableStringGrid1->tableModel()->grid().rowCount(), 4);
 
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(cell(form, 1, 3), u"3"_s);
 
     // Typed text, taken into the cell: Undo goes back to the text of the click.
@@ -257,7 +257,7 @@ void EditCommandsTest::cellCommandsInTableView()
     typeInGrid(u"99"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(cell(form, 1, 1), u"99"_s);
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(cell(form, 1, 1), u"1"_s);
     // The editor behind the grid was never touched by the commands.
     fx.close();
@@ -277,7 +277,7 @@ void EditCommandsTest::pasteIntoACellBeingEdited()
     auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(cellEditor);
     clipboard()->setText(u"apple\nbanana"_s);
-    form.actions().Paste1->trigger();
+    form.actions().paste->trigger();
     QCOMPARE(cellEditor->text(), u"green apple"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(cell(form, 1, 1), u"green apple"_s);
@@ -372,7 +372,7 @@ void EditCommandsTest::pasteKeysInACellBeingEdited()
     QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QTRY_COMPARE(cell(form, 0, 2), u"pearL1"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s),
              QByteArray("Name\r\nPrice\r\n__________\r\napple\r\n1\r\n__________\r\npearL1\r\n2\r\n"
                         "__________\r\nplum\r\n3"));
@@ -474,9 +474,9 @@ void EditCommandsTest::noteThatCannotBeSavedTakesNoPasteOrCut()
     const QString text = form.ui().memo1->noteText();
     clipboard()->setText(u"pasted"_s);
     if (command == u"Paste"_s)
-        form.actions().Paste1->trigger();
+        form.actions().paste->trigger();
     else if (command == u"Cut"_s)
-        form.actions().cut1->trigger();
+        form.actions().cut->trigger();
     else
         QTest::keySequence(QApplication::focusWidget(), QKeySequence(command));
     QCOMPARE(form.ui().memo1->noteText(), text);
@@ -492,7 +492,7 @@ void EditCommandsTest::selectAllInTableViewSelectsTheText()
     writeTable(fx);
     MainWindow &form = fx.start();
     clickCell(form, 1, 1);
-    form.actions().SelectAll1->trigger();
+    form.actions().selectAll->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText().size(), form.ui().memo1->noteText().size());
     QVERIFY(!form.note().modified);
 }
@@ -506,8 +506,8 @@ void EditCommandsTest::editorMenuHoldsTheCommands()
     for (QAction *action : form.ui().PopupMenuEdit->actions())
         if (!action->isSeparator())
             commands << action;
-    QCOMPARE(commands, (QList<QAction *>{a.Undo1, a.Redo1, a.cut1, a.Copy1, a.Paste1, a.SelectAll1, a.Showmenu1,
-                                         a.Leaveonlythiswindow1}));
+    QCOMPARE(commands, (QList<QAction *>{a.undo, a.redo, a.cut, a.copy, a.paste, a.selectAll, a.showMenuBar,
+                                         a.minView}));
     QCOMPARE(form.ui().memo1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

@@ -82,7 +82,7 @@ void ExternalFilesTest::openCopiesATextFileIntoANewTab()
     fx.writeFile(u"outside/notes.txt"_s, bytes);
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/notes.txt"_s));
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"open"_s).first().value, fx.startFolder() + u"notes1/"_s);
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"notes.txt"_s}));
     QCOMPARE(form.position().currentTab, 1);
@@ -105,7 +105,7 @@ void ExternalFilesTest::cancelledDialogChangesNothing()
     MainWindow &form = fx.start();
     const QString before = form.folders().lastDialog;
     fx.prompts.cancelFile();
-    form.actions().OpenasLink1->trigger();
+    form.actions().openAsLink->trigger();
     QCOMPARE(form.tabList().entries, QStringList{u"tab1"_s});
     QCOMPARE(form.folders().lastDialog, before);
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -119,7 +119,7 @@ void ExternalFilesTest::unreadableFileAddsNoTab()
     QVERIFY(QDir().mkpath(fx.path(u"folder.txt"_s)));
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"folder.txt"_s));
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     QCOMPARE(form.tabList().entries, QStringList{u"tab1"_s});
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
@@ -135,7 +135,7 @@ void ExternalFilesTest::openAsLinkShowsAndSavesTheFile()
     MainWindow &form = fx.start();
     const QString target = fx.path(u"far/list.txt"_s);
     fx.prompts.answerFile(target);
-    form.actions().OpenasLink1->trigger();
+    form.actions().openAsLink->trigger();
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"list.txt"_s}));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), (u"#FILELINK="_s + target).toUtf8());
     QCOMPARE(noteText(form), u"milk\neggs"_s);
@@ -160,7 +160,7 @@ void ExternalFilesTest::linkToAMissingFileIsMadeByTheFirstSave()
     QCOMPARE(noteText(form), QString());
     QVERIFY2(panel(form, 5).contains(u"not there yet"_s), qPrintable(panel(form, 5)));
     typeAtEnd(form, u"new"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"later.txt"_s), QByteArray("new"));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("#FILELINK=later.txt"));
     QVERIFY(!panel(form, 5).contains(u"not there yet"_s));
@@ -298,7 +298,7 @@ void ExternalFilesTest::encodedFileIsOfferedForDecoding()
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"secret.txt"_s));
     fx.prompts.answerNo();
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     const auto questions = fx.prompts.askedOfKind(u"yesCancel"_s);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.first().text, u"File seems to be Encrypted! Decrypt it?"_s);
@@ -316,7 +316,7 @@ void ExternalFilesTest::saveAsWritesTheShownText()
     const QString target = fx.path(u"out/copy"_s);
     QVERIFY(QDir().mkpath(fx.path(u"out"_s)));
     fx.prompts.answerFile(target);
-    form.actions().SaveTabtoFile1->trigger();
+    form.actions().saveAs->trigger();
     const auto asked = fx.prompts.askedOfKind(u"save"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(fx.readFile(u"out/copy.txt"_s), QByteArray("saved and typed"));
@@ -328,12 +328,12 @@ void ExternalFilesTest::saveAsWritesTheShownText()
     typeAtEnd(form, u"!"_s);
     fx.prompts.answerFile(target);
     fx.prompts.answerNo();
-    form.actions().SaveTabtoFile1->trigger();
+    form.actions().saveAs->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"yesCancel"_s).last().text, u"File exist! Overwrite?"_s);
     QCOMPARE(fx.readFile(u"out/copy.txt"_s), QByteArray("saved and typed"));
     fx.prompts.answerFile(target + u".txt"_s);
     fx.prompts.answerYes();
-    form.actions().SaveTabtoFile1->trigger();
+    form.actions().saveAs->trigger();
     QCOMPARE(fx.readFile(u"out/copy.txt"_s), QByteArray("saved and typed!"));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
@@ -348,7 +348,7 @@ void ExternalFilesTest::saveAsInTableViewWritesTheGrid()
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->tableModel()->setData(grid->tableModel()->index(0, 0), u"pear"_s, Qt::EditRole);
     fx.prompts.answerFile(fx.path(u"table.txt"_s));
-    form.actions().SaveTabtoFile1->trigger();
+    form.actions().saveAs->trigger();
     QCOMPARE(fx.readFile(u"table.txt"_s), QByteArray("Name\r\n__________\r\npear\r\n__________\r\nplum"));
 }
 

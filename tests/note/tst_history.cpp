@@ -78,9 +78,9 @@ void doStep(MainWindow &form, const QString &step)
     } else if (step.startsWith(u"cat "_s)) {
         chooseCategory(form, n);
     } else if (step == u"back"_s) {
-        form.actions().PrevWorkNote->trigger();
+        form.actions().prevWorkNote->trigger();
     } else if (step == u"forward"_s) {
-        form.actions().NextWorkNote->trigger();
+        form.actions().nextWorkNote->trigger();
     } else if (step == u"reload"_s) {
         form.navigation().reload();
     } else {
@@ -104,8 +104,8 @@ void verifyHistory(MainWindow &form, const QStringList &back, const QStringList 
     NoteHistory &history = form.history();
     QCOMPARE(shownCommands(history.backMenu()), back);
     QCOMPARE(shownCommands(history.forwardMenu()), forward);
-    QCOMPARE(form.actions().PrevWorkNote->isEnabled(), !back.isEmpty());
-    QCOMPARE(form.actions().NextWorkNote->isEnabled(), !forward.isEmpty());
+    QCOMPARE(form.actions().prevWorkNote->isEnabled(), !back.isEmpty());
+    QCOMPARE(form.actions().nextWorkNote->isEnabled(), !forward.isEmpty());
     QCOMPARE(history.list().count(), back.size() + 1 + forward.size());
     QCOMPARE(history.list().position(), back.size() + 1);
 }
@@ -215,10 +215,10 @@ void HistoryTest::rightClickOnAButtonListsItsNotes()
     };
     NoteHistory &history = form.history();
     QCOMPARE(shownCommands(history.backMenu()), (QStringList{u"R&D - r0"_s, u"Work - w1"_s, u"Work - w0"_s}));
-    rightClick(form.actions().PrevWorkNote, history.backMenu(), 1);
+    rightClick(form.actions().prevWorkNote, history.backMenu(), 1);
     verifyShown(form, 0, 1);
     verifyHistory(form, {u"Work - w0"_s}, {u"R&D - r0"_s, u"R&D - r1"_s});
-    rightClick(form.actions().NextWorkNote, history.forwardMenu(), 1);
+    rightClick(form.actions().nextWorkNote, history.forwardMenu(), 1);
     verifyShown(form, 1, 1);
     verifyHistory(form, {u"R&D - r0"_s, u"Work - w1"_s, u"Work - w0"_s}, {});
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -235,7 +235,7 @@ void HistoryTest::tabDeletedSinceItWasRecordedShowsTheNearestTab()
     for (const QString &step : {u"tab 2"_s, u"cat 1"_s, u"cat 0"_s, u"tab 2"_s})
         doStep(form, step);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("w0\r\nw1\r\n"));
     verifyShown(form, 0, 1);
     chooseCategory(form, 1);
@@ -276,7 +276,7 @@ void HistoryTest::categoryDeletedSinceItWasRecordedShowsTheNearestCategory()
         dialog.CloseChanges->click();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
     QCOMPARE(fx.readFile(u"categori"_s), QByteArray("A\r\nB\r\nC\r\n"));
     QCOMPARE(form.history().list().count(), 5);
 
@@ -305,7 +305,7 @@ void HistoryTest::aNoteThatCannotBeLeftKeepsTheHistory()
     // The note's file becomes a folder: the save cannot replace it.
     QVERIFY(QFile::remove(fx.path(u"0-1.txt"_s)));
     QVERIFY(QDir().mkdir(fx.path(u"0-1.txt"_s)));
-    form.actions().PrevWorkNote->trigger();
+    form.actions().prevWorkNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-1!"_s);

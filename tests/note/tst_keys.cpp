@@ -246,7 +246,7 @@ void KeysTest::redoWhereTheFocusIs()
     Actions &a = form.actions();
     auto redo = [&] {
         if (key == 0)
-            a.Redo1->trigger();
+            a.redo->trigger();
         else
             press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     };
@@ -259,7 +259,7 @@ void KeysTest::redoWhereTheFocusIs()
         edit->setFocus();
         edit->moveCursor(QTextCursor::End);
         typeText(edit, u" more"_s);
-        a.Undo1->trigger();
+        a.undo->trigger();
         QCOMPARE(edit->toPlainText(), before);
         redo();
         QCOMPARE(edit->toPlainText(), before + u" more"_s);
@@ -273,7 +273,7 @@ void KeysTest::redoWhereTheFocusIs()
     if (where == u"grid"_s) {
         pressKey(Qt::Key_Return);
         QCOMPARE(cell(form, 1, 1), u"99"_s);
-        a.Undo1->trigger();
+        a.undo->trigger();
         QCOMPARE(cell(form, 1, 1), u"1"_s);
         QCOMPARE(QApplication::focusWidget(), form.ui().TableStringGrid1);
         redo();
@@ -281,13 +281,13 @@ void KeysTest::redoWhereTheFocusIs()
         // Once given back, Redo has nothing more to give; Undo takes it back again.
         redo();
         QCOMPARE(cell(form, 1, 1), u"99"_s);
-        a.Undo1->trigger();
+        a.undo->trigger();
         QCOMPARE(cell(form, 1, 1), u"1"_s);
     } else {
         auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(cellEditor);
         const QString typed = cellEditor->text();
-        a.Undo1->trigger();
+        a.undo->trigger();
         QVERIFY(cellEditor->text() != typed);
         redo();
         QCOMPARE(cellEditor->text(), typed);
@@ -311,22 +311,22 @@ void KeysTest::gridRedoEndsWithTheCell()
     clickCell(form, 1, 1);
     typeInGrid(u"99"_s);
     pressKey(Qt::Key_Return);
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(cell(form, 1, 1), u"1"_s);
     clickCell(form, 2, 1);
-    a.Redo1->trigger();
+    a.redo->trigger();
     QCOMPARE(cell(form, 1, 2), u"2"_s);
     QCOMPARE(cell(form, 1, 1), u"1"_s);
 
     clickCell(form, 1, 1);
     typeInGrid(u"5"_s);
     pressKey(Qt::Key_Return);
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(cell(form, 1, 1), u"1"_s);
     typeInGrid(u"7"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(cell(form, 1, 1), u"7"_s);
-    a.Redo1->trigger();
+    a.redo->trigger();
     QCOMPARE(cell(form, 1, 1), u"7"_s);
 }
 
@@ -509,25 +509,25 @@ void KeysTest::undoAndRedoLeaveALockedText()
     } else {
         typeAtEnd(form, u" more"_s);
     }
-    a.Save1->trigger();
+    a.save->trigger();
     const QString typed = shown();
 
     // Locked with an edit to undo: Undo leaves it.
-    a.LockText1->trigger();
+    a.lockText->trigger();
     QVERIFY(form.held().LockText);
-    a.Undo1->trigger();
+    a.undo->trigger();
     QCOMPARE(shown(), typed);
     QVERIFY(!form.note().modified);
 
     // Unlocked, Undo takes the edit back; locked again, Redo does not bring it.
-    a.LockText1->trigger();
+    a.lockText->trigger();
     QVERIFY(!form.held().LockText);
-    a.Undo1->trigger();
+    a.undo->trigger();
     const QString undone = shown();
     QVERIFY(undone != typed);
-    a.Save1->trigger();
-    a.LockText1->trigger();
-    a.Redo1->trigger();
+    a.save->trigger();
+    a.lockText->trigger();
+    a.redo->trigger();
     QCOMPARE(shown(), undone);
     QVERIFY(!form.note().modified);
     fx.close();

@@ -180,12 +180,12 @@ void LanguageTest::startsInTheStoredLanguage()
     fx.writeSettings(u"[Pennard\\Options]\nLanguage=Ldeutsch.ini\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
     MainWindow &form = fx.start();
-    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
-    QCOMPARE(form.actions().Undo1->toolTip(), shipped("HintButtons", "Undo").section(u'|', 0, 0));
-    QCOMPARE(form.actions().Undo1->statusTip(), shipped("HintButtons", "Undo").section(u'|', 1));
+    QCOMPARE(form.actions().newTab->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(form.actions().undo->toolTip(), shipped("HintButtons", "Undo").section(u'|', 0, 0));
+    QCOMPARE(form.actions().undo->statusTip(), shipped("HintButtons", "Undo").section(u'|', 1));
     QCOMPARE(form.ui().topMenus.first()->title(), shipped("MainMenu", "File"));
     // The tab row's menu takes the Tabs menu's captions.
-    QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().AddNewTab2));
+    QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().newTab));
     fx.close();
     QCOMPARE(storedLanguage(fx), Shipped);
 }
@@ -219,14 +219,14 @@ void LanguageTest::switchedAtRunTimeAndBack()
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
     MainWindow &form = fx.start();
     const QStringList englishCaptions = visibleTexts(form);
-    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+    QCOMPARE(form.actions().newTab->text(), u"&New Tab..."_s);
 
     fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
-    form.actions().Loadfromfile1->trigger();
+    form.actions().loadFromFile->trigger();
     const auto asked = fx.prompts.askedOfKind(u"open"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(QDir(asked[0].value).canonicalPath(), QDir(fx.path(u"Language"_s)).canonicalPath());
-    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    QCOMPARE(form.actions().newTab->text(), shipped("MainMenu", "NewTab"));
     QCOMPARE(form.ui().topMenus.last()->title(), shipped("MainMenu", "HelpMenu"));
     // Every caption changed at once.
     const QStringList germanCaptions = visibleTexts(form);
@@ -237,7 +237,7 @@ void LanguageTest::switchedAtRunTimeAndBack()
     QCOMPARE(unchanged, 0);
     QCOMPARE(form.held().Language, Shipped);
 
-    form.actions().BuildinEnglish1->trigger();
+    form.actions().buildInEnglish->trigger();
     QCOMPARE(visibleTexts(form), englishCaptions);
     QVERIFY(fx.prompts.failures().isEmpty());
     fx.close();
@@ -250,15 +250,15 @@ void LanguageTest::fileOutsideTheLanguageFolder()
     fx.writeFile(u"Downloads/Lfremd.ini"_s, "[MainMenu]\r\nNewTab=Fremd\r\n");
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"Downloads/Lfremd.ini"_s));
-    form.actions().Loadfromfile1->trigger();
+    form.actions().loadFromFile->trigger();
     const auto told = fx.prompts.askedOfKind(u"information"_s);
     QCOMPARE(told.size(), 1);
     QVERIFY(told[0].text.contains(u"Lfremd.ini"_s));
-    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+    QCOMPARE(form.actions().newTab->text(), u"&New Tab..."_s);
     QCOMPARE(form.held().Language, u"built_in"_s);
     // Cancel changes nothing either.
     fx.prompts.cancelFile();
-    form.actions().Loadfromfile1->trigger();
+    form.actions().loadFromFile->trigger();
     QCOMPARE(form.held().Language, u"built_in"_s);
 }
 
@@ -271,7 +271,7 @@ void LanguageTest::unreadableLanguageIsSaid()
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].text.contains(u"Lkaputt.ini"_s));
-    QCOMPARE(form.actions().AddNewTab2->text(), u"&New Tab..."_s);
+    QCOMPARE(form.actions().newTab->text(), u"&New Tab..."_s);
 }
 
 void LanguageTest::qtDialogsFollowTheLanguage()
@@ -286,13 +286,13 @@ void LanguageTest::qtDialogsFollowTheLanguage()
     open.show();
 
     fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
-    form.actions().Loadfromfile1->trigger();
-    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    form.actions().loadFromFile->trigger();
+    QCOMPARE(form.actions().newTab->text(), shipped("MainMenu", "NewTab"));
     QCOMPARE(fileDialogButtons(), QtGerman);
     QTRY_COMPARE(buttonTexts(open), QtGerman);
     QCOMPARE(QLocale().language(), QLocale::German);
 
-    form.actions().BuildinEnglish1->trigger();
+    form.actions().buildInEnglish->trigger();
     QCOMPARE(fileDialogButtons(), QtEnglish);
     QTRY_COMPARE(buttonTexts(open), QtEnglish);
     QCOMPARE(QLocale(), QLocale::system());
@@ -347,7 +347,7 @@ void LanguageTest::firstStartTakesTheDesktopLanguage()
         fx.writeSettings(u"[Pennard\\Options]\nLanguage="_s + stored + u"\n"_s);
     fx.writeFile(u"Language/Ldeutsch.ini"_s, shippedBytes());
     MainWindow &form = fx.start();
-    QCOMPARE(form.actions().AddNewTab2->text(), german ? shipped("MainMenu", "NewTab") : u"&New Tab..."_s);
+    QCOMPARE(form.actions().newTab->text(), german ? shipped("MainMenu", "NewTab") : u"&New Tab..."_s);
     QCOMPARE(fileDialogButtons(), german ? QtGerman : QtEnglish);
     QVERIFY(fx.prompts.asked().isEmpty());
     fx.close();
@@ -365,8 +365,8 @@ void LanguageTest::missingQtTranslationLeavesQtEnglish()
     const QTemporaryDir noTranslations;
     form.language().qtTranslations().setFolder(noTranslations.path());
     fx.prompts.answerFile(fx.path(u"Language/Ldeutsch.ini"_s));
-    form.actions().Loadfromfile1->trigger();
-    QCOMPARE(form.actions().AddNewTab2->text(), shipped("MainMenu", "NewTab"));
+    form.actions().loadFromFile->trigger();
+    QCOMPARE(form.actions().newTab->text(), shipped("MainMenu", "NewTab"));
     QCOMPARE(fileDialogButtons(), QtEnglish);
     // Nothing said but the file asked for.
     QCOMPARE(fx.prompts.asked().size(), 1);
@@ -380,7 +380,7 @@ void LanguageTest::ownTextsStayOverQtTexts()
     // Built before the language changes: Qt retranslates its buttons then.
     FindDialog &find = form.searches().dialog();
     fx.prompts.answerFile(fx.path(u"Language/Lprobe.ini"_s));
-    form.actions().Loadfromfile1->trigger();
+    form.actions().loadFromFile->trigger();
     QCOMPARE(fileDialogButtons(), QtGerman);
     QCoreApplication::processEvents();
     QCOMPARE(find.CancelButton->text(), u"Lieber nicht"_s);

@@ -174,7 +174,7 @@ QStringList runDialogsAndMessages(FormFixture &fx, MainWindow &form)
         dialog.CloseChanges->click();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
 
     // Print Tabs: its caption and OK; cancelled.
     fx.prompts.answerDialog([&seen](QDialog &d) {
@@ -182,7 +182,7 @@ QStringList runDialogsAndMessages(FormFixture &fx, MainWindow &form)
         seen << dialog.windowTitle() << dialog.Button1->text() << dialog.Button2->text();
         return int(QDialog::Rejected);
     });
-    form.actions().PrintTabs1->trigger();
+    form.actions().printTabs->trigger();
 
     // Move to Category with no category chosen: the message, then Cancel.
     fx.prompts.answerDialog([](QDialog &d) {
@@ -190,14 +190,14 @@ QStringList runDialogsAndMessages(FormFixture &fx, MainWindow &form)
         dialog.OKButton->click();
         return int(QDialog::Rejected);
     });
-    form.actions().MoveToCategorie1->trigger();
+    form.actions().moveToCategory->trigger();
 
     // A search that ends in the note, and the file dialog of Open.
-    form.actions().Searchthisnote1->trigger();
+    form.actions().searchThisNote->trigger();
     form.searches().dialog().TextEdit->setText(u"absent"_s);
     form.searches().dialog().FindButton->click();
     fx.prompts.cancelFile();
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
 
     for (const ScriptedPrompts::Asked &asked : fx.prompts.asked()) {
         if (asked.kind != u"dialog"_s)

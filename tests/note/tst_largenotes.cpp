@@ -206,7 +206,7 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
     typeText(editor, u"z"_s);
     QVERIFY(!form.note().modified);
     QVERIFY(!editor->noteText().contains(u'z'));
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
 
     QVERIFY(waitForNote(form));
     QVERIFY(!editor->isReadOnly());
@@ -309,7 +309,7 @@ void LargeNotesTest::savedAfterAnEditGivesTheExactBytes()
     form.ui().memo1->setTextCursor(cursor);
     typeText(form.ui().memo1, typed);
     QVERIFY(form.note().modified);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // Written away from the window: saved once every byte is on the disk.
     QVERIFY(form.lifecycle().saveInFlight());
     QVERIFY(form.note().modified);
@@ -359,7 +359,7 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
     writeSmallAndLarge(fx, large);
     MainWindow &form = fx.start();
     Actions &a = form.actions();
-    const QList<QAction *> commands{a.DateStamp1, a.PasteSpecial, a.CreateSubTab1, a.ShowInTableForm1};
+    const QList<QAction *> commands{a.dateStamp, a.pasteAsSubTabAtEnd, a.createSubTab, a.showNoteAsTable};
     for (QAction *command : commands)
         QVERIFY(command->isEnabled());
     clickTab(form, 1);
@@ -379,7 +379,7 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
     for (QAction *command : commands)
         QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     QCOMPARE(form.ui().memo1->document()->blockCount(), large.count("\r\n") + 1);
-    a.DateStamp1->trigger();
+    a.dateStamp->trigger();
     QVERIFY(form.note().modified);
     clickTab(form, 0);
     const QByteArray saved = fx.readFile(u"0-1.txt"_s);
@@ -489,9 +489,9 @@ void LargeNotesTest::undoWorksAfterTheLoad()
     typeAtEnd(form, u"typo"_s);
     QCOMPARE(editor->noteText(), loaded + u"typo"_s);
     QVERIFY(editor->document()->isUndoAvailable());
-    form.actions().Undo1->trigger();
+    form.actions().undo->trigger();
     QCOMPARE(editor->noteText(), loaded);
-    form.actions().Undo1->trigger();
+    form.actions().undo->trigger();
     QCOMPARE(editor->noteText(), loaded);
     typeAtEnd(form, u"y"_s);
     clickTab(form, 0);
@@ -570,7 +570,7 @@ void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
     fx.writeFile(u"outside/long.txt"_s, outside);
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/long.txt"_s));
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     QCOMPARE(form.tabList().entries, (QStringList{u"small"_s, u"long.txt"_s}));
     QCOMPARE(form.position().currentTab, 1);
     QVERIFY(form.lifecycle().loading());

@@ -130,16 +130,16 @@ void LinksTest::sendMailButton()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "nothing here\r\nbob@example.org");
     MainWindow &form = fx.start();
-    QVERIFY(form.actions().SendMail->isEnabled());
+    QVERIFY(form.actions().sendMail->isEnabled());
     placeCaret(form, 0, 2);
-    form.actions().SendMail->trigger();
+    form.actions().sendMail->trigger();
     placeCaret(form, 1, 3);
-    form.actions().SendMail->trigger();
+    form.actions().sendMail->trigger();
     QTextCursor cursor = form.ui().memo1->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(7, QTextCursor::KeepAnchor);
     form.ui().memo1->setTextCursor(cursor);
-    form.actions().SendMail->trigger();
+    form.actions().sendMail->trigger();
     QCOMPARE(fx.prompts.openedTargets(),
              (QList<QUrl>{QUrl(u"mailto:"_s), QUrl(u"mailto:bob@example.org"_s), QUrl(u"mailto:nothing"_s)}));
 }
@@ -154,13 +154,13 @@ void LinksTest::openPageButton()
     cursor.setPosition(0);
     cursor.setPosition(3, QTextCursor::KeepAnchor);
     form.ui().memo1->setTextCursor(cursor);
-    form.actions().OpenHTMLpage->trigger(); // a selection of three characters goes as it is
+    form.actions().openHtmlPage->trigger(); // a selection of three characters goes as it is
     placeCaret(form, 1, 8);
-    form.actions().OpenHTMLpage->trigger(); // a mail address at the caret opens a message
+    form.actions().openHtmlPage->trigger(); // a mail address at the caret opens a message
     placeCaret(form, 2, 2);
-    form.actions().OpenHTMLpage->trigger(); // a plain word opens nothing
+    form.actions().openHtmlPage->trigger(); // a plain word opens nothing
     placeCaret(form, 3, 5);
-    form.actions().OpenHTMLpage->trigger();
+    form.actions().openHtmlPage->trigger();
     const QList<QUrl> opened = fx.prompts.openedTargets();
     QCOMPARE(opened.size(), 3);
     QCOMPARE(opened[0].host(), u"www"_s);

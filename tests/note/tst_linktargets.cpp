@@ -66,7 +66,7 @@ void linkTo(FormFixture &fx, MainWindow &form, const QString &path, LinkBy by)
     switch (by) {
     case LinkBy::OpenAsLink:
         fx.prompts.answerFile(path);
-        form.actions().OpenasLink1->trigger();
+        form.actions().openAsLink->trigger();
         break;
     case LinkBy::CtrlDrop:
         dropOn(&form, path, Qt::ControlModifier);
@@ -185,7 +185,7 @@ void LinkTargetsTest::linkedScriptStillRunsAfterAnEdit()
     QVERIFY(!form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"echo more\n"_s);
     // The Save command: a large text goes out streamed.
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"bin/hello.sh"_s), script + "echo more\n");
 
@@ -299,7 +299,7 @@ void LinkTargetsTest::openRefusesAFileThatIsNotText()
     fx.writeFile(u"outside/photo.jpeg"_s, jpeg);
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/photo.jpeg"_s));
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     QCOMPARE(form.tabList().entries, QStringList{u"mine"_s});
     QCOMPARE(form.ui().memo1->noteText(), u"my note"_s);
     const auto errors = fx.prompts.askedOfKind(u"error"_s);

@@ -227,7 +227,7 @@ void LockedNotesTest::unopenedLockedNoteIsNeverWritten()
     QVERIFY(!form.note().savePermission);
 
     typeAtEnd(form, u"typed anyway"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     clickTab(form, 1);
     QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
     typeAtEnd(form, u"and here"_s);
@@ -264,7 +264,7 @@ void LockedNotesTest::noPlainCopyReachesTheDisk()
     clickTab(form, 1);
     QCOMPARE(form.ui().memo1->noteText(), u"other words"_s);
     typeAtEnd(form, u" too"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     clickTab(form, 0);
     QCOMPARE(form.ui().memo1->noteText(), u"plain words edited"_s);
     QVERIFY(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
@@ -366,7 +366,7 @@ void LockedNotesTest::decodingReplacesTheText()
     QCOMPARE(informations(fx), messages);
     QCOMPARE(form.ui().memo1->noteText(), plain.join(u'\n'));
     QVERIFY(form.note().modified);
-    QVERIFY(form.actions().Save1->isEnabled());
+    QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
 
     // The decoded text is what the note keeps.

@@ -50,7 +50,7 @@ void loadLongLanguage(FormFixture &fx)
 {
     fx.writeFile(u"Language/Llang.ini"_s, longLanguageFile());
     fx.prompts.answerFile(fx.path(u"Language/Llang.ini"_s));
-    fx.form().actions().Loadfromfile1->trigger();
+    fx.form().actions().loadFromFile->trigger();
 }
 
 QRect available(const QWidget *widget)
@@ -135,7 +135,7 @@ void LongTextsTest::optionsDialogStaysOnTheScreen()
         dialog.Cancel->click();
         return dialog.result();
     });
-    fx.form().actions().Options2->trigger();
+    fx.form().actions().options->trigger();
     QVERIFY(fx.prompts.failures().isEmpty());
     QVERIFY(exposed);
     QVERIFY2(screen.contains(frame), qPrintable(u"%1 in %2"_s.arg(frame.width()).arg(screen.width())));
@@ -152,7 +152,7 @@ void LongTextsTest::calendarPromptStaysOnTheScreen()
     MainWindow &form = fx.start();
     loadLongLanguage(fx);
     fx.prompts.cancelText();
-    form.actions().AddaTableasMonthCalendar1->trigger();
+    form.actions().addMonthlyCalendar->trigger();
     const QList<ScriptedPrompts::Asked> asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0].text.size() > 1000);
@@ -172,7 +172,7 @@ void LongTextsTest::printHeaderPromptShowsItsCaption()
     FormFixture fx;
     MainWindow &form = fx.start();
     fx.prompts.cancelText();
-    form.actions().Print1->trigger();
+    form.actions().printCurrentTab->trigger();
     const QList<ScriptedPrompts::Asked> asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, u"Print the current Tab"_s);
@@ -200,7 +200,7 @@ void LongTextsTest::questionStaysOnTheScreen()
         return dialog.result();
     });
     fx.prompts.answerYes();
-    form.actions().Options2->trigger();
+    form.actions().options->trigger();
     const QList<ScriptedPrompts::Asked> asked = fx.prompts.askedOfKind(u"yesNo"_s);
     QCOMPARE(asked.size(), 1);
     QVERIFY(fx.prompts.texts());

@@ -165,7 +165,7 @@ void NavigationTest::failedSaveKeepsEveryWidgetOnTheNote()
     else if (how == u"tree")
         clickNode(tree, tree->topLevelItem(1)->child(2));
     else
-        form.actions().NextCategory1->trigger();
+        form.actions().nextCategory->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(form.position().currentCategory, 0);
     QCOMPARE(form.position().currentTab, 0);
@@ -263,7 +263,7 @@ void NavigationTest::withoutRememberCursEveryCategoryOpensAtItsFirstTab()
     if (move == u"list"_s)
         chooseCategory(form, 1);
     else if (move == u"next"_s)
-        form.actions().NextCategory1->trigger();
+        form.actions().nextCategory->trigger();
     else
         clickNode(form.ui().TreeView1, form.ui().TreeView1->topLevelItem(1));
     verifyInStep(form, 1, 0);
@@ -405,41 +405,41 @@ void NavigationTest::nextAndPreviousStopAtTheEnds()
             action->trigger();
     };
 
-    go(a.PrevTab1, Qt::Key_Left);
+    go(a.prevTab, Qt::Key_Left);
     QCOMPARE(form.position().currentTab, 0);
-    go(a.DownCategory1, Qt::Key_Up);
+    go(a.prevCategory, Qt::Key_Up);
     QCOMPARE(form.position().currentCategory, 0);
 
     typeText(form.ui().memo1, u"first"_s);
-    go(a.NextTab1, Qt::Key_Right);
+    go(a.nextTab, Qt::Key_Right);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first"));
-    go(a.NextTab1, Qt::Key_Right);
+    go(a.nextTab, Qt::Key_Right);
     QCOMPARE(form.position().currentTab, 2);
     QCOMPARE(form.ui().tabRow->currentIndex(), 2);
 
     // At the last tab nothing happens, not even a save.
     typeText(form.ui().memo1, u"last"_s);
-    go(a.NextTab1, Qt::Key_Right);
+    go(a.nextTab, Qt::Key_Right);
     QCOMPARE(form.position().currentTab, 2);
     QVERIFY(form.note().modified);
     QVERIFY(!fx.exists(u"0-2.txt"_s));
 
-    go(a.NextCategory1, Qt::Key_Down);
+    go(a.nextCategory, Qt::Key_Down);
     QCOMPARE(fx.readFile(u"0-2.txt"_s), QByteArray("last"));
     QCOMPARE(form.position().currentCategory, 1);
     QCOMPARE(form.position().currentTab, 0);
     QCOMPARE(form.ui().Categories->currentIndex(), 1);
     QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"h0"_s, u"h1"_s}));
-    go(a.NextCategory1, Qt::Key_Down);
+    go(a.nextCategory, Qt::Key_Down);
     QCOMPARE(form.position().currentCategory, 1);
 
-    go(a.NextTab1, Qt::Key_Right);
-    go(a.PrevTab1, Qt::Key_Left);
-    go(a.PrevTab1, Qt::Key_Left);
+    go(a.nextTab, Qt::Key_Right);
+    go(a.prevTab, Qt::Key_Left);
+    go(a.prevTab, Qt::Key_Left);
     QCOMPARE(form.position().currentTab, 0);
 
-    go(a.DownCategory1, Qt::Key_Up);
+    go(a.prevCategory, Qt::Key_Up);
     QCOMPARE(form.position().currentCategory, 0);
     QCOMPARE(form.ui().Categories->currentIndex(), 0);
     QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"w0"_s, u"w1"_s, u"w2"_s}));
@@ -453,8 +453,8 @@ void NavigationTest::nextCategoryDoesNotRecordTheTabLeft()
     fx.writeFile(u"tab0.tbs"_s, "w0\r\nw1\r\nw2\r\n");
     MainWindow &form = fx.start();
     clickTab(form, 2);
-    form.actions().NextCategory1->trigger();
-    form.actions().DownCategory1->trigger();
+    form.actions().nextCategory->trigger();
+    form.actions().prevCategory->trigger();
     QCOMPARE(form.position().currentTab, 0);
     // The drop-down list does record it.
     clickTab(form, 2);
@@ -561,7 +561,7 @@ void NavigationTest::tabsSizeFollowsTheRules()
         fx.prompts.cancelText();
     else
         fx.prompts.answerText(answer);
-    form.actions().TabsSizeInThisCategory1->trigger();
+    form.actions().tabsSize->trigger();
 
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.size(), 1);
@@ -587,34 +587,34 @@ void NavigationTest::lockTabsPositionKeepsTabCommandsDisabled()
     MainWindow &form = fx.start();
     Actions &a = form.actions();
     clickTab(form, 1);
-    QVERIFY(a.MoveLeft2->isEnabled());
-    QVERIFY(a.MoveRight2->isEnabled());
+    QVERIFY(a.moveLeft->isEnabled());
+    QVERIFY(a.moveRight->isEnabled());
 
-    a.LockTabsPosition1->trigger();
-    QVERIFY(a.LockTabsPosition1->isChecked());
-    const QList<QAction *> locked{a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.MoveLeft2, a.MoveRight2};
-    const QList<QAction *> free{a.DuplicateNote1, a.MoveToCategorie1, a.TabsSizeInThisCategory1, a.Edit1};
+    a.lockTabsPosition->trigger();
+    QVERIFY(a.lockTabsPosition->isChecked());
+    const QList<QAction *> locked{a.newTab, a.renameTab, a.deleteTab, a.moveLeft, a.moveRight};
+    const QList<QAction *> free{a.duplicateNote, a.moveToCategory, a.tabsSize, a.editCategories};
     for (QAction *action : locked)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     // Showing other notes leaves them locked.
     clickTab(form, 2);
     clickTab(form, 1);
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     for (QAction *action : locked)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     for (QAction *action : free)
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
 
     // Unlocked, the move commands follow the tab's place again: tab 2 is the last.
-    a.LockTabsPosition1->trigger();
-    QVERIFY(!a.LockTabsPosition1->isChecked());
-    QVERIFY(a.MoveLeft2->isEnabled());
-    QVERIFY(!a.MoveRight2->isEnabled());
-    for (QAction *action : {a.AddNewTab2, a.RenameTab2, a.DeleteTab2})
+    a.lockTabsPosition->trigger();
+    QVERIFY(!a.lockTabsPosition->isChecked());
+    QVERIFY(a.moveLeft->isEnabled());
+    QVERIFY(!a.moveRight->isEnabled());
+    for (QAction *action : {a.newTab, a.renameTab, a.deleteTab})
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     clickTab(form, 0);
-    QVERIFY(!a.MoveLeft2->isEnabled());
-    QVERIFY(a.MoveRight2->isEnabled());
+    QVERIFY(!a.moveLeft->isEnabled());
+    QVERIFY(a.moveRight->isEnabled());
 }
 
 void NavigationTest::rightClickOnTheTabRowOpensItsMenu()

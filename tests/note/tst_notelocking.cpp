@@ -220,7 +220,7 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
 
     fx.prompts.answerText(u"my key"_s);
     fx.prompts.answerText(u"my key"_s);
-    form.actions().LockNote1->trigger();
+    form.actions().lockNote->trigger();
     watch.stop();
 
     const QByteArray stored = fx.readFile(u"0-0.txt"_s);
@@ -299,7 +299,7 @@ void NoteLockingTest::lockNoteAsksForTheKeyWordTwice()
         else
             fx.prompts.cancelText();
     }
-    form.actions().LockNote1->trigger();
+    form.actions().lockNote->trigger();
     QVERIFY(fx.prompts.scriptUsedUp());
     QCOMPARE(textsOfKind(fx, u"information"_s), told);
     for (const ScriptedPrompts::Asked &asked : fx.prompts.askedOfKind(u"maskedInput"_s))
@@ -324,7 +324,7 @@ void NoteLockingTest::keyWordInUseLocksWithoutAsking()
     QCOMPARE(form.ui().memo1->noteText(), u"locked before"_s);
     clickTab(form, 1);
     typeAtEnd(form, u" and now"_s);
-    form.actions().LockNote1->trigger();
+    form.actions().lockNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1); // only the key word at start
     QCOMPARE(strongPlain(fx.readFile(u"0-1.txt"_s), u"word"_s), QByteArray("plain, edited before locking and now"));
     QVERIFY(!form.note().modified);
@@ -358,7 +358,7 @@ void NoteLockingTest::unlockNoteWritesThePlainText()
         fx.prompts.answerYes();
     else
         fx.prompts.answerNo();
-    form.actions().UnlockNote1->trigger();
+    form.actions().unlockNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"yesCancel"_s).size(), 1);
     if (!confirmed) {
         QCOMPARE(fx.readFile(u"0-0.txt"_s), locked);
@@ -368,8 +368,8 @@ void NoteLockingTest::unlockNoteWritesThePlainText()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), plain);
     QVERIFY(!form.note().lockedOrigin);
     QCOMPARE(form.ui().memo1->noteText(), QString::fromUtf8(plain).replace(u"\r\n"_s, u"\n"_s));
-    QVERIFY(form.actions().LockNote1->isEnabled());
-    QVERIFY(!form.actions().UnlockNote1->isEnabled());
+    QVERIFY(form.actions().lockNote->isEnabled());
+    QVERIFY(!form.actions().unlockNote->isEnabled());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), plain);
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -385,8 +385,8 @@ void NoteLockingTest::commandsFollowTheShownNote()
     fx.writeFile(u"0-2.txt"_s, strongLocked("locked", u"word"_s));
     fx.writeFile(u"0-3.txt"_s, strongLocked("other word", u"other"_s));
     MainWindow &form = fx.start();
-    QAction *lock = form.actions().LockNote1;
-    QAction *unlock = form.actions().UnlockNote1;
+    QAction *lock = form.actions().lockNote;
+    QAction *unlock = form.actions().unlockNote;
     // Both sit in the Tabs menu and in the tab row's menu.
     QVERIFY(form.ui().PopupMenu1->actions().contains(lock));
     QVERIFY(form.ui().PopupMenu1->actions().contains(unlock));
@@ -516,10 +516,10 @@ void NoteLockingTest::damagedStrongFileIsRefused()
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), keyWordAsked ? 1 : 0);
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     QVERIFY(!form.note().savePermission);
-    QVERIFY(!form.actions().LockNote1->isEnabled());
-    QVERIFY(!form.actions().UnlockNote1->isEnabled());
+    QVERIFY(!form.actions().lockNote->isEnabled());
+    QVERIFY(!form.actions().unlockNote->isEnabled());
     typeAtEnd(form, u"typed anyway"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     clickTab(form, 1);
     clickTab(form, 0);
     fx.close();
@@ -562,7 +562,7 @@ void NoteLockingTest::searchLeavesLockedNotesClosed()
         QTest::mouseClick(dialog.FindButton, Qt::LeftButton);
     };
     // Not shown, it is searched as stored: no key word asked, nothing found.
-    search(form.actions().SearchthisCategory1);
+    search(form.actions().searchThisCategory);
     QVERIFY(fx.prompts.askedOfKind(u"maskedInput"_s).isEmpty());
     QCOMPARE(textsOfKind(fx, u"information"_s), QStringList{u"End of search for \"needle\" \nin this category"_s});
     QCOMPARE(form.position().currentTab, 0);
@@ -570,7 +570,7 @@ void NoteLockingTest::searchLeavesLockedNotesClosed()
     // Open, its text is searched as any shown note's.
     fx.prompts.answerText(u"word"_s);
     clickTab(form, 1);
-    search(form.actions().Searchthisnote1);
+    search(form.actions().searchThisNote);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"needle"_s);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), locked);
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -602,7 +602,7 @@ void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
     // Nothing holds the user on the note, and the conversion is not tried again in this run.
     clickTab(form, 1);
     QCOMPARE(form.position().currentTab, 1);
-    form.actions().LockNote1->trigger(); // the key word is in use: no question, the write fails
+    form.actions().lockNote->trigger(); // the key word is in use: no question, the write fails
     QCOMPARE(noteErrors(), 2);
     QCOMPARE(form.ui().memo1->noteText(), u"plain"_s);
     QVERIFY(!form.note().modified);

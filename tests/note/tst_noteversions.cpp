@@ -126,7 +126,7 @@ int listedVersions(FormFixture &fx, MainWindow &form)
         listed = dynamic_cast<TFormVersions &>(d).List->topLevelItemCount();
         return int(QDialog::Rejected);
     });
-    form.actions().NoteHistory1->trigger();
+    form.actions().noteHistory->trigger();
     return listed;
 }
 
@@ -141,7 +141,7 @@ void deleteCategory(FormFixture &fx, MainWindow &form, int row)
         dialog.CloseChanges->click();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
 }
 
 // Restores the entry of the trash whose line in the dialog holds `named`.
@@ -157,7 +157,7 @@ void restoreFromTrash(FormFixture &fx, MainWindow &form, const QString &named)
             }
         return int(QDialog::Rejected);
     });
-    form.actions().RestoreFromTrash1->trigger();
+    form.actions().restoreFromTrash->trigger();
 }
 
 } // namespace
@@ -211,7 +211,7 @@ void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
         dialog.RestoreButton->click();
         return dialog.result();
     });
-    form.actions().NoteHistory1->trigger();
+    form.actions().noteHistory->trigger();
     QCOMPARE(listed.size(), 3); // newest first, each with its size
     QCOMPARE(listed.last(), QLocale().formattedDataSize(5));
     QCOMPARE(chosen, u"first"_s);
@@ -234,20 +234,20 @@ void NoteVersionsTest::saveCommandKeepsOneVersionAMinute()
     QDateTime now = QDateTime::currentDateTimeUtc();
     form.noteVersions().clock = [&now] { return now; };
     typeAtEnd(form, u"a"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     now = now.addSecs(30);
     typeAtEnd(form, u"b"_s);
-    form.actions().Save1->trigger(); // within the minute: replaces "a"
+    form.actions().save->trigger(); // within the minute: replaces "a"
     now = now.addSecs(31);
     typeAtEnd(form, u"c"_s);
-    form.actions().Save1->trigger(); // a minute after "a" began its version
+    form.actions().save->trigger(); // a minute after "a" began its version
     now = now.addSecs(5);
     typeAtEnd(form, u"d"_s);
     clickTab(form, 1); // leaving always keeps one
     clickTab(form, 0);
     now = now.addSecs(5);
     typeAtEnd(form, u"e"_s);
-    form.actions().Save1->trigger(); // a new note shown: does not replace the one at leaving
+    form.actions().save->trigger(); // a new note shown: does not replace the one at leaving
     QCOMPARE(versionsOf(fx, *form.noteVersions().store(), 0, 0), (QList<QByteArray>{"abcde", "abcd", "abc", "ab"}));
 }
 
@@ -263,7 +263,7 @@ void NoteVersionsTest::versionsFollowTheirNotesWhenATabIsDeleted()
     }
     form.navigation().goToTab(1);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(form.tabList().entries, (QStringList{u"a"_s, u"c"_s, u"d"_s}));
     history::HistoryStore &store = *form.noteVersions().store();
     QCOMPARE(versionsOf(fx, store, 0, 0), QList<QByteArray>{"text of a edited"});
@@ -279,14 +279,14 @@ void NoteVersionsTest::versionsFollowTheirNotesWhenATabIsDeleted()
         dialog.RestoreButton->click();
         return dialog.result();
     });
-    form.actions().RestoreFromTrash1->trigger();
+    form.actions().restoreFromTrash->trigger();
     QCOMPARE(form.tabList().entries, (QStringList{u"a"_s, u"c"_s, u"d"_s, u"b"_s}));
     QCOMPARE(form.position().currentTab, 3);
     QCOMPARE(fx.readFile(u"0-3.txt"_s), QByteArray("text of b edited"));
     QCOMPARE(form.ui().memo1->noteText(), u"text of b edited"_s);
     QCOMPARE(versionsOf(fx, store, 0, 3), QList<QByteArray>{"text of b edited"});
     // The trash is empty again.
-    form.actions().RestoreFromTrash1->trigger();
+    form.actions().restoreFromTrash->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"information"_s).last().text, u"The trash is empty."_s);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
@@ -308,7 +308,7 @@ void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
         dialog.CloseChanges->click();
         return dialog.result();
     });
-    form.actions().Edit1->trigger();
+    form.actions().editCategories->trigger();
     QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Later"_s}));
     QCOMPARE(fx.readFile(u"1-0.txt"_s), QByteArray("text of l1"));
     QVERIFY(!fx.exists(u"2-0.txt"_s));
@@ -320,7 +320,7 @@ void NoteVersionsTest::deletedCategoryComesBackFromTheTrash()
         dialog.RestoreButton->click();
         return dialog.result();
     });
-    form.actions().RestoreFromTrash1->trigger();
+    form.actions().restoreFromTrash->trigger();
     QCOMPARE(form.categoryList().entries, (QStringList{u"Home"_s, u"Later"_s, u"Work"_s}));
     QCOMPARE(fx.readFile(u"categori"_s), QByteArray("Home\r\nLater\r\nWork\r\n"));
     QCOMPARE(fx.readFile(u"tab2.tbs"_s), QByteArray("w1\r\nw2\r\nw3\r\n"));
@@ -344,7 +344,7 @@ void NoteVersionsTest::restoredTabFindsItsCategoryByName()
     MainWindow &form = fx.start();
     form.navigation().goTo(1, 1);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     deleteCategory(fx, form, 0);
     QCOMPARE(form.categoryList().entries, (QStringList{u"B"_s, u"C"_s}));
 
@@ -367,7 +367,7 @@ void NoteVersionsTest::filesUnderRestoredNamesAreKeptAside()
     MainWindow &form = fx.start();
     form.navigation().goTo(0, 1);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     deleteCategory(fx, form, 1);
     fx.writeFile(u"0-1.txt"_s, "stray note");
     fx.writeFile(u"1-0.txt"_s, "stray first note");
@@ -419,16 +419,16 @@ void NoteVersionsTest::lockingANoteDropsItsPlainVersions()
     form.noteVersions().clock = [&now] { return now; };
     editAndLeave(form, u" secret one"_s);
     typeAtEnd(form, u" secret two"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     now = now.addSecs(10);
     typeAtEnd(form, u" secret three"_s);
-    form.actions().Save1->trigger(); // replaces the version of "secret two", which stays as an object
+    form.actions().save->trigger(); // replaces the version of "secret two", which stays as an object
     // Another note's version, and a deleted tab's note in the trash: locking leaves them as they are.
     form.navigation().goToTab(1);
     typeAtEnd(form, u" kept"_s);
     form.navigation().goToTab(2);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     form.navigation().goToTab(0);
     history::HistoryStore &store = *form.noteVersions().store();
     const QString folder = store.storeFolder();
@@ -438,7 +438,7 @@ void NoteVersionsTest::lockingANoteDropsItsPlainVersions()
 
     fx.prompts.answerText(u"key"_s);
     fx.prompts.answerText(u"key"_s);
-    form.actions().LockNote1->trigger();
+    form.actions().lockNote->trigger();
     const QByteArray locked = fx.readFile(u"0-0.txt"_s);
     QVERIFY(locked.startsWith("#locked2\r\n"));
     store.waitIdle();
@@ -457,7 +457,7 @@ void NoteVersionsTest::lockingANoteDropsItsPlainVersions()
 
     // Unlocked, the note is plain again, and so are the versions recorded from then on.
     fx.prompts.answerYes();
-    form.actions().UnlockNote1->trigger();
+    form.actions().unlockNote->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("text of plans secret one secret two secret three"));
     editAndLeave(form, u" after"_s);
     QCOMPARE(versionsOf(fx, store, 0, 0),
@@ -505,7 +505,7 @@ void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
     MainWindow &form = fx.start();
     fx.prompts.answerText(u"key"_s);
     fx.prompts.answerText(u"key"_s);
-    form.actions().LockNote1->trigger();
+    form.actions().lockNote->trigger();
     editAndLeave(form, u" one"_s);
     editAndLeave(form, u" two"_s);
     QVERIFY(fx.readFile(u"0-0.txt"_s).startsWith("#locked2\r\n"));
@@ -525,7 +525,7 @@ void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
         dialog.RestoreButton->click(); // the oldest, chosen last
         return dialog.result();
     });
-    form.actions().NoteHistory1->trigger();
+    form.actions().noteHistory->trigger();
     QCOMPARE(shown, (QStringList{u"text of plans one two"_s, u"text of plans one"_s, u"text of plans"_s}));
     QCOMPARE(form.ui().memo1->noteText(), u"text of plans"_s);
     QVERIFY(form.note().modified);
@@ -594,7 +594,7 @@ void NoteVersionsTest::damagedStoreIsReported()
         }
         return int(QDialog::Rejected);
     });
-    next.actions().NoteHistory1->trigger();
+    next.actions().noteHistory->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty()); // never "no earlier versions"
     if (listed == 0) {
         QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
@@ -633,7 +633,7 @@ void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
     editAndLeave(form, u"one"_s);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one"));
     typeAtEnd(form, u" two"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
     QVERIFY(!form.note().modified);
     form.noteVersions().store()->waitIdle();
@@ -666,7 +666,7 @@ void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
     MainWindow &form = fx.start();
     editAndLeave(form, u"one"_s);
     typeAtEnd(form, u" two"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
     QVERIFY(!form.note().modified);
     history::HistoryStore &store = *form.noteVersions().store();
@@ -677,7 +677,7 @@ void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
     QVERIFY(told.contains(QDir::toNativeSeparators(store.storeFolder())));
     QVERIFY(store.failed());
     editAndLeave(form, u" three"_s);
-    form.actions().NoteHistory1->trigger();
+    form.actions().noteHistory->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"information"_s).last().text, u"No earlier versions of this note are kept yet."_s);
     store.waitIdle();
     QTest::qWait(50);

@@ -69,7 +69,7 @@ const QList<OptionGroup> &optionGroups()
              for (QMenu *menu : form.ui().topMenus)
                  QVERIFY(!menu->menuAction()->isVisible());
              // The commands still work by their keys.
-             QVERIFY(form.actions().Save1->shortcut() == QKeySequence(u"Ctrl+S"_s));
+             QVERIFY(form.actions().save->shortcut() == QKeySequence(u"Ctrl+S"_s));
          },
          {{View, u"ShowMenu"_s, u"0"_s}, {Options, u"ShowMessageOnMenuHide"_s, u"1"_s}}},
         {"vertical bar at the bottom",
@@ -196,8 +196,8 @@ const QList<OptionGroup> &optionGroups()
          [](MainWindow &form) {
              QVERIFY(panel(form, 0).isEmpty());
              QVERIFY(panel(form, 1).isEmpty());
-             QVERIFY(form.actions().cut1->isEnabled());
-             QVERIFY(form.actions().Copy1->isEnabled());
+             QVERIFY(form.actions().cut->isEnabled());
+             QVERIFY(form.actions().copy->isEnabled());
          },
          {{Options, u"DisplayCursorPos"_s, u"0"_s}}},
         // These steer parts that read them when they act; the window shows nothing of them.

@@ -204,17 +204,17 @@ void OptionsWindowTest::cursorPanelsFollowAtOnce()
     fx.writeFile(u"0-0.txt"_s, FirstNote);
     MainWindow &form = fx.start();
     QVERIFY(!panel(form, 0).isEmpty());
-    QVERIFY(!form.actions().cut1->isEnabled()); // nothing selected
+    QVERIFY(!form.actions().cut->isEnabled()); // nothing selected
     runOptions(fx, [&](TFormOptions &d) {
         d.ShowCursorPos->click();
         QVERIFY(panel(form, 0).isEmpty());
-        QVERIFY(form.actions().cut1->isEnabled());
+        QVERIFY(form.actions().cut->isEnabled());
         form.ui().memo1->moveCursor(QTextCursor::Down);
         QVERIFY(panel(form, 0).isEmpty());
         d.ShowCursorPos->click();
         QVERIFY(!panel(form, 0).isEmpty());
         QVERIFY(!panel(form, 1).isEmpty());
-        QVERIFY(!form.actions().cut1->isEnabled());
+        QVERIFY(!form.actions().cut->isEnabled());
     });
 }
 

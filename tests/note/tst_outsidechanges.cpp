@@ -157,7 +157,7 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
         fx.prompts.answerText(u"my copy"_s);
     writeOutside(fx.path(u"0-0.txt"_s), "theirs", true);
     if (atSave)
-        form.actions().Save1->trigger();
+        form.actions().save->trigger();
     QTRY_COMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     const ScriptedPrompts::Asked asked = fx.prompts.askedOfKind(u"choice"_s).first();
     const lang::LanguageTexts &texts = form.session().texts;
@@ -220,11 +220,11 @@ void OutsideChangesTest::programsOwnSavesAreNoChange()
     MainWindow &form = fx.start();
     for (const QString &more : {u" one"_s, u" two"_s}) {
         typeAtEnd(form, more);
-        form.actions().Save1->trigger();
+        form.actions().save->trigger();
         QTest::qWait(400); // the watch sees the program's own write
     }
     typeAtEnd(form, u" three"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("base one two three"));
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
     QVERIFY(!form.note().modified);
@@ -275,7 +275,7 @@ void OutsideChangesTest::changeIsToldByMoreThanTheTime()
     fx.prompts.answerChoice(Cancel);
     fx.prompts.answerChoice(Cancel);
     QTest::qWait(400); // the watch has looked
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(!fx.prompts.askedOfKind(u"choice"_s).isEmpty(), asked);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), asked ? outside : QByteArray("basemine"));
     QCOMPARE(form.note().modified, asked);
@@ -327,7 +327,7 @@ void OutsideChangesTest::vanishedFolderIsReportedOnce()
     QVERIFY(form.note().modified);
     // Back with the folder, the text is saved where it belongs.
     QVERIFY(QDir().mkpath(fx.path(u"sub"_s)));
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"sub/target.txt"_s), QByteArray("linkedxxx"));
 }
 

@@ -122,7 +122,7 @@ void PositionsTest::categoriesReopenAtTheirLastTab()
     emit form.ui().Categories->activated(0);
     QCOMPARE(form.position().currentTab, 2);
     // Next and previous category do not record the tab of the category being left.
-    form.actions().NextCategory1->trigger();
+    form.actions().nextCategory->trigger();
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(positionValue(fx, u"Categories"_s, u"0"_s), u"2"_s);
 }
@@ -153,7 +153,7 @@ void PositionsTest::switchedOffNeverCreatesTheFile()
     MainWindow &form = fx.start();
     goToTab(form, 2);
     form.ui().memo1->setCrlfCursorPosition(3);
-    form.actions().NextCategory1->trigger();
+    form.actions().nextCategory->trigger();
     form.ui().Categories->setCurrentIndex(0);
     emit form.ui().Categories->activated(0);
     QCOMPARE(form.position().currentTab, 0); // every category opens at its first tab

@@ -215,7 +215,7 @@ void RecoveryTest::typedTextSurvivesAKill()
     QVERIFY(QFileInfo::exists(copy)); // until the note is saved
 
     // The note was read afresh to take the copy's text: saving asks nothing more.
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray(original + Typed.toLatin1()));
     QVERIFY(!QFileInfo::exists(copy));
@@ -432,7 +432,7 @@ void RecoveryTest::savingOrDroppingRemovesTheCopy()
     QCOMPARE(permissions(copy) & 0077, 0);
 
     // Saved by the command.
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(!QFileInfo::exists(copy));
 
     // Saved by leaving the note, even before its copy was made.

@@ -55,11 +55,11 @@ const int RenumberAndDieRegistered = testing::registerScenario("renumberAndDie",
     });
     if (step == u"deleteTab") {
         prompts.answerYes();
-        form.actions().DeleteTab2->trigger();
+        form.actions().deleteTab->trigger();
     } else if (step == u"deleteCategory") {
         form.categoryEditing().DeleteCategory(0, form.session().categoryCount());
     } else if (step == u"moveRight") {
-        form.actions().MoveRight2->trigger();
+        form.actions().moveRight->trigger();
     } else if (step == u"moveToCategory") {
         form.tabEditing().MoveTabToCategory(1);
     }
@@ -301,14 +301,14 @@ void RenumberCrashTest::deletionStoppedHalfWayIsCompletedBeforeTheNextStep()
     // The system refuses the fourth file step: the note is gone, two later ones moved.
     store::setStepHook([](int done) { return done < 3; });
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     store::setStepHook({});
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(form.session().tabList.entries, allTabs(1, 6).mid(1));
     QVERIFY(QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
 
     // The next step completes it first.
-    form.actions().MoveRight2->trigger();
+    form.actions().moveRight->trigger();
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
     QStringList expected = allTabs(1, 6).mid(1);
@@ -327,7 +327,7 @@ void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
     MainWindow &form = fx.start();
     store::setStepHook([](int done) { return done < 3; });
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     store::setStepHook({});
     QVERIFY(QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
 
@@ -338,7 +338,7 @@ void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
     typeAtEnd(form, u" typed"_s);
     fx.prompts.answerChoice(2); // the text typed goes into a tab of its own
     fx.prompts.answerText(u"typed"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QVERIFY(!form.session().note.modified);
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
@@ -360,7 +360,7 @@ void RenumberCrashTest::exchangeStoppedHalfWayIsUndone()
     writeNotebook(fx, 1, 3);
     MainWindow &form = fx.start();
     store::setStepHook([](int done) { return done < 2; });
-    form.actions().MoveRight2->trigger();
+    form.actions().moveRight->trigger();
     store::setStepHook({});
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
@@ -431,7 +431,7 @@ void RenumberCrashTest::leftoverScratchGoesIntoTheTrash()
     QCOMPARE(entry->notes.first().tabName, u"Recovered note"_s);
 
     // The tab commands work as usual afterwards.
-    form.actions().MoveRight2->trigger();
+    form.actions().moveRight->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note of c0-t0"));
 
@@ -449,7 +449,7 @@ void RenumberCrashTest::leftoverScratchFoundByTheCommandGoesIntoTheTrash()
     MainWindow &form = fx.start();
     // Put there while the program runs (another program, or a copy from elsewhere).
     fx.writeFile(store::SwapScratchFile, "left behind");
-    form.actions().MoveRight2->trigger();
+    form.actions().moveRight->trigger();
     QVERIFY(!fx.exists(store::SwapScratchFile));
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"was put into the trash"_s));
     const QList<history::TrashEntry> trash = form.noteVersions().store()->trash();
@@ -476,7 +476,7 @@ void RenumberCrashTest::leftoverScratchStaysWhenTheTrashCannotTakeIt()
     QCOMPARE(fx.readFile(store::MoveScratchFile), QByteArray("the only copy"));
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"error"_s), u"is kept as"_s));
     // Nothing renumbers over it.
-    form.actions().MoveRight2->trigger();
+    form.actions().moveRight->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note of c0-t0"));
     QCOMPARE(fx.readFile(store::MoveScratchFile), QByteArray("the only copy"));
     QCOMPARE(form.session().tabList.entries, allTabs(1, 3));

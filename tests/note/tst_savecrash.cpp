@@ -76,7 +76,7 @@ const int SaveAndHoldRegistered = testing::registerScenario("saveAndHold", [] {
     if (!waitForNote(form))
         return 1;
     typeAtEnd(form, Typed);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // The large note's text is copied a slice per turn of the event loop.
     for (;;)
         QTest::qWait(1000);
@@ -286,14 +286,14 @@ void SaveCrashTest::startRemovesOnlyWhatDeadWritersLeft()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     typeAtEnd(fx.form(), u" saved"_s);
-    fx.form().actions().Save1->trigger();
+    fx.form().actions().save->trigger();
     QTRY_VERIFY(!QFileInfo::exists(deadMap));
 
     // Another notebook, opened by Change Working folder, is cleaned the same way.
     fx.writeFile(u"other/0-0.txt"_s, "other note");
     fx.writeFile(u"other/.0-0.txt.quillmark-Zz99Zz"_s, "left");
     fx.prompts.answerFile(fx.path(u"other"_s));
-    fx.form().actions().Changeworkingfolder1->trigger();
+    fx.form().actions().changeWorkingFolder->trigger();
     QCOMPARE(fx.form().folders().working, fx.path(u"other/"_s));
     fx.form().workingFolders().waitForLeftTemporaries();
     QVERIFY(!fx.exists(u"other/.0-0.txt.quillmark-Zz99Zz"_s));

@@ -36,7 +36,7 @@ void writeNotebook(const FormFixture &fx)
 void goToCategory(MainWindow &form, int category)
 {
     while (form.position().currentCategory < category)
-        form.actions().NextCategory1->trigger();
+        form.actions().nextCategory->trigger();
 }
 
 void select(MainWindow &form, int start, int end)
@@ -139,14 +139,14 @@ void SearchTest::matchAtTheCaretIsFoundButPassedOverByNext()
     MainWindow &form = fx.start();
     select(form, 3, 3);
     moveFocusAway(form);
-    runSearch(form, form.actions().Searchthisnote1, u"cat"_s);
+    runSearch(form, form.actions().searchThisNote, u"cat"_s);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"cat"_s);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 3);
     QCOMPARE(form.focusWidget(), static_cast<QWidget *>(form.ui().memo1));
 
     // With the caret (no selection) at the same place, Search Next begins one character further.
     select(form, 3, 3);
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 7);
     QCOMPARE(form.ui().memo1->textCursor().selectionEnd(), 10);
     QVERIFY(informations(fx).isEmpty());
@@ -159,7 +159,7 @@ void SearchTest::startingPlaceIsTakenWhenTheSearchStarts()
     fx.writeFile(u"0-0.txt"_s, "cat and cat");
     MainWindow &form = fx.start();
     select(form, 0, 0);
-    openSearch(form, form.actions().Searchthisnote1, u"cat"_s);
+    openSearch(form, form.actions().searchThisNote, u"cat"_s);
     select(form, 5, 5); // moving the caret while the dialog is open does not move the start
     clickFind(form);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 0);
@@ -172,7 +172,7 @@ void SearchTest::overlappingMatchesAreFoundOneAfterTheOther()
     fx.writeFile(u"0-0.txt"_s, "aaa");
     MainWindow &form = fx.start();
     select(form, 0, 0);
-    runSearch(form, form.actions().Searchthisnote1, u"aa"_s);
+    runSearch(form, form.actions().searchThisNote, u"aa"_s);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 0);
     QCOMPARE(form.ui().memo1->textCursor().selectionEnd(), 2);
     pressF3(form);
@@ -194,7 +194,7 @@ void SearchTest::shownNoteIsSearchedWithItsUnsavedText()
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u" typed"_s);
     select(form, 0, 0);
-    runSearch(form, form.actions().SearchthisCategory1, u"typed"_s);
+    runSearch(form, form.actions().searchThisCategory, u"typed"_s);
     // Found in the editor's text, not in the file, and nothing was saved for it.
     QCOMPARE(form.position().currentTab, 0);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 12);
@@ -217,7 +217,7 @@ void SearchTest::matchInLaterCategorySavesAndSwitches()
     moveFocusAway(form);
 
     // The caret is past the match in the first note; earlier text is not searched.
-    runSearch(form, form.actions().Search2, u"needle"_s);
+    runSearch(form, form.actions().searchAllCategories, u"needle"_s);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first needle edited"));
     QCOMPARE(form.position().currentCategory, 1);
     QCOMPARE(form.position().currentTab, 1);
@@ -246,7 +246,7 @@ void SearchTest::categoryWithoutTabListCountsThreeTabs()
     fx.writeFile(u"2-3.txt"_s, "needle beyond the defaults");
     MainWindow &form = fx.start();
     QVERIFY(!fx.exists(u"tab2.tbs"_s));
-    runSearch(form, form.actions().Search2, u"needle"_s);
+    runSearch(form, form.actions().searchAllCategories, u"needle"_s);
     QCOMPARE(form.position().currentCategory, 2);
     QCOMPARE(form.position().currentTab, 2);
     QCOMPARE(form.ui().tabRow->count(), 3);
@@ -254,7 +254,7 @@ void SearchTest::categoryWithoutTabListCountsThreeTabs()
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"needle"_s);
 
     // A fourth note file of that category is not one of its tabs.
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QCOMPARE(informations(fx), QStringList{u"End of search for \"needle\""_s});
     QCOMPARE(form.position().currentTab, 2);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 23);
@@ -309,7 +309,7 @@ void SearchTest::endOfSearchKeepsNoteAndSelection()
     QVERIFY(!form.note().modified);
 
     // Search Next keeps the mode and ends with the same message.
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QCOMPARE(informations(fx), (QStringList{message, message}));
     QCOMPARE(placeOf(form).start, 2);
     QCOMPARE(placeOf(form).end, 6);
@@ -338,12 +338,12 @@ void SearchTest::matchCaseAndWholeWord()
     fx.writeFile(u"0-0.txt"_s, "concat Cat cats CAT cat_x cat");
     MainWindow &form = fx.start();
     select(form, 0, 0);
-    runSearch(form, form.actions().Searchthisnote1, u"cat"_s, matchCase, wholeWord);
+    runSearch(form, form.actions().searchThisNote, u"cat"_s, matchCase, wholeWord);
     QList<int> seen;
     while (informations(fx).isEmpty() && seen.size() <= found.size()) {
         seen << form.ui().memo1->textCursor().selectionStart();
         QCOMPARE(form.ui().memo1->textCursor().selectedText().size(), 3);
-        form.actions().SearchNext1->trigger();
+        form.actions().searchNext->trigger();
     }
     QCOMPARE(seen, found);
     QCOMPARE(informations(fx), QStringList{u"End of search for \"cat\"\nin this Note"_s});
@@ -360,7 +360,7 @@ void SearchTest::linkedNoteIsSearchedInItsTarget()
     fx.writeFile(u"needle.txt"_s, "far, far away: needle");
     fx.writeFile(u"0-1.txt"_s, "#FILELINK=needle.txt");
     MainWindow &form = fx.start();
-    runSearch(form, form.actions().SearchthisCategory1, u"needle"_s);
+    runSearch(form, form.actions().searchThisCategory, u"needle"_s);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.note().kind, NoteKind::Linked);
     QCOMPARE(form.ui().memo1->noteText(), u"far, far away: needle"_s);
@@ -377,7 +377,7 @@ void SearchTest::lockedNoteIsSearchedAsStored()
         cipher::lock("needle inside", cipher::makeKey(cipher::codesOf(u"word"_s), cipher::CipherConstants{}));
     fx.writeFile(u"0-1.txt"_s, locked);
     MainWindow &form = fx.start();
-    runSearch(form, form.actions().SearchthisCategory1, u"needle"_s);
+    runSearch(form, form.actions().searchThisCategory, u"needle"_s);
     // Passing over a locked note neither asks for the key word nor finds its deciphered text.
     QVERIFY(fx.prompts.askedOfKind(u"maskedInput"_s).isEmpty());
     QCOMPARE(informations(fx), QStringList{u"End of search for \"needle\" \nin this category"_s});
@@ -394,20 +394,20 @@ void SearchTest::regularExpressionSelectsEachMatchWhole()
     MainWindow &form = fx.start();
     select(form, 0, 0);
     // Off by default: the same text is looked for as it stands, and is not there.
-    openSearch(form, form.actions().SearchthisCategory1, u"[0-9]+"_s);
+    openSearch(form, form.actions().searchThisCategory, u"[0-9]+"_s);
     QVERIFY(!form.searches().dialog().RegularExpression->isChecked());
     clickFind(form);
     QCOMPARE(informations(fx), QStringList{u"End of search for \"[0-9]+\" \nin this category"_s});
 
     select(form, 0, 0);
-    openSearch(form, form.actions().SearchthisCategory1, u"[0-9]+"_s);
+    openSearch(form, form.actions().searchThisCategory, u"[0-9]+"_s);
     form.searches().dialog().RegularExpression->setChecked(true);
     clickFind(form);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"12"_s);
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"3456"_s);
     // The next match is in a later tab: the note is switched and the match selected.
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QCOMPARE(form.position().currentTab, 2);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"7"_s);
     QCOMPARE(informations(fx).size(), 1);
@@ -419,7 +419,7 @@ void SearchTest::badPatternIsReportedAndNothingSearched()
     fx.writeFile(u"0-0.txt"_s, "a(b");
     MainWindow &form = fx.start();
     select(form, 0, 0);
-    openSearch(form, form.actions().Searchthisnote1, u"a(b"_s);
+    openSearch(form, form.actions().searchThisNote, u"a(b"_s);
     FindDialog &dialog = form.searches().dialog();
     QVERIFY(dialog.PatternError->isHidden()); // plain text: nothing wrong with it
     dialog.RegularExpression->setChecked(true);
@@ -433,7 +433,7 @@ void SearchTest::badPatternIsReportedAndNothingSearched()
     QVERIFY(fx.prompts.asked().isEmpty());
     // Search Next brings the dialog back rather than searching.
     dialog.hide();
-    form.actions().SearchNext1->trigger();
+    form.actions().searchNext->trigger();
     QVERIFY(dialog.isVisible());
     QVERIFY(!form.ui().memo1->textCursor().hasSelection());
     // Corrected, the pattern searches again; the same text as plain text is found too.

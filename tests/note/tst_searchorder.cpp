@@ -99,9 +99,9 @@ void SearchOrderTest::firstMatchInOrderIsSelected()
     cursor.setPosition(caret);
     editor->setTextCursor(cursor);
 
-    QAction *start = command == u"all"_s        ? form.actions().Search2
-                     : command == u"category"_s ? form.actions().SearchthisCategory1
-                                                : form.actions().Searchthisnote1;
+    QAction *start = command == u"all"_s        ? form.actions().searchAllCategories
+                     : command == u"category"_s ? form.actions().searchThisCategory
+                                                : form.actions().searchThisNote;
     start->trigger();
     FindDialog &dialog = form.searches().dialog();
     dialog.TextEdit->setText(searchorder::Word);

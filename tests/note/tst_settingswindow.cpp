@@ -123,8 +123,8 @@ void SettingsWindowTest::firstStartShowsTheDefaults()
     QVERIFY(ui.ListBoxSubTabs->isVisible());
     QCOMPARE(ui.ListBoxSubTabs->width(), 70);
     QCOMPARE(ui.ListBoxSubTabs->palette().color(QPalette::Base), QColor(255, 255, 246));
-    QVERIFY(!form.actions().LockTabsPosition1->isChecked());
-    QVERIFY(!form.actions().LockText1->isChecked());
+    QVERIFY(!form.actions().lockTabsPosition->isChecked());
+    QVERIFY(!form.actions().lockText->isChecked());
     QVERIFY(fx.prompts.asked().isEmpty());
 }
 
@@ -213,8 +213,8 @@ void SettingsWindowTest::exitWritesEveryGroupFromTheWindow()
     form.resize(700, 500);
     QTRY_COMPARE(form.pos(), QPoint(200, 150));
     QTRY_COMPARE(form.size(), QSize(700, 500));
-    form.actions().LockText1->trigger();
-    form.actions().LockTabsPosition1->trigger();
+    form.actions().lockText->trigger();
+    form.actions().lockTabsPosition->trigger();
     fx.close();
 
     const struct
@@ -263,11 +263,11 @@ void SettingsWindowTest::exitWritesEveryGroupFromTheWindow()
     MainWindow &again = fx.start();
     QCOMPARE(again.pos(), QPoint(200, 150));
     QCOMPARE(again.size(), QSize(700, 500));
-    QVERIFY(again.actions().LockText1->isChecked());
+    QVERIFY(again.actions().lockText->isChecked());
     QVERIFY(again.ui().memo1->isReadOnly());
-    QVERIFY(again.actions().LockTabsPosition1->isChecked());
-    QVERIFY(!again.actions().AddNewTab2->isEnabled());
-    QVERIFY(!again.actions().MoveRight2->isEnabled());
+    QVERIFY(again.actions().lockTabsPosition->isChecked());
+    QVERIFY(!again.actions().newTab->isEnabled());
+    QVERIFY(!again.actions().moveRight->isEnabled());
 }
 
 void SettingsWindowTest::windowFromBadPlacesOpensOnTheScreen_data()
@@ -339,7 +339,7 @@ void SettingsWindowTest::lockTextAtStartTakesNoTyping()
     fx.writeSettings(u"[Pennard\\Options]\nLockText=1\n"_s);
     fx.writeFile(u"0-0.txt"_s, "fixed");
     MainWindow &form = fx.start();
-    QVERIFY(form.actions().LockText1->isChecked());
+    QVERIFY(form.actions().lockText->isChecked());
     QVERIFY(form.ui().memo1->isReadOnly());
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u"more\n"_s);
@@ -348,7 +348,7 @@ void SettingsWindowTest::lockTextAtStartTakesNoTyping()
     QVERIFY(!form.note().modified);
     QCOMPARE(form.ui().panels[2]->text(), QString());
     // Other notes are locked too.
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     typeText(form.ui().memo1, u"x"_s);
     QVERIFY(!form.note().modified);
     fx.close();
@@ -363,14 +363,14 @@ void SettingsWindowTest::commandsChangeTheSettingsAtOnce()
     fx.writeFile(u"0-0.txt"_s, "text");
     MainWindow &form = fx.start();
     Actions &a = form.actions();
-    a.LockText1->trigger();
+    a.lockText->trigger();
     QVERIFY(form.held().LockText);
     QVERIFY(form.ui().memo1->isReadOnly());
-    a.LockTabsPosition1->trigger();
+    a.lockTabsPosition->trigger();
     QVERIFY(form.held().LockTabs);
-    for (QAction *command : {a.AddNewTab2, a.RenameTab2, a.DeleteTab2, a.MoveLeft2, a.MoveRight2})
+    for (QAction *command : {a.newTab, a.renameTab, a.deleteTab, a.moveLeft, a.moveRight})
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
-    a.LockText1->trigger();
+    a.lockText->trigger();
     QVERIFY(!form.held().LockText);
     QVERIFY(!form.ui().memo1->isReadOnly());
     fx.close();

@@ -119,8 +119,8 @@ void ShownLimitsTest::noteOverTheLimitIsToldAndNeverWritten()
     case Leave::Close:
         break;
     case Leave::TableToggle:
-        form.actions().ShowInTableForm1->trigger();
-        form.actions().ShowInTableForm1->trigger();
+        form.actions().showNoteAsTable->trigger();
+        form.actions().showNoteAsTable->trigger();
         clickTab(form, 0);
         break;
     }
@@ -217,7 +217,7 @@ void ShownLimitsTest::openedFileOverTheLimitsAddsNoTab()
     fx.writeFile(u"outside/big.txt"_s, bytes);
     MainWindow &form = fx.start();
     fx.prompts.answerFile(fx.path(u"outside/big.txt"_s));
-    form.actions().LoadTabFromFile1->trigger();
+    form.actions().open->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().text.contains(said), qPrintable(errors.first().text));
@@ -252,7 +252,7 @@ void ShownLimitsTest::tableTooLargeStaysText()
     clickTab(form, 1);
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(gridShown(form), fits);
-    QCOMPARE(form.actions().ShowInTableForm1->isChecked(), fits);
+    QCOMPARE(form.actions().showNoteAsTable->isChecked(), fits);
     if (!fits) {
         QCOMPARE(errors.size(), 1);
         const QString &text = errors.first().text;
@@ -280,10 +280,10 @@ void ShownLimitsTest::tableToggleRefusesTooLargeTable()
     fx.writeFile(u"0-0.txt"_s, note);
     fx.writeFile(u"0-1.txt"_s, "other note");
     MainWindow &form = fx.start();
-    form.actions().ShowInTableForm1->trigger();
+    form.actions().showNoteAsTable->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(!gridShown(form));
-    QVERIFY(!form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(!form.actions().showNoteAsTable->isChecked());
     QVERIFY(form.ui().memo1->isVisible());
     // Still a text note: it can be edited and saved as text.
     typeAtEnd(form, u"more"_s);

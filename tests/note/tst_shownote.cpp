@@ -131,7 +131,7 @@ void ShowNoteTest::utf8NoteStaysUtf8()
     fx.writeFile(u"0-0.txt"_s, u"\uFEFFgrüße\r\n"_s.toUtf8());
     MainWindow &form = fx.start();
     typeAtEnd(form, u"x"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), u"\uFEFFgrüße\r\nx"_s.toUtf8());
 }
 
@@ -171,13 +171,13 @@ void ShowNoteTest::failedSaveKeepsTheTextAndTheNote()
     QCOMPARE(form.ui().memo1->noteText(), u"before after"_s);
     QVERIFY(form.note().modified);
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
-    form.actions().NextCategory1->trigger();
-    form.actions().NextTab1->trigger();
+    form.actions().nextCategory->trigger();
+    form.actions().nextTab->trigger();
     QCOMPARE(form.position().currentTab, 0);
 
     // Once the file can be written again, the next save succeeds with the whole text.
     QVERIFY(QDir(fx.path(u"0-0.txt"_s)).removeRecursively());
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("before after"));
 
@@ -210,7 +210,7 @@ void ShowNoteTest::fullDiskKeepsTheTextAndTheOldFile()
     typeAtEnd(form, u"typed while the disk fills"_s);
     QVERIFY(disk.fill(u"filler"_s));
 
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     const QString note = fx.path(u"notes1/0-0.txt"_s);
     const auto aboutTheNote = std::find_if(errors.begin(), errors.end(), [&](const auto &e) {
@@ -229,7 +229,7 @@ void ShowNoteTest::fullDiskKeepsTheTextAndTheOldFile()
 
     // Once there is room again, leaving the note writes all of it.
     QVERIFY(QFile::remove(fx.path(u"notes1/filler"_s)));
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"notes1/0-0.txt"_s), old + "typed while the disk fills");
     fx.close();
@@ -251,7 +251,7 @@ void ShowNoteTest::largeNoteRoundTripsExactly()
     QVERIFY(waitForNote(form));
     form.ui().memo1->moveCursor(QTextCursor::Start);
     typeText(form.ui().memo1, u"x"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // The Save command writes a large note away from the window.
     QTRY_VERIFY_WITH_TIMEOUT(!form.lifecycle().saveInFlight(), 60000);
     QVERIFY(!form.note().modified);
@@ -372,12 +372,12 @@ void ShowNoteTest::tableNoteIsShownInTheGrid()
     MainWindow &form = fx.start();
     QCOMPARE(form.note().kind, NoteKind::Table);
     QCOMPARE(form.ui().panels[4]->text(), u"TABLE NOTE"_s);
-    QVERIFY(form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(form.actions().showNoteAsTable->isChecked());
     QVERIFY(form.note().lockedOrigin == false);
     QCOMPARE(form.ui().viewingPanel->currentWidget(), static_cast<QWidget *>(form.ui().TableStringGrid1));
     clickTab(form, 1);
     QCOMPARE(form.note().kind, NoteKind::Simple);
-    QVERIFY(!form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(!form.actions().showNoteAsTable->isChecked());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("a\r\nb\r\n"));
 }
@@ -387,13 +387,13 @@ void ShowNoteTest::lockTextTakesNoTyping()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "fixed");
     MainWindow &form = fx.start();
-    form.actions().LockText1->trigger();
-    QVERIFY(form.actions().LockText1->isChecked());
+    form.actions().lockText->trigger();
+    QVERIFY(form.actions().lockText->isChecked());
     QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"more"_s);
     QCOMPARE(form.ui().memo1->noteText(), u"fixed"_s);
     QVERIFY(!form.note().modified);
-    form.actions().LockText1->trigger();
+    form.actions().lockText->trigger();
     QVERIFY(!form.ui().memo1->isReadOnly());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("fixed"));
@@ -403,12 +403,12 @@ void ShowNoteTest::saveCommandWritesAndDisablesItself()
 {
     FormFixture fx;
     MainWindow &form = fx.start();
-    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.actions().save->isEnabled());
     typeText(form.ui().memo1, u"saved by hand"_s);
-    QVERIFY(form.actions().Save1->isEnabled());
-    form.actions().Save1->trigger();
+    QVERIFY(form.actions().save->isEnabled());
+    form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("saved by hand"));
-    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.actions().save->isEnabled());
     QVERIFY(!form.note().modified);
     QVERIFY(form.ui().panels[2]->text().isEmpty());
 }

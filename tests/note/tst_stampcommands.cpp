@@ -91,7 +91,7 @@ void StampCommandsTest::stampReplacesTheFocusedCell()
     pin(form);
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->setCurrentIndex(grid->model()->index(0, 0));
-    form.actions().TimeStamp1->trigger();
+    form.actions().timeStamp->trigger();
     QCOMPARE(grid->tableModel()->grid().cell(0, 1), u"14:05 "_s);
     QVERIFY(form.note().modified);
 }
@@ -107,7 +107,7 @@ void StampCommandsTest::calendarByDays()
     typeAtEnd(form, u" edited"_s);
     fx.prompts.answerText(u"2/2000"_s);
     fx.prompts.answerText(u"Feb 2000 "_s);
-    form.actions().AddaTableasMonthCalendar1->trigger();
+    form.actions().addMonthlyCalendar->trigger();
     const auto inputs = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(inputs[0].caption, u"Calendar"_s);
     QCOMPARE(inputs[0].text, u"Enter the month/year"_s);
@@ -122,7 +122,7 @@ void StampCommandsTest::calendarByDays()
     QCOMPARE(grid.cell(0, 0), u"day "_s);
     QCOMPARE(grid.cell(1, 0), u"Notes for month February  2000"_s);
     QCOMPARE(grid.cell(0, 29), u"Tue,29 Feb 2000 "_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     QStringList lines{u"day "_s, u"Notes for month February  2000"_s};
     const char *days[] = {"Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "Mon"};
     for (int d = 1; d <= 29; ++d)
@@ -139,7 +139,7 @@ void StampCommandsTest::calendarByWeeks()
     pin(form);
     fx.prompts.answerText(u"4/2001"_s);
     fx.prompts.answerText(u"April"_s);
-    form.actions().AddaMonthlyCalendarindex2nd1->trigger();
+    form.actions().addMonthlyCalendarIndex->trigger();
     const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
     QCOMPARE(grid.cell(0, 0), u"April ,2001 "_s);
     QCOMPARE(grid.cell(1, 0), u"Sun"_s);
@@ -151,7 +151,7 @@ void StampCommandsTest::calendarByWeeks()
     QCOMPARE(grid.cell(0, 2), QString()); // the empty row between weeks
     QCOMPARE(grid.cell(1, 3), u"8  "_s);
     QVERIFY(form.note().modified);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     const QByteArray saved = fx.readFile(u"0-%1.txt"_s.arg(form.position().currentTab));
     const QStringList firstWeeks{
         u"April ,2001 "_s, u"Sun"_s,        u"Mon"_s,  u"Tue"_s,        u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s,
@@ -173,14 +173,14 @@ void StampCommandsTest::calendarAnswers()
     // No "/": asked again. A month that is none: said, and nothing made.
     fx.prompts.answerText(u"3-2001"_s);
     fx.prompts.answerText(u"13/2001"_s);
-    form.actions().AddaTableasMonthCalendar1->trigger();
+    form.actions().addMonthlyCalendar->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).size(), 2);
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(form.tabList().entries, tabsBefore);
     // Cancel at the tab name makes nothing either.
     fx.prompts.answerText(u"3/"_s);
     fx.prompts.cancelText();
-    form.actions().AddaTableasMonthCalendar1->trigger();
+    form.actions().addMonthlyCalendar->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).last().value, u"Mar 1998 "_s);
     QCOMPARE(form.tabList().entries, tabsBefore);
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -217,7 +217,7 @@ void StampCommandsTest::dialHandsTheNumberToTheDesktop()
     cursor.setPosition(5);
     cursor.setPosition(5 + int(text.size()), QTextCursor::KeepAnchor);
     form.ui().memo1->setTextCursor(cursor);
-    form.actions().CallPhone1->trigger();
+    form.actions().callPhone->trigger();
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(fx.prompts.openedTargets()[0].toEncoded(), address);
     QVERIFY(fx.prompts.openedTargets()[0].isValid());
@@ -241,7 +241,7 @@ void StampCommandsTest::dialTakesTheFocusedCellInTableView()
     form.ui().memo1->selectAll(); // the text behind the grid does not count
     TableGrid *grid = form.ui().TableStringGrid1;
     grid->setCurrentIndex(grid->model()->index(0, 1));
-    form.actions().CallPhone1->trigger();
+    form.actions().callPhone->trigger();
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(fx.prompts.openedTargets()[0].toEncoded(), QByteArray("tel:*31%230123"));
     ini::IniFile file(PhoneDial::dialerFile());
@@ -282,7 +282,7 @@ void StampCommandsTest::dialRefusesWhatIsNoNumber()
     MainWindow &form = fx.start();
     if (!text.isEmpty())
         form.ui().memo1->selectAll();
-    form.actions().CallPhone1->trigger();
+    form.actions().callPhone->trigger();
     const auto asked = fx.prompts.askedOfKind(u"information"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text, message);

@@ -95,8 +95,8 @@ void StartupTest::closingSavesNoteThenSettingsAndNextStartReturns()
     form.ui().Categories->setCurrentIndex(1);
     emit form.ui().Categories->activated(1);
     QCOMPARE(form.position().currentCategory, 1);
-    form.actions().NextTab1->trigger();
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
+    form.actions().nextTab->trigger();
     QCOMPARE(form.position().currentTab, 2);
     typeText(form.ui().memo1, u"last words"_s);
     fx.close();
@@ -195,7 +195,7 @@ void StartupTest::commandsNotBuiltAreDisabled()
     // Asking to enable one of them changes nothing.
     form.commands().setEnabled(notBuilt.first(), true);
     QVERIFY(!notBuilt.first()->isEnabled());
-    QVERIFY(form.actions().NextTab1->isEnabled());
+    QVERIFY(form.actions().nextTab->isEnabled());
 }
 
 void StartupTest::tabRowMenuUsesTheMenuCaptions()
@@ -218,7 +218,7 @@ void StartupTest::helpOpensTheHelpFileWithTheDesktop()
     FormFixture fx;
     fx.writeFile(u"quillmark-help.html"_s, "<html>help</html>");
     MainWindow &form = fx.start();
-    form.actions().Help3->trigger();
+    form.actions().help->trigger();
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(fx.prompts.openedTargets().first(), QUrl::fromLocalFile(fx.path(u"quillmark-help.html"_s)));
 }
@@ -228,7 +228,7 @@ void StartupTest::exitEndsThroughTheOrderlyEnd()
     FormFixture fx;
     MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"bye"_s);
-    form.actions().Exit2->trigger();
+    form.actions().exit->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("bye"));
     QVERIFY(QFile::exists(fx.settingsFile()));
 }
@@ -237,8 +237,8 @@ void StartupTest::aboutBoxShowsTheVersionAndLicenceAndClosesOnAClick()
 {
     FormFixture fx;
     MainWindow &form = fx.start();
-    QVERIFY(form.actions().about2->isEnabled());
-    form.actions().about2->trigger();
+    QVERIFY(form.actions().about->isEnabled());
+    form.actions().about->trigger();
     TAboutBox &about = form.aboutBox();
     QVERIFY(about.isVisible());
     auto *version = about.findChild<QLabel *>(u"VersionLine"_s);

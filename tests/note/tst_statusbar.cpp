@@ -94,7 +94,7 @@ void StatusBarTest::sizePanelFollowsOpenedAndDroppedFiles()
     QCOMPARE(panel(form, 1), u"Lines:   1   Chars:   6"_s);
     if (brought == Brought::Open) {
         fx.prompts.answerFile(path);
-        form.actions().LoadTabFromFile1->trigger();
+        form.actions().open->trigger();
     } else {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -159,19 +159,19 @@ void StatusBarTest::selectionSwitchesCopyAndCut()
     Actions &a = form.actions();
     NoteEditor *editor = form.ui().memo1;
     QTest::keyClick(editor, Qt::Key_Right);
-    QVERIFY(!a.Copy1->isEnabled());
-    QVERIFY(!a.cut1->isEnabled());
+    QVERIFY(!a.copy->isEnabled());
+    QVERIFY(!a.cut->isEnabled());
     QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
-    QVERIFY(a.Copy1->isEnabled());
-    QVERIFY(a.cut1->isEnabled());
+    QVERIFY(a.copy->isEnabled());
+    QVERIFY(a.cut->isEnabled());
     QCOMPARE(panel(form, 0), u"    1  :   3"_s);
     QTest::keyClick(editor, Qt::Key_Left);
-    QVERIFY(!a.Copy1->isEnabled());
-    QVERIFY(!a.cut1->isEnabled());
+    QVERIFY(!a.copy->isEnabled());
+    QVERIFY(!a.cut->isEnabled());
     // Selecting by mouse or by command counts the same.
-    a.SelectAll1->trigger();
-    QVERIFY(a.Copy1->isEnabled());
-    QVERIFY(a.cut1->isEnabled());
+    a.selectAll->trigger();
+    QVERIFY(a.copy->isEnabled());
+    QVERIFY(a.cut->isEnabled());
 }
 
 void StatusBarTest::switchedOffPanelsAndCommandsStayAsTheyWere()
@@ -184,17 +184,17 @@ void StatusBarTest::switchedOffPanelsAndCommandsStayAsTheyWere()
     NoteEditor *editor = form.ui().memo1;
     const QString cursorBefore = panel(form, 0);
     const QString sizeBefore = panel(form, 1);
-    const bool copyBefore = a.Copy1->isEnabled();
-    const bool cutBefore = a.cut1->isEnabled();
+    const bool copyBefore = a.copy->isEnabled();
+    const bool cutBefore = a.cut->isEnabled();
 
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
     QVERIFY(editor->textCursor().hasSelection());
-    QCOMPARE(a.Copy1->isEnabled(), copyBefore);
-    QCOMPARE(a.cut1->isEnabled(), cutBefore);
+    QCOMPARE(a.copy->isEnabled(), copyBefore);
+    QCOMPARE(a.cut->isEnabled(), cutBefore);
     QTest::keyClick(editor, Qt::Key_Left);
-    QCOMPARE(a.Copy1->isEnabled(), copyBefore);
-    QCOMPARE(a.cut1->isEnabled(), cutBefore);
+    QCOMPARE(a.copy->isEnabled(), copyBefore);
+    QCOMPARE(a.cut->isEnabled(), cutBefore);
     typeText(editor, u"more"_s);
     QCOMPARE(panel(form, 0), cursorBefore);
     QCOMPARE(panel(form, 1), sizeBefore);
@@ -236,14 +236,14 @@ void StatusBarTest::modifiedPanelFollowsTypingAndSaving()
     MainWindow &form = fx.start();
     activate(form);
     QCOMPARE(panel(form, 2), QString());
-    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.actions().save->isEnabled());
     typeText(form.ui().memo1, u"new"_s);
     QCOMPARE(panel(form, 2), u"Modified"_s);
-    QVERIFY(form.actions().Save1->isEnabled());
+    QVERIFY(form.actions().save->isEnabled());
     QTest::keyClick(form.ui().memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("new"));
     QCOMPARE(panel(form, 2), QString());
-    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.actions().save->isEnabled());
     // Moving the cursor is no change.
     QTest::keyClick(form.ui().memo1, Qt::Key_Left);
     QCOMPARE(panel(form, 2), QString());

@@ -55,7 +55,7 @@ void clickEntry(MainWindow &form, int row)
 // Saves the note and compares the list with the one the saved file gives.
 void verifyListMatchesTheSavedNote(FormFixture &fx, MainWindow &form)
 {
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     // A large note is written away from the window.
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QString text = QString::fromUtf8(fx.readFile(u"0-0.txt"_s));
@@ -155,20 +155,20 @@ void SubTabEditingTest::selectCutAndCopy()
     const QStringList before = entries(form);
 
     clickEntry(form, entry);
-    QVERIFY(a.SelectSubTab->isEnabled() && a.CutSubTab->isEnabled() && a.CopySubTab->isEnabled());
-    a.SelectSubTab->trigger();
+    QVERIFY(a.selectSubTab->isEnabled() && a.cutSubTab->isEnabled() && a.copySubTab->isEnabled());
+    a.selectSubTab->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText(),
              QString(subTabText).replace(u'\n', QChar::ParagraphSeparator));
     QVERIFY(!form.note().modified);
 
     form.ui().memo1->moveCursor(QTextCursor::Start);
-    a.CopySubTab->trigger();
+    a.copySubTab->trigger();
     QCOMPARE(clipboard()->text(), subTabText);
     QCOMPARE(entries(form), before);
     QVERIFY(!form.note().modified);
 
     clipboard()->clear();
-    a.CutSubTab->trigger();
+    a.cutSubTab->trigger();
     QCOMPARE(clipboard()->text(), subTabText);
     QCOMPARE(noteText(form), QString(ThreeSubTabs).remove(subTabText));
     QVERIFY(form.note().modified);
@@ -203,14 +203,14 @@ void SubTabEditingTest::pasteBeforeTheFirstSubTab()
     MainWindow &form = fx.start();
     clipboard()->setText(clip);
     clickEntry(form, 1);
-    QVERIFY(form.actions().PasteBeforeSubTab->isEnabled());
-    form.actions().PasteBeforeSubTab->trigger();
+    QVERIFY(form.actions().pasteBeforeSubTab->isEnabled());
+    form.actions().pasteBeforeSubTab->trigger();
     QCOMPARE(noteText(form), expected);
     QCOMPARE(entries(form), list);
     QVERIFY(form.note().modified);
     verifyListMatchesTheSavedNote(fx, form);
     // One Undo takes the whole paste back.
-    form.actions().Undo1->trigger();
+    form.actions().undo->trigger();
     QCOMPARE(noteText(form), ThreeSubTabs);
 }
 
@@ -236,7 +236,7 @@ void SubTabEditingTest::pasteAsSubTabAtTheEnd()
     fx.writeFile(u"0-0.txt"_s, crlf(text));
     MainWindow &form = fx.start();
     clipboard()->setText(clip);
-    form.actions().PasteSpecial->trigger();
+    form.actions().pasteAsSubTabAtEnd->trigger();
     QCOMPARE(noteText(form), expected);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"Grocerie"_s, u"[BOTTOM]"_s}));
     verifyListMatchesTheSavedNote(fx, form);
@@ -262,7 +262,7 @@ void SubTabEditingTest::pasteAsSubTabAtTheTop()
     fx.writeFile(u"0-0.txt"_s, crlf(u"intro\n"_s + Sep + u"\nOld"_s));
     MainWindow &form = fx.start();
     clipboard()->setText(clip);
-    form.actions().PasteSpecialUp->trigger();
+    form.actions().pasteAsSubTabAtTop->trigger();
     QCOMPARE(noteText(form), expected);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"Grocerie"_s, u"Old"_s, u"[BOTTOM]"_s}));
     verifyListMatchesTheSavedNote(fx, form);
@@ -276,8 +276,8 @@ void SubTabEditingTest::listCommandsFollowTheClickedEntry()
     MainWindow &form = fx.start();
     const Actions &a = form.actions();
     const auto enabled = [&] {
-        return QList<bool>{a.SelectSubTab->isEnabled(), a.CutSubTab->isEnabled(), a.CopySubTab->isEnabled(),
-                           a.PasteBeforeSubTab->isEnabled()};
+        return QList<bool>{a.selectSubTab->isEnabled(), a.cutSubTab->isEnabled(), a.copySubTab->isEnabled(),
+                           a.pasteBeforeSubTab->isEnabled()};
     };
     QCOMPARE(enabled(), (QList<bool>{false, false, false, false})); // nothing clicked yet
     clickEntry(form, 0);
@@ -292,7 +292,7 @@ void SubTabEditingTest::listCommandsFollowTheClickedEntry()
     QCOMPARE(enabled(), (QList<bool>{true, true, true, true}));
     if (QWidget *menu = QApplication::activePopupWidget())
         menu->close();
-    a.CopySubTab->trigger();
+    a.copySubTab->trigger();
     QCOMPARE(clipboard()->text(), Sep + u"\nAlpha section\na1\n"_s);
 }
 
@@ -307,17 +307,17 @@ void SubTabEditingTest::commandOnAnEntryTheTextNoLongerHas()
     form.ui().memo1->setPlainText(edited);
     QCOMPARE(form.ui().ListBoxSubTabs->count(), 5);
     clickEntry(form, 3);
-    form.actions().CutSubTab->trigger();
-    form.actions().SelectSubTab->trigger();
+    form.actions().cutSubTab->trigger();
+    form.actions().selectSubTab->trigger();
     QCOMPARE(noteText(form), edited);
     clipboard()->setText(u"new"_s);
-    form.actions().PasteBeforeSubTab->trigger();
+    form.actions().pasteBeforeSubTab->trigger();
     QCOMPARE(noteText(form), edited);
     // A command that does change the text puts the list in step with it.
     clickEntry(form, 2);
-    form.actions().CopySubTab->trigger();
+    form.actions().copySubTab->trigger();
     clickEntry(form, 1);
-    form.actions().PasteBeforeSubTab->trigger();
+    form.actions().pasteBeforeSubTab->trigger();
     verifyListMatchesTheSavedNote(fx, form);
 }
 
@@ -333,13 +333,13 @@ void SubTabEditingTest::tableViewPasteOnBottom()
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"apple"_s, u"pear"_s, u"plum"_s, u"[BOTTOM]"_s}));
     // The commands that write SubTabs into the text have no table form.
-    for (QAction *command : {form.actions().CreateSubTab1, form.actions().InsertPageBreak1, form.actions().PasteSpecial,
-                             form.actions().PasteSpecialUp})
+    for (QAction *command : {form.actions().createSubTab, form.actions().tabRowCreateSubTab, form.actions().pasteAsSubTabAtEnd,
+                             form.actions().pasteAsSubTabAtTop})
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
     clickEntry(form, 2);
-    form.actions().CopySubTab->trigger();
+    form.actions().copySubTab->trigger();
     clickEntry(form, 4);
-    form.actions().PasteBeforeSubTab->trigger();
+    form.actions().pasteBeforeSubTab->trigger();
     QCOMPARE(grid.rowCount(), 6);
     QCOMPARE(grid.cell(0, 4), u"pear"_s);
     QCOMPARE(grid.cell(1, 4), u"2"_s);
@@ -350,7 +350,7 @@ void SubTabEditingTest::tableViewPasteOnBottom()
 
     // Cut on an entry takes its row, and its entry.
     clickEntry(form, 1);
-    form.actions().CutSubTab->trigger();
+    form.actions().cutSubTab->trigger();
     QCOMPARE(grid.cell(0, 1), u"pear"_s);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"pear"_s, u"plum"_s, u"pear"_s, u"[BOTTOM]"_s}));
     verifyListMatchesTheSavedNote(fx, form);
@@ -367,7 +367,7 @@ void SubTabEditingTest::severalMegabytesPasteAsOneSubTab()
     while (big.size() < 3 * 1024 * 1024)
         big += line;
     clipboard()->setText(big);
-    form.actions().PasteSpecial->trigger();
+    form.actions().pasteAsSubTabAtEnd->trigger();
     QCOMPARE(noteText(form).size(), 6 + Sep.size() + 1 + big.size() + 1);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"Big titl"_s, u"[BOTTOM]"_s}));
     verifyListMatchesTheSavedNote(fx, form);

@@ -139,12 +139,12 @@ void SubTabsTest::marksNeverReachTheFileOrTheUndoHistory()
     MainWindow &form = fx.start();
     QVERIFY(!form.note().modified);
     QVERIFY(!form.ui().memo1->document()->isUndoAvailable());
-    form.actions().Undo1->trigger();
+    form.actions().undo->trigger();
     const int title = form.ui().memo1->document()->findBlockByNumber(1).position();
     QCOMPARE(formatAt(form, title).foreground().color(), QColor(255, 0, 0));
     QVERIFY(!form.note().modified);
-    form.actions().NextTab1->trigger();
-    form.actions().PrevTab1->trigger();
+    form.actions().nextTab->trigger();
+    form.actions().prevTab->trigger();
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), text);
 }

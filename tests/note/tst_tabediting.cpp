@@ -86,7 +86,7 @@ void TabEditingTest::newTabProposesTheNextNumberAndShowsAnEmptyNote()
     MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"first"_s);
     fx.prompts.answerText(u"Fresh"_s);
-    form.actions().AddNewTab2->trigger();
+    form.actions().newTab->trigger();
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, u"Add New Tab"_s);
@@ -106,7 +106,7 @@ void TabEditingTest::cancelledNewTabChangesNothing()
     FormFixture fx;
     MainWindow &form = fx.start();
     fx.prompts.cancelText();
-    form.actions().AddNewTab2->trigger();
+    form.actions().newTab->trigger();
     QCOMPARE(form.ui().tabRow->count(), 3);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("note1\r\nnote2\r\n...\r\n"));
 }
@@ -118,7 +118,7 @@ void TabEditingTest::renameChangesOnlyTheTabList()
     fx.writeFile(u"0-0.txt"_s, "a\r\nb");
     MainWindow &form = fx.start();
     fx.prompts.answerText(u"Prices"_s);
-    form.actions().RenameTab2->trigger();
+    form.actions().renameTab->trigger();
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked[0].caption, u"Rename The Current Tab"_s);
     QCOMPARE(asked[0].text, u"Enter the new name"_s);
@@ -151,7 +151,7 @@ void TabEditingTest::deleteMiddleTabRenumbersNotesAndPositions()
     MainWindow &form = fx.start();
     goToTab(form, 1);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"yesCancel"_s).first().text, u"Delete tab <t1>\n DELETES NOTES IN TAB"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("t0\r\nt2\r\nt3\r\n"));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("zero"));
@@ -174,11 +174,11 @@ void TabEditingTest::deleteLastTabShowsTheNewLast()
     MainWindow &form = fx.start();
     goToTab(form, 3);
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(form.position().currentTab, 2);
     QCOMPARE(form.ui().memo1->noteText(), u"two"_s);
     QVERIFY(!fx.exists(u"0-3.txt"_s));
-    QVERIFY(!form.actions().MoveRight2->isEnabled());
+    QVERIFY(!form.actions().moveRight->isEnabled());
 }
 
 void TabEditingTest::deleteOnlyTabKeepsOneEmptyTab()
@@ -189,7 +189,7 @@ void TabEditingTest::deleteOnlyTabKeepsOneEmptyTab()
     MainWindow &form = fx.start();
     fx.prompts.answerYes();
     fx.prompts.answerText(u"renamed"_s);
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, u"Enter the name of the first Tab "_s);
@@ -208,7 +208,7 @@ void TabEditingTest::cancelledDeleteChangesNothing()
     writeFourTabs(fx);
     MainWindow &form = fx.start();
     fx.prompts.answerNo();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     QCOMPARE(form.ui().tabRow->count(), 4);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("zero"));
 }
@@ -219,8 +219,8 @@ void TabEditingTest::moveRightExchangesNotesAndKeepsTheCursor()
     writeFourTabs(fx);
     fx.writeFile(u"CursPos.ini"_s, "[Tabs]\r\n0-0=2\r\n0-1=3\r\n");
     MainWindow &form = fx.start();
-    QVERIFY(!form.actions().MoveLeft2->isEnabled());
-    form.actions().MoveRight2->trigger();
+    QVERIFY(!form.actions().moveLeft->isEnabled());
+    form.actions().moveRight->trigger();
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.ui().tabRow->currentIndex(), 1);
     QCOMPARE(form.ui().tabRow->tabs(), (QStringList{u"t1"_s, u"t0"_s, u"t2"_s, u"t3"_s}));
@@ -229,7 +229,7 @@ void TabEditingTest::moveRightExchangesNotesAndKeepsTheCursor()
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("zero"));
     QCOMPARE(form.ui().memo1->noteText(), u"zero"_s); // the note moved with its tab
     QVERIFY(!fx.exists(u"27121968.987"_s));
-    QVERIFY(form.actions().MoveLeft2->isEnabled());
+    QVERIFY(form.actions().moveLeft->isEnabled());
     QCOMPARE(positionValue(fx, u"Tabs"_s, u"0-0"_s), u"3"_s);
     QCOMPARE(positionValue(fx, u"Tabs"_s, u"0-1"_s), u"2"_s);
 }
@@ -242,7 +242,7 @@ void TabEditingTest::moveLeftCarriesAnUnsavedEdit()
     goToTab(form, 2);
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u" edited"_s);
-    form.actions().MoveLeft2->trigger();
+    form.actions().moveLeft->trigger();
     QCOMPARE(form.position().currentTab, 1);
     goToTab(form, 3);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("two edited"));
@@ -256,7 +256,7 @@ void TabEditingTest::duplicateTableNoteCopiesItsText()
     fx.writeFile(u"0-0.txt"_s, "Item\r\n__________\r\nBread\r\n");
     MainWindow &form = fx.start();
     fx.prompts.answerText(u"Prices#"_s);
-    form.actions().DuplicateNote1->trigger();
+    form.actions().duplicateNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).first().value, u"Prices#"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("Prices#\r\nPrices#\r\n"));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("Item\r\n__________\r\nBread\r\n"));
@@ -276,7 +276,7 @@ void TabEditingTest::moveOnlyTabToAnotherCategory()
     MainWindow &form = fx.start();
     chooseCategory(fx, 2);
     fx.prompts.answerText(u"fresh"_s);
-    form.actions().MoveToCategorie1->trigger();
+    form.actions().moveToCategory->trigger();
     QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));
     QCOMPARE(fx.prompts.askedOfKind(u"dialog"_s).first().caption, u"Move to Category"_s);
     QCOMPARE(form.position().currentCategory, 2);
@@ -297,7 +297,7 @@ void TabEditingTest::moveTabToItsOwnCategoryPutsItLast()
     MainWindow &form = fx.start();
     goToTab(form, 1);
     chooseCategory(fx, 0);
-    form.actions().MoveToCategorie1->trigger();
+    form.actions().moveToCategory->trigger();
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("t0\r\nt2\r\nt3\r\nt1\r\n"));
     const QByteArray expected[] = {"zero", "two", "three", "one"};
     for (int t = 0; t < 4; ++t)
@@ -319,7 +319,7 @@ void TabEditingTest::moveDialogNeedsAChoice()
         dialog.CancelButton->click();
         return dialog.result();
     });
-    form.actions().MoveToCategorie1->trigger();
+    form.actions().moveToCategory->trigger();
     QVERIFY(stayedOpen);
     const auto info = fx.prompts.askedOfKind(u"information"_s);
     QCOMPARE(info.size(), 1);
@@ -333,8 +333,8 @@ void TabEditingTest::lockedTabsTakeNoTabCommands()
     writeFourTabs(fx);
     MainWindow &form = fx.start();
     goToTab(form, 1);
-    form.actions().LockTabsPosition1->trigger();
-    QVERIFY(form.actions().LockTabsPosition1->isChecked());
+    form.actions().lockTabsPosition->trigger();
+    QVERIFY(form.actions().lockTabsPosition->isChecked());
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     for (const char *keys : {"Ctrl+N", "Ctrl+M", "Ctrl+D", "Ctrl+L", "Ctrl+R"})
@@ -343,11 +343,11 @@ void TabEditingTest::lockedTabsTakeNoTabCommands()
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("t0\r\nt1\r\nt2\r\nt3\r\n"));
     // Moving between tabs keeps them locked; unlocking restores them by place.
     goToTab(form, 0);
-    QVERIFY(!form.actions().MoveRight2->isEnabled());
-    form.actions().LockTabsPosition1->trigger();
-    QVERIFY(form.actions().MoveRight2->isEnabled());
-    QVERIFY(!form.actions().MoveLeft2->isEnabled());
-    QVERIFY(form.actions().AddNewTab2->isEnabled());
+    QVERIFY(!form.actions().moveRight->isEnabled());
+    form.actions().lockTabsPosition->trigger();
+    QVERIFY(form.actions().moveRight->isEnabled());
+    QVERIFY(!form.actions().moveLeft->isEnabled());
+    QVERIFY(form.actions().newTab->isEnabled());
 }
 
 void TabEditingTest::unwritableNotebookFailsBeforeAnythingMoves()
@@ -361,7 +361,7 @@ void TabEditingTest::unwritableNotebookFailsBeforeAnythingMoves()
     goToTab(form, 1);
     fx.prompts.clear();
     fx.prompts.answerYes();
-    form.actions().DeleteTab2->trigger();
+    form.actions().deleteTab->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains(u"CursPos.ini"_s), qPrintable(errors[0].text));

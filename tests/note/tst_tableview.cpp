@@ -141,7 +141,7 @@ void TableViewTest::gridShowsTheNote()
         fx.writeFile(u"0-0.txt"_s, note);
     MainWindow &form = fx.start();
     QVERIFY(gridShown(form));
-    QVERIFY(form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(form.actions().showNoteAsTable->isChecked());
     QVERIFY(!gridOf(form)->horizontalHeader()->isHidden());
     QCOMPARE(::header(form), header);
     // The header row is no row of the model: it can be neither selected nor typed into.
@@ -174,7 +174,7 @@ void TableViewTest::typingMarksModifiedAtOnceAndGrowsTheLastRow()
     typeInGrid(u"A"_s);
     QVERIFY(form.note().modified);
     QCOMPARE(panel(form, 2), u"Modified"_s);
-    QVERIFY(form.actions().Save1->isEnabled());
+    QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(gridOf(form)->model()->rowCount(), 2); // row 1 is not the last row
     typeInGrid(u"nn"_s);
     pressKey(Qt::Key_Return);
@@ -339,14 +339,14 @@ void TableViewTest::undoValueBelongsToTheClickedCell()
             pressKey(Qt::Key_Escape);
             break;
         case 'u':
-            form.actions().Undo1->trigger();
+            form.actions().undo->trigger();
             break;
         case 't':
             clickTab(form, 1);
             gridOf(form)->setFocus();
             break;
         case 'i':
-            form.actions().InsertBlankRow1->trigger();
+            form.actions().insertBlankRow->trigger();
             break;
         }
     }
@@ -368,7 +368,7 @@ void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
     const QString text = form.ui().memo1->noteText();
 
     QTest::keyClick(form.ui().memo1, Qt::Key_T, Qt::ControlModifier);
-    QVERIFY(form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(form.actions().showNoteAsTable->isChecked());
     QVERIFY(gridShown(form));
     QCOMPARE(form.ui().tabRow->tabText(0), u"plain#"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("plain#\r\nother\r\n"));
@@ -383,7 +383,7 @@ void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
     QWidget *focused = QApplication::focusWidget();
     QVERIFY(focused);
     QTest::keyClick(focused, Qt::Key_T, Qt::ControlModifier);
-    QVERIFY(!form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(!form.actions().showNoteAsTable->isChecked());
     QVERIFY(!gridShown(form));
     QCOMPARE(form.ui().tabRow->tabText(0), u"plain"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("plain\r\nother\r\n"));
@@ -407,7 +407,7 @@ void TableViewTest::noteEditedAsTextIsWrittenAsTableAfterSwitching()
     MainWindow &form = fx.start();
     form.ui().memo1->moveCursor(QTextCursor::End);
     typeText(form.ui().memo1, u"c"_s);
-    form.actions().ShowInTableForm1->trigger();
+    form.actions().showNoteAsTable->trigger();
     QVERIFY(gridShown(form));
     QCOMPARE(rowTexts(form, 1), (QStringList{u"c"_s, {}}));
     clickTab(form, 1);
@@ -426,9 +426,9 @@ void TableViewTest::switchingOffKeepsANameWithoutHash()
     MainWindow &form = fx.start();
     // Renamed without its "#", the note stays a table until it is shown again.
     fx.prompts.answerText(u"People"_s);
-    form.actions().RenameTab2->trigger();
+    form.actions().renameTab->trigger();
     QVERIFY(gridShown(form));
-    form.actions().ShowInTableForm1->trigger();
+    form.actions().showNoteAsTable->trigger();
     QVERIFY(!gridShown(form));
     QCOMPARE(form.ui().tabRow->tabText(0), u"People"_s);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("People\r\nplain\r\n"));
@@ -441,7 +441,7 @@ void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
     MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"kept"_s);
     fx.prompts.answerText(u"Costs"_s);
-    form.actions().AddaTable1->trigger();
+    form.actions().addTableNote->trigger();
 
     const auto inputs = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(inputs.size(), 1);
@@ -455,7 +455,7 @@ void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
     QCOMPARE(form.ui().tabRow->currentIndex(), 3);
 
     QVERIFY(gridShown(form));
-    QVERIFY(form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(form.actions().showNoteAsTable->isChecked());
     QCOMPARE(gridOf(form)->model()->rowCount(), 2);
     QCOMPARE(header(form), (QStringList{{}, {}, {}}));
     QCOMPARE(rowTexts(form, 1), (QStringList{{}, {}, {}}));
@@ -478,13 +478,13 @@ void TableViewTest::addTableNoteCancelledAddsNothing()
     FormFixture fx;
     MainWindow &form = fx.start();
     fx.prompts.cancelText();
-    form.actions().AddaTable1->trigger();
+    form.actions().addTableNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"input"_s).size(), 1);
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("note1\r\nnote2\r\n...\r\n"));
     QCOMPARE(form.ui().tabRow->count(), 3);
     QCOMPARE(form.position().currentTab, 0);
     QVERIFY(!gridShown(form));
-    QVERIFY(!form.actions().ShowInTableForm1->isChecked());
+    QVERIFY(!form.actions().showNoteAsTable->isChecked());
 }
 
 void TableViewTest::rowAndColumnCommands_data()
@@ -538,7 +538,7 @@ void TableViewTest::rowAndColumnCommands()
     act->trigger();
     QVERIFY(form.note().modified);
     QCOMPARE(panel(form, 2), u"Modified"_s);
-    QVERIFY(form.actions().Save1->isEnabled());
+    QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(panel(form, 1), sizePanel);
     clickTab(form, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), written);
@@ -554,10 +554,10 @@ void TableViewTest::copiedRowPastesAsColumn()
     activate(form);
     QCOMPARE(panel(form, 1), u"Lines:   5   Cols:   3"_s);
     clickCell(form, 1, 0);
-    form.actions().CopyRow2->trigger();
+    form.actions().copyRow->trigger();
     QVERIFY(!form.note().modified);
     clickCell(form, 3, 1);
-    form.actions().PasteColumn2->trigger();
+    form.actions().pasteColumn->trigger();
     QVERIFY(form.note().modified);
     QCOMPARE(header(form), (QStringList{u"H0"_s, u"a"_s, {}}));
     QCOMPARE(rowTexts(form, 1), (QStringList{u"a"_s, u"b"_s, {}}));
@@ -580,7 +580,7 @@ void TableViewTest::cutOnlyRowKeepsTwoRowsAndPastesInAnotherNote()
     MainWindow &form = fx.start();
     activate(form);
     clickCell(form, 1, 1);
-    form.actions().CutRow2->trigger();
+    form.actions().cutRow->trigger();
     QVERIFY(form.note().modified);
     QCOMPARE(gridOf(form)->model()->rowCount(), 1);
     QCOMPARE(rowTexts(form, 1), (QStringList{{}, {}}));
@@ -590,7 +590,7 @@ void TableViewTest::cutOnlyRowKeepsTwoRowsAndPastesInAnotherNote()
     clickTab(form, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf({u"H"_s, Sep, {}}));
     clickCell(form, 1, 0);
-    form.actions().PasteRow2->trigger();
+    form.actions().pasteRow->trigger();
     QCOMPARE(rowTexts(form, 1), (QStringList{u"x"_s, u"y"_s}));
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), crlf({u"K"_s, Sep, u"x"_s, u"y"_s}));
@@ -652,7 +652,7 @@ void TableViewTest::copiesLeaveTheNoteUnmodified()
     QCOMPARE(form.tables().rowClipboard(), copied);
     QVERIFY(!form.note().modified);
     QVERIFY(panel(form, 2).isEmpty());
-    QVERIFY(!form.actions().Save1->isEnabled());
+    QVERIFY(!form.actions().save->isEnabled());
     clickTab(form, 1);
     clickTab(form, 0);
     fx.close();
@@ -671,24 +671,24 @@ void TableViewTest::commandsAreEnabledOnlyInTableView()
         return std::count_if(commands.begin(), commands.end(), [](QAction *a) { return a->isEnabled(); });
     };
     QCOMPARE(enabledCount(), 0);
-    QVERIFY(form.actions().ShowInTableForm1->isEnabled());
-    QVERIFY(form.actions().AddaTable1->isEnabled());
-    QVERIFY(!form.actions().HelponTables1->isEnabled());
+    QVERIFY(form.actions().showNoteAsTable->isEnabled());
+    QVERIFY(form.actions().addTableNote->isEnabled());
+    QVERIFY(!form.actions().helpOnTables->isEnabled());
 
     // A disabled command does nothing to a text note.
     typeText(form.ui().memo1, u"text"_s);
-    form.actions().AddBlankRow1->trigger();
+    form.actions().addBlankRow->trigger();
     QCOMPARE(form.ui().memo1->noteText(), u"text"_s);
 
     clickTab(form, 1);
     QCOMPARE(enabledCount(), 10);
     clickTab(form, 0);
     QCOMPARE(enabledCount(), 0);
-    form.actions().ShowInTableForm1->trigger();
+    form.actions().showNoteAsTable->trigger();
     QCOMPARE(enabledCount(), 10);
-    form.actions().ShowInTableForm1->trigger();
+    form.actions().showNoteAsTable->trigger();
     QCOMPARE(enabledCount(), 0);
-    QVERIFY(!form.actions().HelponTables1->isEnabled());
+    QVERIFY(!form.actions().helpOnTables->isEnabled());
 }
 
 void TableViewTest::columnsWidenForLongTextsOnly_data()

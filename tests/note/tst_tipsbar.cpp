@@ -523,7 +523,7 @@ void TipsBarTest::builtInTipsFollowTheLanguage()
         rightClickTip(form);
         QCOMPARE(fx.prompts.askedOfKind(u"input"_s).value(0).caption, file.value(u"Messages"_s, u"JumpToTipCaption"_s));
         // Back in English, the same tip in English.
-        form.actions().BuildinEnglish1->trigger();
+        form.actions().buildInEnglish->trigger();
         QCOMPARE(shownTip(form), BuiltInHelp);
         QCOMPARE(bar(form).Image1->toolTip(), u"Double click to close this Tip Window"_s);
         clickNext(form);
@@ -536,7 +536,7 @@ void TipsBarTest::builtInTipsFollowTheLanguage()
     fx.writeFile(tips::TipsFileName, tenTips());
     MainWindow &form = fx.start();
     QCOMPARE(shownTip(form), u"0. tip 0"_s);
-    form.actions().BuildinEnglish1->trigger();
+    form.actions().buildInEnglish->trigger();
     QCOMPARE(shownTip(form), u"0. tip 0"_s);
 }
 

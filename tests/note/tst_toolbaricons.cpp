@@ -101,11 +101,11 @@ void ToolBarIconsTest::theDesktopThemeIsUsedWhereItHasTheName()
         QAction *action;
         const char *name;
     } cases[] = {
-        {form.actions().Save1, "document-save"},    {form.actions().Undo1, "edit-undo"},
-        {form.actions().cut1, "edit-cut"},          {form.actions().Copy1, "edit-copy"},
-        {form.actions().Paste1, "edit-paste"},      {form.actions().AddNewTab2, "list-add"},
-        {form.actions().DeleteTab2, "edit-delete"}, {form.actions().PrevWorkNote, "go-previous"},
-        {form.actions().NextWorkNote, "go-next"},   {form.actions().SendMail, "mail-send"},
+        {form.actions().save, "document-save"},    {form.actions().undo, "edit-undo"},
+        {form.actions().cut, "edit-cut"},          {form.actions().copy, "edit-copy"},
+        {form.actions().paste, "edit-paste"},      {form.actions().newTab, "list-add"},
+        {form.actions().deleteTab, "edit-delete"}, {form.actions().prevWorkNote, "go-previous"},
+        {form.actions().nextWorkNote, "go-next"},   {form.actions().sendMail, "mail-send"},
     };
     for (const auto &c : cases)
         QCOMPARE(c.action->icon().name(), QString::fromLatin1(c.name));

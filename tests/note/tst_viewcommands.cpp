@@ -107,7 +107,7 @@ void ViewCommandsTest::fontSizeSteps()
     QCOMPARE(fontsOf(form).editorSize, start);
     typeAtEnd(form, u"typed"_s);
     for (const QChar press : presses)
-        (press == u'+' ? form.actions().Increase2 : form.actions().Decrease2)->trigger();
+        (press == u'+' ? form.actions().increaseFont : form.actions().decreaseFont)->trigger();
 
     const Shown shown = fontsOf(form);
     QCOMPARE(shown.editorSize, size);
@@ -141,7 +141,7 @@ void ViewCommandsTest::fontDialogGivesTheWholeFont()
     chosen.setBold(true);
     chosen.setItalic(true);
     fx.prompts.answerFont(chosen);
-    form.actions().Fonts2->trigger();
+    form.actions().fonts->trigger();
 
     // The dialog opened with the editor font.
     const auto asked = fx.prompts.askedOfKind(u"font"_s);
@@ -163,7 +163,7 @@ void ViewCommandsTest::fontDialogGivesTheWholeFont()
     // Italic alone is a change too, though the settings do not hold it.
     chosen.setItalic(false);
     fx.prompts.answerFont(chosen);
-    form.actions().Fonts2->trigger();
+    form.actions().fonts->trigger();
     QVERIFY(!form.ui().memo1->font().italic());
     QVERIFY(!form.ui().TableStringGrid1->font().italic());
 
@@ -183,7 +183,7 @@ void ViewCommandsTest::cancelledFontDialogChangesNothing()
     typeAtEnd(form, u"typed"_s);
     const QTextCursor before = form.ui().memo1->textCursor();
     fx.prompts.cancelFont();
-    form.actions().Fonts2->trigger();
+    form.actions().fonts->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"font"_s).size(), 1);
     QVERIFY(fx.prompts.failures().isEmpty());
     QCOMPARE(form.ui().memo1->font().family(), u"MS Sans Serif"_s);
@@ -239,13 +239,13 @@ void ViewCommandsTest::stayOnTopSetsAndClearsTheWindowFlag()
     fx.writeFile(u"0-0.txt"_s, Note);
     MainWindow &form = fx.start();
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().StayonTop2)); // the tab menu's twin
+    QVERIFY(form.ui().PopupMenu1->actions().contains(form.actions().stayOnTop)); // the tab menu's twin
     const QRect place = form.geometry();
     typeAtEnd(form, u"typed"_s);
 
-    form.actions().StayonTop2->trigger();
+    form.actions().stayOnTop->trigger();
     QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(form.actions().StayonTop2->isChecked());
+    QVERIFY(form.actions().stayOnTop->isChecked());
     QVERIFY(form.held().StayonTop);
     // The window stays shown where it was; the note was saved on the way.
     QVERIFY(form.isVisible());
@@ -256,10 +256,10 @@ void ViewCommandsTest::stayOnTopSetsAndClearsTheWindowFlag()
 
     MainWindow &again = fx.start();
     QVERIFY(again.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(again.actions().StayonTop2->isChecked());
-    again.actions().StayonTop2->trigger();
+    QVERIFY(again.actions().stayOnTop->isChecked());
+    again.actions().stayOnTop->trigger();
     QVERIFY(!again.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!again.actions().StayonTop2->isChecked());
+    QVERIFY(!again.actions().stayOnTop->isChecked());
     QVERIFY(again.isVisible());
     fx.close();
     QCOMPARE(storedValue(fx, View, u"StayonTop"_s), u"0"_s);
@@ -271,7 +271,7 @@ void ViewCommandsTest::stayOnTopWhileMaximised()
     MainWindow &form = fx.start();
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
-    form.actions().StayonTop2->trigger();
+    form.actions().stayOnTop->trigger();
     QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(form.isMaximized());
     QVERIFY(form.isVisible());
@@ -284,8 +284,8 @@ void ViewCommandsTest::refreshShowsWhatAnotherProgramWrote()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, Note);
     MainWindow &form = fx.start();
-    QCOMPARE(form.actions().Refresh1->shortcut(), QKeySequence(u"F5"_s));
-    QVERIFY(form.actions().Refresh1->isEnabled());
+    QCOMPARE(form.actions().refresh->shortcut(), QKeySequence(u"F5"_s));
+    QVERIFY(form.actions().refresh->isEnabled());
     // Another program writes the note's file while it is shown, unmodified.
     fx.writeFile(u"0-0.txt"_s, "written elsewhere\r\n");
     activate(form);
@@ -301,7 +301,7 @@ void ViewCommandsTest::refreshSavesEditsFirst()
     fx.writeFile(u"0-0.txt"_s, Note);
     MainWindow &form = fx.start();
     typeAtEnd(form, u"typed"_s);
-    form.actions().Refresh1->trigger();
+    form.actions().refresh->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
     QVERIFY(form.ui().memo1->noteText().endsWith(u"typed"_s));
     QVERIFY(!form.note().modified);
@@ -317,7 +317,7 @@ void ViewCommandsTest::refreshKeepsEditsThatCannotBeSaved()
     {
         faults::FileSizeLimit limit(100);
         QVERIFY(limit.isValid());
-        form.actions().Refresh1->trigger();
+        form.actions().refresh->trigger();
     }
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     // Not shown again from the file, which would lose them.
@@ -330,7 +330,7 @@ void ViewCommandsTest::menuFromTheEditorsMenu()
 {
     FormFixture fx;
     MainWindow &form = fx.start();
-    QAction *menu = form.actions().Showmenu1;
+    QAction *menu = form.actions().showMenuBar;
     QVERIFY(form.ui().PopupMenuEdit->actions().contains(menu));
     QCOMPARE(menu->text(), u"&menu"_s);
     QVERIFY(menu->isChecked());
@@ -357,7 +357,7 @@ void ViewCommandsTest::menuFromTheEditorsMenu()
     QCOMPARE(storedValue(fx, View, u"ShowMenu"_s), u"0"_s);
 
     MainWindow &again = fx.start();
-    QVERIFY(!again.actions().Showmenu1->isChecked());
+    QVERIFY(!again.actions().showMenuBar->isChecked());
     QVERIFY(!again.menuBar()->isVisible());
 }
 
@@ -368,7 +368,7 @@ void ViewCommandsTest::minViewLeavesTabsAndNote()
     // The vertical tool bar hidden before: MinView off shows it all the same.
     fx.writeSettings(u"[Pennard\\View]\nShowGoodies=0\n"_s);
     MainWindow &form = fx.start();
-    QAction *minView = form.actions().Leaveonlythiswindow1;
+    QAction *minView = form.actions().minView;
     QVERIFY(form.ui().PopupMenuEdit->actions().contains(minView));
     QCOMPARE(minView->text(), u"Mi&nView"_s);
     QVERIFY(!minView->isChecked());
@@ -409,7 +409,7 @@ void ViewCommandsTest::minViewLeavesTabsAndNote()
          {"ShowMenu", "ShowToolbar", "ShowGoodies", "StatusBar", "TipsBar", "ShowSubtabsOnNote", "ShowSubtabsOnTable"})
         QCOMPARE(storedValue(fx, View, QString::fromLatin1(key)), u"0"_s);
     MainWindow &again = fx.start();
-    QVERIFY(!again.actions().Leaveonlythiswindow1->isChecked());
+    QVERIFY(!again.actions().minView->isChecked());
     QVERIFY(!again.ui().CoolBar1->isVisible());
 }
 

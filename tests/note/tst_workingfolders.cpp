@@ -101,7 +101,7 @@ void WorkingFoldersTest::menuShowsTheStoredList()
     MainWindow &form = fx.start();
     QCOMPARE(shownRecentCommands(form), (QStringList{u"&1 /a/"_s, u"&2 /Tom && Jerry/"_s, u"&3 /d/"_s}));
     QVERIFY(form.actions().folders.first()->isChecked());
-    QVERIFY(form.actions().Changeworkingfolder1->isEnabled());
+    QVERIFY(form.actions().changeWorkingFolder->isEnabled());
     // The working folder is not added at start: the list is written back as it was read.
     fx.close();
     ini::IniFile settings(fx.settingsFile());
@@ -145,7 +145,7 @@ void WorkingFoldersTest::changingFolderShowsTheOtherNotebookAndPutsItFirst()
 
     // The chooser opens in the working folder; the folder chosen comes without its "/".
     fx.prompts.answerFile(QDir::cleanPath(a));
-    form.actions().Changeworkingfolder1->trigger();
+    form.actions().changeWorkingFolder->trigger();
     const auto asked = fx.prompts.askedOfKind(u"folder"_s);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().caption, u"Choose the working folder"_s);
@@ -228,7 +228,7 @@ void WorkingFoldersTest::chosenFolderThatCannotBeEnteredChangesNothing()
     const QStringList before = shownRecentCommands(form);
 
     fx.prompts.cancelFile();
-    form.actions().Changeworkingfolder1->trigger();
+    form.actions().changeWorkingFolder->trigger();
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
 
     // A file is no folder, and neither is a name that is not there.
@@ -236,7 +236,7 @@ void WorkingFoldersTest::chosenFolderThatCannotBeEnteredChangesNothing()
     for (const QString &chosen : {fx.path(u"plain.txt"_s), fx.path(u"no such folder"_s)}) {
         fx.prompts.clear();
         fx.prompts.answerFile(chosen);
-        form.actions().Changeworkingfolder1->trigger();
+        form.actions().changeWorkingFolder->trigger();
         const auto errors = fx.prompts.askedOfKind(u"error"_s);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().text, u"The folder "_s + chosen + u"/ cannot be opened as the working folder."_s);
@@ -259,7 +259,7 @@ void WorkingFoldersTest::noteThatCannotBeSavedKeepsTheFolder()
         const faults::FileSizeLimit limit(8);
         QVERIFY(limit.isValid());
         form.actions().folders.at(0)->trigger();
-        form.actions().Changeworkingfolder1->trigger(); // the chooser is not even opened
+        form.actions().changeWorkingFolder->trigger(); // the chooser is not even opened
     }
     // Each command said the note could not be written (the position file may say so too).
     int noteErrors = 0;

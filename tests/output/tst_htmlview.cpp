@@ -55,11 +55,11 @@ void HtmlViewTest::viewShowsTheNoteRenderedAndWritesNothing()
     MainWindow &form = fx.start();
     QTextBrowser *browser = form.ui().PreviewHTML1;
     typeAtEnd(form, u"<p>typed</p>"_s);
-    form.actions().Save1->trigger();
+    form.actions().save->trigger();
     const QStringList before = filesBelow(fx.startFolder()) + filesBelow(form.folders().temporary);
 
-    form.actions().HTMLview->trigger();
-    QVERIFY(form.actions().HTMLview->isChecked());
+    form.actions().htmlView->trigger();
+    QVERIFY(form.actions().htmlView->isChecked());
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().PanelHTML);
     const QString shown = browser->toPlainText();
     QVERIFY2(shown.contains(u"Title"_s) && shown.contains(u"Some bold words"_s) && shown.contains(u"typed"_s),
@@ -68,8 +68,8 @@ void HtmlViewTest::viewShowsTheNoteRenderedAndWritesNothing()
     QVERIFY(!form.ui().tabRow->isMultiRow());
     QCOMPARE(filesBelow(fx.startFolder()) + filesBelow(form.folders().temporary), before);
 
-    form.actions().HTMLview->trigger();
-    QVERIFY(!form.actions().HTMLview->isChecked());
+    form.actions().htmlView->trigger();
+    QVERIFY(!form.actions().htmlView->isChecked());
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().memo1);
     QCOMPARE(form.ui().memo1->noteText(), u"<h1>Title</h1>\n<p>Some <b>bold</b> words</p><p>typed</p>"_s);
     QVERIFY(!form.note().modified);
@@ -87,9 +87,9 @@ void HtmlViewTest::viewFollowsTheShownNote()
     MainWindow &form = fx.start();
     typeAtEnd(form, u" edited"_s);
     // Switching the view saves the note first.
-    form.actions().HTMLview->trigger();
+    form.actions().htmlView->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("<i>first</i> edited"));
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     QCOMPARE(form.ui().PreviewHTML1->toPlainText(), u"second"_s);
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().PanelHTML);
 }
@@ -100,7 +100,7 @@ void HtmlViewTest::linksOpenWithTheDesktop()
     fx.writeSettings(Plain);
     fx.writeFile(u"0-0.txt"_s, "<a href=\"other.html\">near</a> <a href=\"https://example.org/\">far</a>");
     MainWindow &form = fx.start();
-    form.actions().HTMLview->trigger();
+    form.actions().htmlView->trigger();
     QTextBrowser *browser = form.ui().PreviewHTML1;
     emit browser->anchorClicked(QUrl(u"other.html"_s));
     emit browser->anchorClicked(QUrl(u"https://example.org/"_s));
@@ -117,12 +117,12 @@ void HtmlViewTest::pagesAreWrittenAndOpened()
     fx.writeFile(u"categori"_s, "Work\r\n");
     fx.writeFile(u"tab0.tbs"_s, "Plans\r\n");
     MainWindow &form = fx.start();
-    form.actions().testHTMLpages1->trigger();
+    form.actions().testHtmlPage->trigger();
     QVERIFY(fx.prompts.openedTargets().isEmpty()); // nothing exported yet
-    form.actions().MakethenoteHTMLpage1->trigger();
+    form.actions().makeHtmlPage->trigger();
     QVERIFY(fx.readFile(u"category.html"_s).contains("<a href=\"tab0.html\" target=\"frame1\">Work</a><br>"));
     QVERIFY(fx.readFile(u"tab0.html"_s).contains("|<a href=\"0-0.txt\" target=\"frame2\">Plans</a>"));
-    form.actions().testHTMLpages1->trigger();
+    form.actions().testHtmlPage->trigger();
     QCOMPARE(fx.prompts.openedTargets(), QList<QUrl>{QUrl::fromLocalFile(fx.path(u"quillmark.html"_s))});
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
 }
@@ -137,7 +137,7 @@ void HtmlViewTest::aTabListThatCannotBeReadIsTold()
     fx.writeFile(u"tab0.tbs"_s, "Plans\r\n");
     QVERIFY(QDir(fx.path(QString())).mkdir(u"tab1.tbs"_s));
     MainWindow &form = fx.start();
-    form.actions().MakethenoteHTMLpage1->trigger();
+    form.actions().makeHtmlPage->trigger();
     const auto errors = fx.prompts.askedOfKind(u"error"_s);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().text.contains(fx.path(u"tab1.tbs"_s)), qPrintable(errors.first().text));

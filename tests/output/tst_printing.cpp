@@ -626,11 +626,11 @@ void PrintingTest::theWindowsMenuCommandsPrint()
     MainWindow &form = fx.start();
     fx.prompts.answerText(u"Head"_s);
     fx.prompts.answerPrintToPdf(pdf(u"tab.pdf"_s));
-    form.actions().Print1->trigger();
+    form.actions().printCurrentTab->trigger();
     QCOMPARE(printedLines(pdf(u"tab.pdf"_s)).value(0), u"Head"_s);
     answerPrintTabs(fx.prompts, u"H"_s, {0});
     fx.prompts.answerPrintToPdf(pdf(u"tabs.pdf"_s));
-    form.actions().PrintTabs1->trigger();
+    form.actions().printTabs->trigger();
     QCOMPARE(printedLines(pdf(u"tabs.pdf"_s)).value(0), u"-----H-----"_s);
     QVERIFY(fx.prompts.failures().isEmpty());
 }

@@ -154,7 +154,7 @@ void PictureViewTest::pickingAnotherSubTabOrNoteHidesIt()
     clickEntry(form, form.ui().ListBoxSubTabs->count() - 1); // [BOTTOM]
     QVERIFY(!pictureShown(form));
     clickEntry(form, 1);
-    form.actions().NextTab1->trigger();
+    form.actions().nextTab->trigger();
     QVERIFY(!pictureShown(form));
     QVERIFY(form.ui().Panel1->picture().isNull());
     QVERIFY(fx.prompts.failures().isEmpty());

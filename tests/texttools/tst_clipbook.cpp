@@ -407,8 +407,8 @@ void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
     cursor.setPosition(4, QTextCursor::KeepAnchor);
     form.ui().memo1->setTextCursor(cursor);
 
-    QCOMPARE(form.actions().ClipBook1->shortcut(), QKeySequence(u"Ctrl+B"_s));
-    form.actions().ClipBook1->trigger();
+    QCOMPARE(form.actions().clipBook->shortcut(), QKeySequence(u"Ctrl+B"_s));
+    form.actions().clipBook->trigger();
     TFormClipBook *clip = form.clipBook().window();
     QVERIFY(clip->isVisible());
     QVERIFY(form.isHidden());
@@ -450,7 +450,7 @@ void ClipBookCommandTest::tableNoteGoesAsItsGridText()
     typeInGrid(u"3"_s);
     pressKey(Qt::Key_Return);
     QCOMPARE(grid->tableModel()->grid().cell(1, 1), u"3"_s);
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     QCOMPARE(form.clipBook().parts().names, (QStringList{u"[TOP]"_s, u"Tea"_s, u"Milk"_s}));
     QCOMPARE(form.clipBook().parts().texts, (QStringList{u"Item\nCost"_s, u"3"_s, u"1"_s}));
     QCOMPARE(clipboardText(), u"Item\nCost"_s);
@@ -462,12 +462,12 @@ void ClipBookCommandTest::closeTakesStayOnTopOffForGood()
 {
     FormFixture fx;
     MainWindow &form = fx.start();
-    form.actions().StayonTop2->trigger();
+    form.actions().stayOnTop->trigger();
     QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     QTest::mouseClick(form.clipBook().window()->findChild<QToolButton *>(u"SpeedButton1"_s), Qt::LeftButton);
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!form.actions().StayonTop2->isChecked());
+    QVERIFY(!form.actions().stayOnTop->isChecked());
     // Another setting changes (the menu, from the Options dialog): the window stays off the top.
     form.settings().change([](settings::Settings &s) { s.ShowToolbar = !s.ShowToolbar; });
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -484,7 +484,7 @@ void ClipBookCommandTest::clipboardOnlyNoteShowsWhole()
     fx.writeFile(u"0-0.txt"_s, "intro\r\n__________\r\nA title that wraps over lines\r\na1");
     fx.writeSettings(u"[Pennard\\Sizes]\ncharactersOnSubtabs=20\n"_s);
     MainWindow &form = fx.start();
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     TFormClipBook *clip = form.clipBook().window();
     QCOMPARE(clip->width(), 80);
     // Every wrapped label has the height of its lines and lies inside the window, part by part.
@@ -506,7 +506,7 @@ void ClipBookCommandTest::toolTipsShowWhileAnotherWindowIsActive()
     fx.writeFile(u"tab0.tbs"_s, "Groceries\r\n");
     fx.writeFile(u"0-0.txt"_s, "intro text\r\n__________\r\nTitle A\r\na1");
     MainWindow &form = fx.start();
-    form.actions().ClipBook1->trigger();
+    form.actions().clipBook->trigger();
     TFormClipBook *clip = form.clipBook().window();
     QVERIFY(QTest::qWaitForWindowExposed(clip));
     // The user works in another window; the pointer rests on the ClipBook's labels.
