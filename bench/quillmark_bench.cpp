@@ -783,7 +783,7 @@ Row printTabsGrowth(const Run &run)
         });
         const QString pdf = out.filePath(u"print%1-%2.pdf"_s.arg(notes).arg(i));
         bf.prompts.answerPrintToPdf(pdf);
-        samples.add(timed([&] { f.printing().PrintTabs1Click(); }));
+        samples.add(timed([&] { f.printing().printChosenTabs(); }));
         check(QFileInfo(pdf).size() > 0, u"the PDF is written"_s);
     };
     for (int i = 0; i < run.repsOf(5); ++i) {

@@ -292,7 +292,7 @@ void Navigation::selectCurrentTabNode()
         m_ui.tree->setCurrentItem(node);
 }
 
-void Navigation::CategoriesChange(int selected)
+void Navigation::showChosenCategory(int selected)
 {
     if (selected == m_session.position().currentCategory || selected < 0)
         return;
@@ -305,13 +305,13 @@ void Navigation::CategoriesChange(int selected)
     show();
 }
 
-void Navigation::TabControl1Change(int selected)
+void Navigation::showChosenTab(int selected)
 {
     if (selected >= 0)
         goToTab(selected);
 }
 
-void Navigation::TreeView1Change(QTreeWidgetItem *node)
+void Navigation::showChosenTreeItem(QTreeWidgetItem *node)
 {
     if (!node)
         return;
@@ -330,7 +330,7 @@ void Navigation::TreeView1Change(QTreeWidgetItem *node)
     QMetaObject::invokeMethod(this, &Navigation::selectCurrentTabNode, Qt::QueuedConnection);
 }
 
-void Navigation::TreeView1Edited(QTreeWidgetItem *node, int)
+void Navigation::renameFromTree(QTreeWidgetItem *node, int)
 {
     // Only tab labels can be edited; a finished edit renames the tab the node stands for.
     QTreeWidgetItem *categoryNode = currentCategoryNode();
@@ -342,28 +342,28 @@ void Navigation::TreeView1Edited(QTreeWidgetItem *node, int)
     emit tabLabelEdited(tab, node->text(0));
 }
 
-void Navigation::NextTab1Click()
+void Navigation::goToNextTab()
 {
     const int next = m_session.position().currentTab + 1;
     if (next < m_session.tabCount())
         goToTab(next);
 }
 
-void Navigation::PrevTab1Click()
+void Navigation::goToPrevTab()
 {
     const int previous = m_session.position().currentTab - 1;
     if (previous >= 0)
         goToTab(previous);
 }
 
-void Navigation::NextCategory1Click()
+void Navigation::goToNextCategory()
 {
     const int next = m_session.position().currentCategory + 1;
     if (next < m_session.categoryCount())
         goToCategory(next);
 }
 
-void Navigation::DownCategory1Click()
+void Navigation::goToPrevCategory()
 {
     const int previous = m_session.position().currentCategory - 1;
     if (previous >= 0)
@@ -398,7 +398,7 @@ void Navigation::SetCategoryTabWidth(int width)
     m_ui.tabRow->setFixedTabWidth(width > 0 ? width : 0);
 }
 
-void Navigation::TabsSizeInThisCategory1Click()
+void Navigation::askTabsSize()
 {
     const std::optional<QString> answer =
         m_prompts.inputBox(m_session.texts.text(lang::Dialog::SizeOfTabs), m_session.texts.text(lang::Dialog::SizeMes),

@@ -61,17 +61,17 @@ public:
     void tabRenamed(int tab);
     void categoryRemoved(int category);
 
-    void CategoriesChange(int selected);
-    void TabControl1Change(int selected);
-    void TreeView1Change(QTreeWidgetItem *node);
-    void TreeView1Edited(QTreeWidgetItem *node, int column);
-    void NextTab1Click();
-    void PrevTab1Click();
-    void NextCategory1Click();
-    void DownCategory1Click();
+    void showChosenCategory(int selected);
+    void showChosenTab(int selected);
+    void showChosenTreeItem(QTreeWidgetItem *node);
+    void renameFromTree(QTreeWidgetItem *node, int column);
+    void goToNextTab();
+    void goToPrevTab();
+    void goToNextCategory();
+    void goToPrevCategory();
     int CategoryTabWidth() const;
     void SetCategoryTabWidth(int width);
-    void TabsSizeInThisCategory1Click();
+    void askTabsSize();
 
     void updateTitle();
     // The tree's node of the current category, and of the current tab under it.

@@ -476,7 +476,7 @@ void NoteLifecycle::markModified()
     emit edited();
 }
 
-void NoteLifecycle::memo1Change()
+void NoteLifecycle::followEdit()
 {
     if (m_session.note.changeTracking)
         markModified();

@@ -94,8 +94,8 @@ public:
     // Asked before a modified note is written over its file.
     void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
 
-    void memo1Change();
-    void SaveClick() { SaveCurrentNote(SaveKind::Command); }
+    void followEdit();
+    void saveByCommand() { SaveCurrentNote(SaveKind::Command); }
 
 signals:
     // The note's text is in the editor (and the grid); edits are not counted yet.

@@ -88,10 +88,10 @@ void StatusPanels::retranslate()
     if (!panel(Panel::Kind)->text().isEmpty())
         UpdateKindPanels();
     if (!panel(Panel::Insert)->text().isEmpty())
-        memo1KeyUp();
+        followKeyRelease();
 }
 
-void StatusPanels::memo1KeyUp()
+void StatusPanels::followKeyRelease()
 {
     panel(Panel::Insert)->setText(status::insertPanel(m_session.texts, m_editor.insertMode()));
 }

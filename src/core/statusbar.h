@@ -29,7 +29,7 @@ public:
     void UpdateCursorPanels();
     // After a note is shown or changes its kind: the kind, the file, modified and the cursor.
     void UpdateKindPanels();
-    void memo1KeyUp();
+    void followKeyRelease();
     void setModifiedPanel(bool modified);
     // The note's file, and what it says of the file: read-only, or a link target not there yet.
     void updateFilePanel();

@@ -64,7 +64,7 @@ QString PhoneDial::dialerFile()
     return QFileInfo(settings::settingsFilePath()).absolutePath() + u"/dialer.ini"_s;
 }
 
-void PhoneDial::CallPhone1Click()
+void PhoneDial::callPhone()
 {
     QString number =
         m_session.note.view == ViewMode::Table ? m_table.focusedCellText() : m_editor.textCursor().selectedText();

@@ -21,7 +21,7 @@ class PhoneDial : public QObject
 public:
     PhoneDial(const NotebookSession &session, const NoteEditor &editor, const TableCommands &table, Prompts &prompts);
 
-    void CallPhone1Click();
+    void callPhone();
 
     // What a selection is as a number to dial.
     enum class Number { Usable, Empty, TooLong, NotANumber };

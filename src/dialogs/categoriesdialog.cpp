@@ -37,10 +37,10 @@ TEditForm::TEditForm(Prompts &prompts, const lang::LanguageTexts &texts, QWidget
     buttons->addStretch();
     CloseChanges = button("CloseChanges");
     layout->addLayout(buttons);
-    connect(AddTabName, &QPushButton::clicked, this, &TEditForm::AddTabNameClick);
-    connect(DeleteTabName, &QPushButton::clicked, this, &TEditForm::DeleteTabNameClick);
-    connect(EditTabName, &QPushButton::clicked, this, &TEditForm::EditTabNameClick);
-    connect(CloseChanges, &QPushButton::clicked, this, &TEditForm::CloseChangesClick);
+    connect(AddTabName, &QPushButton::clicked, this, &TEditForm::addCategory);
+    connect(DeleteTabName, &QPushButton::clicked, this, &TEditForm::deleteChosenCategory);
+    connect(EditTabName, &QPushButton::clicked, this, &TEditForm::renameCategory);
+    connect(CloseChanges, &QPushButton::clicked, this, &TEditForm::applyAndClose);
 }
 
 void TEditForm::prepare(const QStringList &entries, int current)
@@ -63,7 +63,7 @@ int TEditForm::selectedRow() const
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-void TEditForm::AddTabNameClick()
+void TEditForm::addCategory()
 {
     const std::optional<QString> name =
         m_prompts.inputBox(m_texts.text(lang::Dialog::NewCat), m_texts.text(lang::Dialog::NewNameCatMes), QString());
@@ -71,7 +71,7 @@ void TEditForm::AddTabNameClick()
         ListBox1->addItem(*name);
 }
 
-void TEditForm::EditTabNameClick()
+void TEditForm::renameCategory()
 {
     const int row = selectedRow();
     if (row < 0) {
@@ -85,7 +85,7 @@ void TEditForm::EditTabNameClick()
         ListBox1->item(row)->setText(*name);
 }
 
-void TEditForm::DeleteTabNameClick()
+void TEditForm::deleteChosenCategory()
 {
     const int row = selectedRow();
     if (row < 0) {
@@ -103,7 +103,7 @@ void TEditForm::DeleteTabNameClick()
     ListBox1->setCurrentRow(-1);
 }
 
-void TEditForm::CloseChangesClick()
+void TEditForm::applyAndClose()
 {
     QStringList edited;
     for (int row = 0; row < ListBox1->count(); ++row)
@@ -117,5 +117,5 @@ void TEditForm::CloseChangesClick()
 
 void TEditForm::reject()
 {
-    CloseChangesClick();
+    applyAndClose();
 }

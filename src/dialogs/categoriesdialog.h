@@ -32,10 +32,10 @@ public:
     // Fills the list and selects the current category's row.
     void prepare(const QStringList &entries, int current);
 
-    void AddTabNameClick();
-    void EditTabNameClick();
-    void DeleteTabNameClick();
-    void CloseChangesClick();
+    void addCategory();
+    void renameCategory();
+    void deleteChosenCategory();
+    void applyAndClose();
 
     QListWidget *ListBox1 = nullptr;
     QPushButton *AddTabName = nullptr;

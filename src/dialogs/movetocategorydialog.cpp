@@ -32,9 +32,9 @@ TFormCategories::TFormCategories(Prompts &prompts, const lang::LanguageTexts &te
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TFormCategories::OKClick);
+    connect(OKButton, &QPushButton::clicked, this, &TFormCategories::acceptChosenCategory);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormCategories::OKClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormCategories::acceptChosenCategory);
     retranslate(texts);
 }
 
@@ -60,7 +60,7 @@ int TFormCategories::chosenRow() const
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-void TFormCategories::OKClick()
+void TFormCategories::acceptChosenCategory()
 {
     if (chosenRow() < 0) {
         m_prompts.information(m_texts.text(lang::Dialog::SelCatFirstMes));

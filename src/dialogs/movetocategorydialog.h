@@ -30,7 +30,7 @@ public:
     QPushButton *CancelButton = nullptr;
 
 private:
-    void OKClick();
+    void acceptChosenCategory();
 
     Prompts &m_prompts;
     const lang::LanguageTexts &m_texts;

@@ -64,9 +64,9 @@ void NoteVersions::reportFailure(const QString &folder, const QString &reason)
         m_session.texts.text(lang::Message::HistoryNotWritten).arg(QDir::toNativeSeparators(folder), reason));
 }
 
-void NoteVersions::SaveClick()
+void NoteVersions::saveByCommand()
 {
-    m_lifecycle.SaveClick();
+    m_lifecycle.saveByCommand();
 }
 
 void NoteVersions::noteWritten(const QByteArray &bytes, const QByteArray &hashBefore, bool saveCommand)
@@ -100,7 +100,7 @@ std::optional<QString> NoteVersions::textOf(const QByteArray &bytes, QString *wh
     return store::decodeEditorText(plain).text;
 }
 
-void NoteVersions::NoteHistoryClick()
+void NoteVersions::showNoteHistory()
 {
     if (!m_store)
         return;

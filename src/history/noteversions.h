@@ -38,9 +38,9 @@ public:
     static constexpr qint64 TypingSlotMs = 60 * 1000;
 
     // The Save command: the note stays shown, so its version may be replaced by the next save.
-    void SaveClick();
+    void saveByCommand();
     // "Note History...": the versions of the shown note beside its text; one can be restored.
-    void NoteHistoryClick();
+    void showNoteHistory();
 
     // The store of the notebook shown (made when a notebook is opened).
     history::HistoryStore *store() const { return m_store.get(); }

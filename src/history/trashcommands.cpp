@@ -82,7 +82,7 @@ TrashCommands::TrashCommands(NotebookSession &session, Navigation &navigation, T
     , m_prompts(prompts)
 {}
 
-void TrashCommands::RestoreFromTrashClick()
+void TrashCommands::restoreFromTrash()
 {
     history::HistoryStore *store = m_versions.store();
     const lang::LanguageTexts &texts = m_session.texts;

@@ -47,7 +47,7 @@ public:
     TrashCommands(NotebookSession &session, Navigation &navigation, TabEditing &tabEditing, NoteVersions &versions,
                   Prompts &prompts);
 
-    void RestoreFromTrashClick();
+    void restoreFromTrash();
     // Restores one entry of the trash; false (and reported) when it could not be restored.
     bool restore(const QString &trashId);
 

@@ -29,7 +29,7 @@ void CategoryEditing::attach(TEditForm &dialog)
     dialog.applyEdits = [this](const QStringList &edited, int row) { ApplyCategoryEdits(edited, row); };
 }
 
-void CategoryEditing::EditCategories1Click()
+void CategoryEditing::editCategories()
 {
     if (!m_navigation.leave())
         return;

@@ -26,7 +26,7 @@ public:
     void attach(TEditForm &dialog);
 
     // Saves the shown note and runs the dialog.
-    void EditCategories1Click();
+    void editCategories();
     void DeleteCategory(int category, int categoryCount);
     void ApplyCategoryEdits(const QStringList &edited, int selectedRow);
 

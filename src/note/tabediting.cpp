@@ -115,7 +115,7 @@ void TabEditing::setCurrentTabName(const QString &name)
     renameTab(m_session.position().currentTab, name);
 }
 
-void TabEditing::RenameTheCurrentTabClick()
+void TabEditing::renameCurrentTab()
 {
     const std::optional<QString> answer =
         m_prompts.inputBox(m_session.texts.text(lang::Dialog::RenTab), m_session.texts.text(lang::Dialog::NewName),
@@ -124,7 +124,7 @@ void TabEditing::RenameTheCurrentTabClick()
         setCurrentTabName(*answer);
 }
 
-void TabEditing::DeleteTheCurrentTabClick()
+void TabEditing::askDeleteCurrentTab()
 {
     const lang::LanguageTexts &t = m_session.texts;
     const QString question = t.text(lang::Dialog::DelTab) + u" <"_s + m_session.currentTabName() + u">"_s + u"\n"_s +
@@ -223,21 +223,21 @@ void TabEditing::SwapTabs(int a, int b)
     m_cursorPositions.save();
 }
 
-void TabEditing::Moveleft1Click()
+void TabEditing::moveTabLeft()
 {
     const int tab = m_session.position().currentTab;
     if (tab > 0)
         SwapTabs(tab, tab - 1);
 }
 
-void TabEditing::Moveright1Click()
+void TabEditing::moveTabRight()
 {
     const int tab = m_session.position().currentTab;
     if (tab + 1 < m_session.tabCount())
         SwapTabs(tab, tab + 1);
 }
 
-void TabEditing::DuplicateNote1Click()
+void TabEditing::duplicateNote()
 {
     if (!m_navigation.leave())
         return;
@@ -257,7 +257,7 @@ void TabEditing::DuplicateNote1Click()
     m_navigation.showWithoutSaving(category, tab);
 }
 
-void TabEditing::MoveToCategorie1Click()
+void TabEditing::askMoveToCategory()
 {
     if (!m_navigation.leave())
         return;

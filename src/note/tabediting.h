@@ -37,13 +37,13 @@ public:
 
     // Leaves the shown note, asks for a name and shows the new tab; `suffix` ends its name.
     void addTab(const QString &suffix = {});
-    void AddNewTabClick() { addTab(); }
-    void RenameTheCurrentTabClick();
-    void DeleteTheCurrentTabClick();
-    void DuplicateNote1Click();
-    void Moveleft1Click();
-    void Moveright1Click();
-    void MoveToCategorie1Click();
+    void addNewTab() { addTab(); }
+    void renameCurrentTab();
+    void askDeleteCurrentTab();
+    void duplicateNote();
+    void moveTabLeft();
+    void moveTabRight();
+    void askMoveToCategory();
 
     // Renames a tab of the current category in its tab list file, the tab row and the tree.
     void renameTab(int tab, const QString &name);

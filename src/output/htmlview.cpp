@@ -39,14 +39,14 @@ HtmlView::HtmlView(const NotebookSession &session, const SettingsModel &settings
     connect(&browser, &QTextBrowser::anchorClicked, this, &HtmlView::linkClicked);
 }
 
-void HtmlView::MakethenoteHTMLpage1Click()
+void HtmlView::makeHtmlPage()
 {
     QString error;
     if (!htmlexport::writePages(m_session.folders.working, m_session.categoryList.entries, &error))
         m_prompts.error(error);
 }
 
-void HtmlView::testHTMLpages1Click()
+void HtmlView::testHtmlPage()
 {
     // Before any export there is nothing to open, and nothing is said.
     const QString page = m_session.folders.working + htmlexport::FramesetPage;
@@ -54,7 +54,7 @@ void HtmlView::testHTMLpages1Click()
         m_prompts.openWithDesktop(QUrl::fromLocalFile(page));
 }
 
-void HtmlView::TextToHTML1Click()
+void HtmlView::toggleHtmlView()
 {
     // The note is saved before it is shown again; one that cannot be saved keeps the view as it was.
     if (!m_navigation.leave()) {

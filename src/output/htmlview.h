@@ -27,10 +27,10 @@ public:
              const NoteEditor &editor, QStackedWidget &viewingPanel, QWidget &panel, QTextBrowser &browser,
              TabRow &tabRow, QAction &toggle, Prompts &prompts);
 
-    void MakethenoteHTMLpage1Click();
-    void testHTMLpages1Click();
+    void makeHtmlPage();
+    void testHtmlPage();
     // Switches the HTML view; the note is saved first and shown again.
-    void TextToHTML1Click();
+    void toggleHtmlView();
     bool isOn() const { return m_on; }
     // After a note is shown: the view shows it rendered while it is on.
     void noteShown();

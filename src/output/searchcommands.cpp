@@ -29,7 +29,7 @@ FindDialog &SearchCommands::dialog()
 {
     if (!m_dialog) {
         m_dialog = new FindDialog(m_session.texts, m_dialogParent);
-        connect(m_dialog, &FindDialog::find, this, &SearchCommands::FindDialog1Find);
+        connect(m_dialog, &FindDialog::find, this, &SearchCommands::findNext);
     }
     return *m_dialog;
 }
@@ -54,20 +54,20 @@ void SearchCommands::startSearch(search::Mode mode)
     shown.TextEdit->selectAll();
 }
 
-void SearchCommands::searchstringClick()
+void SearchCommands::searchAll()
 {
     startSearch(search::Mode::AllCategories);
 }
-void SearchCommands::SearchthisCategory1Click()
+void SearchCommands::searchThisCategory()
 {
     startSearch(search::Mode::ThisCategory);
 }
-void SearchCommands::Searchthisnote1Click()
+void SearchCommands::searchThisNote()
 {
     startSearch(search::Mode::ThisNote);
 }
 
-void SearchCommands::SearchNext1Click()
+void SearchCommands::searchNext()
 {
     const NotebookPosition &pos = m_session.position();
     // From the selection's start: a selected match is passed over. A regular expression goes on
@@ -78,7 +78,7 @@ void SearchCommands::SearchNext1Click()
     searchStep();
 }
 
-void SearchCommands::FindDialog1Find()
+void SearchCommands::findNext()
 {
     searchStep();
 }

@@ -28,11 +28,11 @@ public:
     SearchCommands(const NotebookSession &session, NoteEditor &editor, Navigation &navigation, NoteLifecycle &lifecycle,
                    Prompts &prompts, QWidget *dialogParent);
 
-    void searchstringClick();
-    void SearchthisCategory1Click();
-    void Searchthisnote1Click();
-    void SearchNext1Click();
-    void FindDialog1Find();
+    void searchAll();
+    void searchThisCategory();
+    void searchThisNote();
+    void searchNext();
+    void findNext();
 
     // The find dialog, built when first asked for.
     FindDialog &dialog();

@@ -72,7 +72,7 @@ void LanguageCommands::applyDesktopLanguage()
     emit languageChanged();
 }
 
-void LanguageCommands::BuildinEnglish1Click()
+void LanguageCommands::useBuiltInEnglish()
 {
     m_settings.change([](settings::Settings &s) { s.Language = u"none"_s; });
     m_session.texts.resetToEnglish();
@@ -80,7 +80,7 @@ void LanguageCommands::BuildinEnglish1Click()
     emit languageChanged();
 }
 
-void LanguageCommands::Loadfromfile1Click()
+void LanguageCommands::loadLanguageFile()
 {
     const lang::LanguageTexts &texts = m_session.texts;
     QStringList folders = languageFolders();

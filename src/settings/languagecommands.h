@@ -27,8 +27,8 @@ public:
     // The language of the settings, at start. A file that is named but cannot be read is said.
     // With no language stored yet, the desktop's languages choose among the language files.
     void applyAtStart();
-    void BuildinEnglish1Click();
-    void Loadfromfile1Click();
+    void useBuiltInEnglish();
+    void loadLanguageFile();
 
     // The Language folders, first the one a user's own files go to.
     QStringList languageFolders() const;

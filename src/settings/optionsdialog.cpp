@@ -364,7 +364,7 @@ void TFormOptions::wireControls()
                 showNoteAgain();
         });
     }
-    connect(ShowMenu2, &QCheckBox::toggled, this, &TFormOptions::ShowMenu2Click);
+    connect(ShowMenu2, &QCheckBox::toggled, this, &TFormOptions::setMenuShown);
 
     // A radio button writes its value when it becomes the chosen one.
     auto choice = [this](QRadioButton *button, int Settings::*value, int chosen) {
@@ -389,11 +389,11 @@ void TFormOptions::wireControls()
         });
     }
 
-    connect(Color1, &QPushButton::clicked, this, &TFormOptions::Color1Click);
-    connect(SubTabsColor1, &QPushButton::clicked, this, &TFormOptions::SubTabsColor1Click);
-    connect(BackgroundColor2, &QPushButton::clicked, this, &TFormOptions::BackgroundColor2Click);
-    connect(ColorOnWordsOnSubtabs1, &QPushButton::clicked, this, &TFormOptions::ColorOnWordsOnSubtabs1Click);
-    connect(ComboCharsOnSub1, &QComboBox::currentTextChanged, this, &TFormOptions::ComboCharsOnSub1Change);
+    connect(Color1, &QPushButton::clicked, this, &TFormOptions::chooseNoteColor);
+    connect(SubTabsColor1, &QPushButton::clicked, this, &TFormOptions::chooseSubTabsColor);
+    connect(BackgroundColor2, &QPushButton::clicked, this, &TFormOptions::chooseBackgroundColor);
+    connect(ColorOnWordsOnSubtabs1, &QPushButton::clicked, this, &TFormOptions::chooseSubTabWordsColor);
+    connect(ComboCharsOnSub1, &QComboBox::currentTextChanged, this, &TFormOptions::takeSubTabWidth);
 }
 
 void TFormOptions::setControlsFromSettings(bool numberBoxToo)
@@ -451,7 +451,7 @@ void TFormOptions::setControlsFromSettings(bool numberBoxToo)
     setSwatch(Shape4, shownColor(s.ColorOnWordsOnSubtabs));
 }
 
-void TFormOptions::Options2Click()
+void TFormOptions::showOptions()
 {
     setControlsFromSettings(true);
     m_opened = m_settings.values();
@@ -473,7 +473,7 @@ void TFormOptions::showNoteAgain()
         m_navigation.reload();
 }
 
-void TFormOptions::ShowMenu2Click(bool on)
+void TFormOptions::setMenuShown(bool on)
 {
     if (m_settingControls)
         return;
@@ -498,7 +498,7 @@ std::optional<std::int32_t> TFormOptions::chooseColor(std::int32_t current)
     return storedColor(*chosen);
 }
 
-void TFormOptions::Color1Click()
+void TFormOptions::chooseNoteColor()
 {
     // The colour is the one of every note: "Same" is chosen whether or not a colour is.
     RadioColor1->setChecked(true);
@@ -506,19 +506,19 @@ void TFormOptions::Color1Click()
         changeSettings([&](settings::Settings &s) { s.Color = *color; });
 }
 
-void TFormOptions::SubTabsColor1Click()
+void TFormOptions::chooseSubTabsColor()
 {
     if (const auto color = chooseColor(m_settings.values().SubTabsColor))
         changeSettings([&](settings::Settings &s) { s.SubTabsColor = *color; });
 }
 
-void TFormOptions::BackgroundColor2Click()
+void TFormOptions::chooseBackgroundColor()
 {
     if (const auto color = chooseColor(m_settings.values().ImageBackColor))
         changeSettings([&](settings::Settings &s) { s.ImageBackColor = *color; });
 }
 
-void TFormOptions::ColorOnWordsOnSubtabs1Click()
+void TFormOptions::chooseSubTabWordsColor()
 {
     if (const auto color = chooseColor(m_settings.values().ColorOnWordsOnSubtabs)) {
         changeSettings([&](settings::Settings &s) { s.ColorOnWordsOnSubtabs = *color; });
@@ -526,7 +526,7 @@ void TFormOptions::ColorOnWordsOnSubtabs1Click()
     }
 }
 
-void TFormOptions::ComboCharsOnSub1Change(const QString &text)
+void TFormOptions::takeSubTabWidth(const QString &text)
 {
     if (m_settingControls)
         return;

@@ -41,7 +41,7 @@ public:
     TFormOptions(SettingsModel &settings, Prompts &prompts, Navigation &navigation, QWidget *parent = nullptr);
 
     // The View menu's and the tool bar's "Options...": runs the dialog.
-    void Options2Click();
+    void showOptions();
     // Every caption from the language in use.
     void retranslate(const lang::LanguageTexts &texts);
 
@@ -127,12 +127,12 @@ private:
     // Settings that change how the note's text is marked: the note is saved and shown again.
     void showNoteAgain();
 
-    void ShowMenu2Click(bool on);
-    void Color1Click();
-    void SubTabsColor1Click();
-    void BackgroundColor2Click();
-    void ColorOnWordsOnSubtabs1Click();
-    void ComboCharsOnSub1Change(const QString &text);
+    void setMenuShown(bool on);
+    void chooseNoteColor();
+    void chooseSubTabsColor();
+    void chooseBackgroundColor();
+    void chooseSubTabWordsColor();
+    void takeSubTabWidth(const QString &text);
     // The colour dialog preset with a colour setting; nothing when it is cancelled.
     std::optional<std::int32_t> chooseColor(std::int32_t current);
     QColor shownColor(std::int32_t value) const;

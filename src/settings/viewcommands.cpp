@@ -151,13 +151,13 @@ void ViewCommands::ToggleStayOnTop()
     m_settings.change([on](settings::Settings &s) { s.StayonTop = on; });
 }
 
-void ViewCommands::Refresh1Click()
+void ViewCommands::refresh()
 {
     if (m_navigation.leave())
         m_navigation.reload();
 }
 
-void ViewCommands::Showmenu1Click()
+void ViewCommands::toggleMenuBar()
 {
     m_options().ShowMenu2->setChecked(m_actions.showMenuBar->isChecked());
     // The dialog's handler may have been refused; the mark shows what holds.

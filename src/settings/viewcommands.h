@@ -55,8 +55,8 @@ public:
     void SetFontFace(const QString &face);
     void ToggleStayOnTop();
     // Saves the shown note and shows it again from its file.
-    void Refresh1Click();
-    void Showmenu1Click();
+    void refresh();
+    void toggleMenuBar();
     void ToggleMinView();
 
     // The picture drawn behind the tool strips while `CoolTexture` is on; null while it is off.

@@ -210,7 +210,7 @@ void WorkingFolders::ShowRecentFolders()
         m_recentCommands.first()->setChecked(true);
 }
 
-void WorkingFolders::Changeworkingfolder1Click()
+void WorkingFolders::changeWorkingFolder()
 {
     const lang::LanguageTexts &texts = m_session.texts;
     if (!m_navigation.leave())
@@ -228,7 +228,7 @@ void WorkingFolders::Changeworkingfolder1Click()
     switchTo(folder, -1);
 }
 
-void WorkingFolders::folder9Click(int entry)
+void WorkingFolders::openRecentFolder(int entry)
 {
     const QStringList list = m_settings.values().RecentFolders;
     if (entry < 0 || entry >= list.size())

@@ -65,9 +65,9 @@ public:
     // renumbering left unfinished by a crash is finished there).
     std::function<void()> beforeOpening = [] {};
 
-    void Changeworkingfolder1Click();
+    void changeWorkingFolder();
     // Recent-folder command `entry` (0 for the first).
-    void folder9Click(int entry);
+    void openRecentFolder(int entry);
 
     // Waits until the temporary files that killed saves left in the notebook opened last are
     // removed (they are looked for on a thread of their own).

@@ -65,12 +65,12 @@ void ExternalFiles::openWithDialog(Mode mode, const QString &caption)
     openFile(*path, mode, QGuiApplication::queryKeyboardModifiers());
 }
 
-void ExternalFiles::LoadTabFromFile1Click()
+void ExternalFiles::askOpenFile()
 {
     openWithDialog(Mode::File, m_session.texts.text(lang::Message::OpenCaption));
 }
 
-void ExternalFiles::OpenasLink1Click()
+void ExternalFiles::askOpenAsLink()
 {
     openWithDialog(Mode::FileLink, m_session.texts.text(lang::Message::OpenAsLinkCaption));
 }
@@ -240,7 +240,7 @@ void ExternalFiles::putIntoEditor(store::DecodedText text)
     m_encodedText.checkOpenedFile();
 }
 
-void ExternalFiles::SaveTabtoFile1Click()
+void ExternalFiles::saveAs()
 {
     const lang::LanguageTexts &texts = m_session.texts;
     const std::optional<QString> chosen =

@@ -41,9 +41,9 @@ public:
                   TabEditing &tabEditing, NoteLifecycle &note, NoteEditor &editor, TableCommands &table,
                   SubTabList &subTabs, ImageNotes &images, EncodedText &encodedText, Prompts &prompts);
 
-    void LoadTabFromFile1Click();
-    void OpenasLink1Click();
-    void SaveTabtoFile1Click();
+    void askOpenFile();
+    void askOpenAsLink();
+    void saveAs();
     // Opens a file as `mode` says, with the Shift and Ctrl keys as they are held now.
     void openFile(const QString &path, Mode mode, Qt::KeyboardModifiers modifiers);
     // The first local file of a drop opens; the others of the same drop are left.

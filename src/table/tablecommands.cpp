@@ -32,10 +32,10 @@ TableCommands::TableCommands(const NotebookSession &session, TableGrid &grid, co
     grid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&grid, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { PopupMenuOnGrid2->popup(m_grid.viewport()->mapToGlobal(pos)); });
-    connect(&grid, &TableGrid::cellTextEdited, this, &TableCommands::TableStringGrid1SetEditText);
-    connect(grid.tableModel(), &TableModel::cellEdited, this, &TableCommands::TableStringGrid1SetEditText);
-    connect(&grid, &QAbstractItemView::clicked, this, &TableCommands::TableStringGrid1Click);
-    connect(&grid, &TableGrid::escapeReleased, this, &TableCommands::TableStringGrid1KeyUp);
+    connect(&grid, &TableGrid::cellTextEdited, this, &TableCommands::followCellEdit);
+    connect(grid.tableModel(), &TableModel::cellEdited, this, &TableCommands::followCellEdit);
+    connect(&grid, &QAbstractItemView::clicked, this, &TableCommands::rememberCell);
+    connect(&grid, &TableGrid::escapeReleased, this, &TableCommands::followCellKey);
     connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, &status, &StatusPanels::UpdateCursorPanels);
     // The undo value is the text of one cell: it never goes into the cell the focus moved to.
     connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
@@ -63,7 +63,7 @@ void TableCommands::AddTableNote()
     m_tabEditing.addTab(u"#"_s);
 }
 
-void TableCommands::TableStringGrid1SetEditText()
+void TableCommands::followCellEdit()
 {
     if (!m_session.note.changeTracking)
         return;
@@ -103,7 +103,7 @@ void TableCommands::appendRowWith(const QStringList &cells)
     afterCommand(true);
 }
 
-void TableCommands::TableStringGrid1Click()
+void TableCommands::rememberCell()
 {
     const QModelIndex current = m_grid.currentIndex();
     if (current.isValid()) {
@@ -114,7 +114,7 @@ void TableCommands::TableStringGrid1Click()
     m_status.UpdateCursorPanels();
 }
 
-void TableCommands::TableStringGrid1KeyUp()
+void TableCommands::followCellKey()
 {
     undoFocusedCell();
 }
@@ -152,19 +152,19 @@ void TableCommands::afterCommand(bool modifies)
     m_status.UpdateCursorPanels();
 }
 
-void TableCommands::AddBlankColumn2Click()
+void TableCommands::addBlankColumn()
 {
     m_grid.tableModel()->change([](table::Grid &g) { table::addBlankColumn(g); });
     afterCommand(true);
 }
 
-void TableCommands::AddBlankRow2Click()
+void TableCommands::addBlankRow()
 {
     m_grid.tableModel()->change([](table::Grid &g) { table::addBlankRow(g); });
     afterCommand(true);
 }
 
-void TableCommands::InsertColumn1Click()
+void TableCommands::insertBlankColumn()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();
@@ -174,7 +174,7 @@ void TableCommands::InsertColumn1Click()
     afterCommand(true);
 }
 
-void TableCommands::InsertRow1Click()
+void TableCommands::insertBlankRow()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();
@@ -184,7 +184,7 @@ void TableCommands::InsertRow1Click()
     afterCommand(true);
 }
 
-void TableCommands::CutColumn1Click()
+void TableCommands::cutColumn()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();
@@ -192,14 +192,14 @@ void TableCommands::CutColumn1Click()
     afterCommand(true);
 }
 
-void TableCommands::CopyColumn1Click()
+void TableCommands::copyColumn()
 {
     const TableGrid *grid = &m_grid;
     m_rowClipboard = table::copyColumn(grid->tableModel()->grid(), grid->focusedColumn());
     afterCommand(false);
 }
 
-void TableCommands::PasteColumn1Click()
+void TableCommands::pasteColumn()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();
@@ -209,7 +209,7 @@ void TableCommands::PasteColumn1Click()
     afterCommand(true);
 }
 
-void TableCommands::CutRow1Click()
+void TableCommands::cutRow()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();
@@ -219,14 +219,14 @@ void TableCommands::CutRow1Click()
     afterCommand(true);
 }
 
-void TableCommands::CopyRow1Click()
+void TableCommands::copyRow()
 {
     const TableGrid *grid = &m_grid;
     m_rowClipboard = table::copyRow(grid->tableModel()->grid(), grid->focusedGridRow());
     afterCommand(false);
 }
 
-void TableCommands::PasteRow1Click()
+void TableCommands::pasteRow()
 {
     TableGrid *grid = &m_grid;
     const int c = grid->focusedColumn();

@@ -31,20 +31,20 @@ public:
     void ToggleTableView(bool on);
     void AddTableNote();
 
-    void TableStringGrid1SetEditText();
-    void TableStringGrid1Click();
-    void TableStringGrid1KeyUp();
+    void followCellEdit();
+    void rememberCell();
+    void followCellKey();
 
-    void AddBlankColumn2Click();
-    void AddBlankRow2Click();
-    void InsertColumn1Click();
-    void InsertRow1Click();
-    void CutColumn1Click();
-    void CopyColumn1Click();
-    void PasteColumn1Click();
-    void CutRow1Click();
-    void CopyRow1Click();
-    void PasteRow1Click();
+    void addBlankColumn();
+    void addBlankRow();
+    void insertBlankColumn();
+    void insertBlankRow();
+    void cutColumn();
+    void copyColumn();
+    void pasteColumn();
+    void cutRow();
+    void copyRow();
+    void pasteRow();
 
     const QStringList &rowClipboard() const { return m_rowClipboard; }
     // Gives the focused cell back the text it had when it was last clicked (Undo and Esc). The

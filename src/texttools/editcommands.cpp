@@ -191,7 +191,7 @@ bool EditCommands::textLocked() const
     }
 }
 
-void EditCommands::UndoButtonClick()
+void EditCommands::undo()
 {
     if (textLocked())
         return;
@@ -211,7 +211,7 @@ void EditCommands::UndoButtonClick()
     }
 }
 
-void EditCommands::RedoClick()
+void EditCommands::redo()
 {
     if (textLocked())
         return;
@@ -231,7 +231,7 @@ void EditCommands::RedoClick()
     }
 }
 
-void EditCommands::CutButtonClick()
+void EditCommands::cut()
 {
     switch (target()) {
     case Target::Temporary:
@@ -253,7 +253,7 @@ void EditCommands::CutButtonClick()
     }
 }
 
-void EditCommands::CopyButtonClick()
+void EditCommands::copy()
 {
     switch (target()) {
     case Target::Temporary:
@@ -272,7 +272,7 @@ void EditCommands::CopyButtonClick()
     }
 }
 
-void EditCommands::PasteButtonClick()
+void EditCommands::paste()
 {
     switch (target()) {
     case Target::Temporary:
@@ -295,7 +295,7 @@ void EditCommands::PasteButtonClick()
     }
 }
 
-void EditCommands::SelectAll1Click()
+void EditCommands::selectAll()
 {
     // The grid has no select all: in table view it selects the note's text behind it.
     if (temporaryHasFocus())
@@ -304,7 +304,7 @@ void EditCommands::SelectAll1Click()
         m_note.selectAll();
 }
 
-void EditCommands::PasteToTemp1Click()
+void EditCommands::copyToHolder()
 {
     const QTextCursor selection = m_note.textCursor();
     if (!selection.hasSelection())
@@ -312,7 +312,7 @@ void EditCommands::PasteToTemp1Click()
     m_temporary.textCursor().insertText(selectedPlainText(selection));
 }
 
-void EditCommands::PasteFromTempClick()
+void EditCommands::pasteFromHolder()
 {
     // With nothing selected in the temporary window the note's selection goes.
     QTextCursor cursor = m_note.textCursor();

@@ -26,14 +26,14 @@ public:
     EditCommands(const NotebookSession &session, NoteEditor &note, QPlainTextEdit &temporary, QPlainTextEdit &holder,
                  TableGrid &grid, TableCommands &table, CommandStates &commands);
 
-    void UndoButtonClick();
-    void RedoClick();
-    void CutButtonClick();
-    void CopyButtonClick();
-    void PasteButtonClick();
-    void SelectAll1Click();
-    void PasteToTemp1Click();
-    void PasteFromTempClick();
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void copyToHolder();
+    void pasteFromHolder();
 
     bool temporaryHasFocus() const;
     // The clipboard's text as plain text, in the editor's form ("\n" breaks, no NUL), left in the

@@ -135,7 +135,7 @@ QString LinkCommands::focusedCellText() const
     return m_grid.model() ? m_grid.currentIndex().data(Qt::EditRole).toString() : QString();
 }
 
-void LinkCommands::SendMailClick()
+void LinkCommands::sendMail()
 {
     if (m_session.note.view == ViewMode::Table) {
         ShellOpen(u"mailto:"_s + focusedCellText());
@@ -151,7 +151,7 @@ void LinkCommands::SendMailClick()
     openMail(selected, std::nullopt);
 }
 
-void LinkCommands::OpenHTMLpageClick()
+void LinkCommands::openHtmlPage()
 {
     if (m_session.note.view == ViewMode::Table) {
         ShellOpen(focusedCellText());

@@ -31,8 +31,8 @@ public:
     // Hands a target to the desktop: a web address, a mail target, a file or a folder.
     void ShellOpen(const QString &target);
     void memo1MouseDown(Qt::KeyboardModifiers modifiers);
-    void SendMailClick();
-    void OpenHTMLpageClick();
+    void sendMail();
+    void openHtmlPage();
 
 private:
     void openMail(const QString &address, const std::optional<QString> &subject);

@@ -42,22 +42,22 @@ void StampCommands::stamp(const QString &text)
     m_note.markModified();
 }
 
-void StampCommands::DateButton1Click()
+void StampCommands::stampDate()
 {
     stamp(stamps::dateStamp(m_clock(), QLocale()));
 }
 
-void StampCommands::DateButtoncompactClick()
+void StampCommands::stampCompactDate()
 {
     stamp(stamps::compactDateStamp(m_clock(), QLocale()));
 }
 
-void StampCommands::TimeButtonClick()
+void StampCommands::stampTime()
 {
     stamp(stamps::timeStamp(m_clock()));
 }
 
-void StampCommands::TimeAndDateStamp1Click()
+void StampCommands::stampTimeAndDate()
 {
     stamp(stamps::timeAndDateStamp(m_clock(), QLocale()));
 }

@@ -31,10 +31,10 @@ public:
     // The moment the stamps and calendars take; the system clock unless a test sets another.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    void DateButton1Click();
-    void DateButtoncompactClick();
-    void TimeButtonClick();
-    void TimeAndDateStamp1Click();
+    void stampDate();
+    void stampCompactDate();
+    void stampTime();
+    void stampTimeAndDate();
     void MakeMonthCalendar(Layout layout);
 
 private:

@@ -84,7 +84,7 @@ bool SubTabEditing::SelectSubTabText(int k)
     return true;
 }
 
-void SubTabEditing::SelecttheSubnoteText1Click()
+void SubTabEditing::selectSubTab()
 {
     // In table view too: it selects in the text behind the grid.
     const int k = m_list.lastEntry();
@@ -92,7 +92,7 @@ void SubTabEditing::SelecttheSubnoteText1Click()
         SelectSubTabText(k);
 }
 
-void SubTabEditing::CutSubTabtext1Click()
+void SubTabEditing::cutSubTab()
 {
     const int k = m_list.lastEntry();
     if (k <= 0 || k >= m_list.count() - 1)
@@ -102,7 +102,7 @@ void SubTabEditing::CutSubTabtext1Click()
         const int row = m_grid.focusedGridRow();
         if (row < 1)
             return;
-        m_table.CutRow1Click();
+        m_table.cutRow();
         m_list.removeEntry(row);
         return;
     }
@@ -115,20 +115,20 @@ void SubTabEditing::CutSubTabtext1Click()
     m_list.followEdit(before, edit);
 }
 
-void SubTabEditing::CopySubTabtext1Click()
+void SubTabEditing::copySubTab()
 {
     const int k = m_list.lastEntry();
     if (k <= 0 || k >= m_list.count() - 1)
         return;
     if (tableView()) {
-        m_table.CopyRow1Click();
+        m_table.copyRow();
         return;
     }
     if (SelectSubTabText(k))
         m_editor.copy();
 }
 
-void SubTabEditing::PasteSubTabText1Click()
+void SubTabEditing::pasteBeforeSubTab()
 {
     const int k = m_list.lastEntry();
     if (k <= 0 || k >= m_list.count())
@@ -139,10 +139,10 @@ void SubTabEditing::PasteSubTabText1Click()
         if (m_table.rowClipboard().isEmpty())
             return;
         if (k > m_grid.tableModel()->grid().rowCount() - 1)
-            m_table.AddBlankRow2Click();
+            m_table.addBlankRow();
         m_grid.focusCell(k, qMax(0, m_grid.focusedColumn()));
-        m_table.InsertRow1Click();
-        m_table.PasteRow1Click();
+        m_table.insertBlankRow();
+        m_table.pasteRow();
         m_list.insertEntry(k, subtabs::commandEntry(m_grid.tableModel()->grid().cell(0, k), n));
         return;
     }
@@ -168,7 +168,7 @@ void SubTabEditing::PasteSubTabText1Click()
         m_list.followEdit(before, {start, 0, inserted});
 }
 
-void SubTabEditing::PasteSpecialClick()
+void SubTabEditing::pasteAsSubTabAtEnd()
 {
     if (tableView())
         return;
@@ -186,7 +186,7 @@ void SubTabEditing::PasteSpecialClick()
     QString insert = (start > 0 && !last.isEmpty() ? u"\n"_s : QString()) + PastedSeparator + u'\n';
     if (intoTemporary) {
         cursor.insertText(insert);
-        m_edit.PasteButtonClick();
+        m_edit.paste();
     } else {
         // The pasted text, then an empty line.
         insert += text + (text.endsWith(u'\n') ? u"\n"_s : u"\n\n"_s);
@@ -197,7 +197,7 @@ void SubTabEditing::PasteSpecialClick()
     m_list.followEdit(before, {start, 0, insert.size()});
 }
 
-void SubTabEditing::PasteSpecialUpClick()
+void SubTabEditing::pasteAsSubTabAtTop()
 {
     if (tableView())
         return;
@@ -215,7 +215,7 @@ void SubTabEditing::PasteSpecialUpClick()
     QTextCursor cursor(m_editor.document());
     cursor.insertText(insert);
     if (intoTemporary) {
-        m_edit.PasteButtonClick();
+        m_edit.paste();
     } else {
         cursor.setPosition(int(PastedSeparator.size() + 1 + text.size()));
         m_editor.setTextCursor(cursor);

@@ -28,12 +28,12 @@ public:
     // Selects the text of SubTab entry k: from its separator line to the next one, or to the end
     // of the note. False (nothing selected) when the text has no such SubTab.
     bool SelectSubTabText(int k);
-    void SelecttheSubnoteText1Click();
-    void CutSubTabtext1Click();
-    void CopySubTabtext1Click();
-    void PasteSubTabText1Click();
-    void PasteSpecialClick();
-    void PasteSpecialUpClick();
+    void selectSubTab();
+    void cutSubTab();
+    void copySubTab();
+    void pasteBeforeSubTab();
+    void pasteAsSubTabAtEnd();
+    void pasteAsSubTabAtTop();
 
 private:
     bool tableView() const;

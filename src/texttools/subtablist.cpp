@@ -46,12 +46,12 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
         // A right click acts on the entry under the pointer, as a click on it would.
         if (QListWidgetItem *item = m_list.itemAt(pos)) {
             m_list.setCurrentItem(item);
-            ListBoxSubTabsClick(m_list.row(item));
+            goToChosenSubTab(m_list.row(item));
         }
         m_menu->popup(m_list.viewport()->mapToGlobal(pos));
     });
     connect(&list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBoxSubTabsClick(m_list.row(item)); });
+            [this](QListWidgetItem *item) { goToChosenSubTab(m_list.row(item)); });
     // Showing the list for the view of the shown note switched on or off: the list follows at
     // once, built again when it comes back. The option of the other view waits for that view.
     connect(&settings, &SettingsModel::changed, this, [this] {
@@ -289,7 +289,7 @@ int SubTabList::GoToSubTab(int k)
     return -1;
 }
 
-void SubTabList::ListBoxSubTabsClick(int k)
+void SubTabList::goToChosenSubTab(int k)
 {
     {
         // Moving the caret is no edit, and the status bar follows once, at the end.

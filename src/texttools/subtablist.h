@@ -37,7 +37,7 @@ public:
     // Moves the caret and view to list entry k; the line index of that place, or -1.
     int GoToSubTab(int k);
     void ShowLineAtTop(int line);
-    void ListBoxSubTabsClick(int k);
+    void goToChosenSubTab(int k);
 
     QMenu *menu() const { return m_menu; }
     // The entry clicked last since the list was built, or -1.

@@ -288,109 +288,109 @@ void MainWindow::wireParts()
 
     // Each command and what runs it.
     const std::pair<QAction *, std::function<void()>> handlers[] = {
-        {a.save, [this] { m_versions->SaveClick(); }},
-        {a.exit, [this] { Exit1Click(); }},
-        {a.help, [this] { Help1Click(); }},
+        {a.save, [this] { m_versions->saveByCommand(); }},
+        {a.exit, [this] { exitProgram(); }},
+        {a.help, [this] { showHelp(); }},
         {a.about, [this] { aboutBox().showOver(this); }},
-        {a.options, [this] { optionsDialog().Options2Click(); }},
+        {a.options, [this] { optionsDialog().showOptions(); }},
         {a.fonts, [this] { m_view->ChooseEditorFont(); }},
         {a.increaseFont, [this] { m_view->IncreaseFontSize(); }},
         {a.decreaseFont, [this] { m_view->DecreaseFontSize(); }},
         {a.fixedSizeFonts, [this] { m_view->SetFontFace(ViewCommands::FixedFace); }},
         {a.msSansSerif, [this] { m_view->SetFontFace(ViewCommands::ProportionalFace); }},
         {a.stayOnTop, [this] { m_view->ToggleStayOnTop(); }},
-        {a.refresh, [this] { m_view->Refresh1Click(); }},
-        {a.showMenuBar, [this] { m_view->Showmenu1Click(); }},
+        {a.refresh, [this] { m_view->refresh(); }},
+        {a.showMenuBar, [this] { m_view->toggleMenuBar(); }},
         {a.minView, [this] { m_view->ToggleMinView(); }},
         {a.restore, [this] { m_tray->RestoreFromTray(); }},
         // A window hidden in the tray is no last window whose closing ends the program.
         {a.exitFromTray,
          [this] {
-             Exit1Click();
+             exitProgram();
              if (m_destroyed)
                  QCoreApplication::quit();
          }},
-        {a.undo, [&edit] { edit.UndoButtonClick(); }},
-        {a.redo, [&edit] { edit.RedoClick(); }},
+        {a.undo, [&edit] { edit.undo(); }},
+        {a.redo, [&edit] { edit.redo(); }},
         {a.nextPane, [this] { m_paneFocus->nextPane(); }},
         {a.previousPane, [this] { m_paneFocus->previousPane(); }},
-        {a.cut, [&edit] { edit.CutButtonClick(); }},
-        {a.copy, [&edit] { edit.CopyButtonClick(); }},
-        {a.paste, [&edit] { edit.PasteButtonClick(); }},
-        {a.selectAll, [&edit] { edit.SelectAll1Click(); }},
+        {a.cut, [&edit] { edit.cut(); }},
+        {a.copy, [&edit] { edit.copy(); }},
+        {a.paste, [&edit] { edit.paste(); }},
+        {a.selectAll, [&edit] { edit.selectAll(); }},
         {a.createSubTab, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
         {a.tabRowCreateSubTab, [&subTabEditing] { subTabEditing.CreateSubTab(); }},
-        {a.selectSubTab, [&subTabEditing] { subTabEditing.SelecttheSubnoteText1Click(); }},
-        {a.cutSubTab, [&subTabEditing] { subTabEditing.CutSubTabtext1Click(); }},
-        {a.copySubTab, [&subTabEditing] { subTabEditing.CopySubTabtext1Click(); }},
-        {a.pasteBeforeSubTab, [&subTabEditing] { subTabEditing.PasteSubTabText1Click(); }},
-        {a.pasteAsSubTabAtEnd, [&subTabEditing] { subTabEditing.PasteSpecialClick(); }},
-        {a.pasteAsSubTabAtTop, [&subTabEditing] { subTabEditing.PasteSpecialUpClick(); }},
-        {a.searchAllCategories, [&search] { search.searchstringClick(); }},
-        {a.searchThisCategory, [&search] { search.SearchthisCategory1Click(); }},
-        {a.searchThisNote, [&search] { search.Searchthisnote1Click(); }},
-        {a.searchNext, [&search] { search.SearchNext1Click(); }},
-        {a.nextTab, [&nav] { nav.NextTab1Click(); }},
-        {a.prevTab, [&nav] { nav.PrevTab1Click(); }},
-        {a.nextCategory, [&nav] { nav.NextCategory1Click(); }},
-        {a.prevCategory, [&nav] { nav.DownCategory1Click(); }},
-        {a.tabsSize, [&nav] { nav.TabsSizeInThisCategory1Click(); }},
-        {a.newTab, [&tabs] { tabs.AddNewTabClick(); }},
-        {a.renameTab, [&tabs] { tabs.RenameTheCurrentTabClick(); }},
-        {a.deleteTab, [&tabs] { tabs.DeleteTheCurrentTabClick(); }},
-        {a.duplicateNote, [&tabs] { tabs.DuplicateNote1Click(); }},
-        {a.moveLeft, [&tabs] { tabs.Moveleft1Click(); }},
-        {a.moveRight, [&tabs] { tabs.Moveright1Click(); }},
-        {a.moveToCategory, [&tabs] { tabs.MoveToCategorie1Click(); }},
-        {a.lockNote, [this] { m_noteLocking->LockNote1Click(); }},
-        {a.unlockNote, [this] { m_noteLocking->UnlockNote1Click(); }},
-        {a.noteHistory, [this] { m_versions->NoteHistoryClick(); }},
-        {a.restoreFromTrash, [this] { m_trash->RestoreFromTrashClick(); }},
-        {a.editCategories, [this] { m_categoryEditing->EditCategories1Click(); }},
-        {a.tabRowEditCategories, [this] { m_categoryEditing->EditCategories1Click(); }},
+        {a.selectSubTab, [&subTabEditing] { subTabEditing.selectSubTab(); }},
+        {a.cutSubTab, [&subTabEditing] { subTabEditing.cutSubTab(); }},
+        {a.copySubTab, [&subTabEditing] { subTabEditing.copySubTab(); }},
+        {a.pasteBeforeSubTab, [&subTabEditing] { subTabEditing.pasteBeforeSubTab(); }},
+        {a.pasteAsSubTabAtEnd, [&subTabEditing] { subTabEditing.pasteAsSubTabAtEnd(); }},
+        {a.pasteAsSubTabAtTop, [&subTabEditing] { subTabEditing.pasteAsSubTabAtTop(); }},
+        {a.searchAllCategories, [&search] { search.searchAll(); }},
+        {a.searchThisCategory, [&search] { search.searchThisCategory(); }},
+        {a.searchThisNote, [&search] { search.searchThisNote(); }},
+        {a.searchNext, [&search] { search.searchNext(); }},
+        {a.nextTab, [&nav] { nav.goToNextTab(); }},
+        {a.prevTab, [&nav] { nav.goToPrevTab(); }},
+        {a.nextCategory, [&nav] { nav.goToNextCategory(); }},
+        {a.prevCategory, [&nav] { nav.goToPrevCategory(); }},
+        {a.tabsSize, [&nav] { nav.askTabsSize(); }},
+        {a.newTab, [&tabs] { tabs.addNewTab(); }},
+        {a.renameTab, [&tabs] { tabs.renameCurrentTab(); }},
+        {a.deleteTab, [&tabs] { tabs.askDeleteCurrentTab(); }},
+        {a.duplicateNote, [&tabs] { tabs.duplicateNote(); }},
+        {a.moveLeft, [&tabs] { tabs.moveTabLeft(); }},
+        {a.moveRight, [&tabs] { tabs.moveTabRight(); }},
+        {a.moveToCategory, [&tabs] { tabs.askMoveToCategory(); }},
+        {a.lockNote, [this] { m_noteLocking->lockNote(); }},
+        {a.unlockNote, [this] { m_noteLocking->unlockNote(); }},
+        {a.noteHistory, [this] { m_versions->showNoteHistory(); }},
+        {a.restoreFromTrash, [this] { m_trash->restoreFromTrash(); }},
+        {a.editCategories, [this] { m_categoryEditing->editCategories(); }},
+        {a.tabRowEditCategories, [this] { m_categoryEditing->editCategories(); }},
         {a.addTableNote, [&table] { table.AddTableNote(); }},
         {a.showNoteAsTable, [&table, &a] { table.ToggleTableView(a.showNoteAsTable->isChecked()); }},
-        {a.addBlankColumn, [&table] { table.AddBlankColumn2Click(); }},
-        {a.addBlankRow, [&table] { table.AddBlankRow2Click(); }},
-        {a.insertBlankColumn, [&table] { table.InsertColumn1Click(); }},
-        {a.insertBlankRow, [&table] { table.InsertRow1Click(); }},
-        {a.cutColumn, [&table] { table.CutColumn1Click(); }},
-        {a.copyColumn, [&table] { table.CopyColumn1Click(); }},
-        {a.pasteColumn, [&table] { table.PasteColumn1Click(); }},
-        {a.cutRow, [&table] { table.CutRow1Click(); }},
-        {a.copyRow, [&table] { table.CopyRow1Click(); }},
-        {a.pasteRow, [&table] { table.PasteRow1Click(); }},
-        {a.open, [this] { m_externalFiles->LoadTabFromFile1Click(); }},
-        {a.openAsLink, [this] { m_externalFiles->OpenasLink1Click(); }},
-        {a.saveAs, [this] { m_externalFiles->SaveTabtoFile1Click(); }},
-        {a.makeHtmlPage, [this] { m_htmlView->MakethenoteHTMLpage1Click(); }},
-        {a.testHtmlPage, [this] { m_htmlView->testHTMLpages1Click(); }},
-        {a.htmlView, [this] { m_htmlView->TextToHTML1Click(); }},
-        {a.printCurrentTab, [this] { m_print->Print1Click(); }},
-        {a.printTabs, [this] { m_print->PrintTabs1Click(); }},
-        {a.printPreview, [this] { m_print->PrintPreview1Click(); }},
-        {a.printTabsPreview, [this] { m_print->PrintTabsPreview1Click(); }},
-        {a.printerSetup, [this] { m_print->PrinterSetup1Click(); }},
-        {a.dateStamp, [this] { m_stamps->DateButton1Click(); }},
-        {a.dateStampCompact, [this] { m_stamps->DateButtoncompactClick(); }},
-        {a.timeStamp, [this] { m_stamps->TimeButtonClick(); }},
-        {a.timeAndDate, [this] { m_stamps->TimeAndDateStamp1Click(); }},
+        {a.addBlankColumn, [&table] { table.addBlankColumn(); }},
+        {a.addBlankRow, [&table] { table.addBlankRow(); }},
+        {a.insertBlankColumn, [&table] { table.insertBlankColumn(); }},
+        {a.insertBlankRow, [&table] { table.insertBlankRow(); }},
+        {a.cutColumn, [&table] { table.cutColumn(); }},
+        {a.copyColumn, [&table] { table.copyColumn(); }},
+        {a.pasteColumn, [&table] { table.pasteColumn(); }},
+        {a.cutRow, [&table] { table.cutRow(); }},
+        {a.copyRow, [&table] { table.copyRow(); }},
+        {a.pasteRow, [&table] { table.pasteRow(); }},
+        {a.open, [this] { m_externalFiles->askOpenFile(); }},
+        {a.openAsLink, [this] { m_externalFiles->askOpenAsLink(); }},
+        {a.saveAs, [this] { m_externalFiles->saveAs(); }},
+        {a.makeHtmlPage, [this] { m_htmlView->makeHtmlPage(); }},
+        {a.testHtmlPage, [this] { m_htmlView->testHtmlPage(); }},
+        {a.htmlView, [this] { m_htmlView->toggleHtmlView(); }},
+        {a.printCurrentTab, [this] { m_print->printCurrentTab(); }},
+        {a.printTabs, [this] { m_print->printChosenTabs(); }},
+        {a.printPreview, [this] { m_print->previewCurrentTab(); }},
+        {a.printTabsPreview, [this] { m_print->previewChosenTabs(); }},
+        {a.printerSetup, [this] { m_print->setUpPrinter(); }},
+        {a.dateStamp, [this] { m_stamps->stampDate(); }},
+        {a.dateStampCompact, [this] { m_stamps->stampCompactDate(); }},
+        {a.timeStamp, [this] { m_stamps->stampTime(); }},
+        {a.timeAndDate, [this] { m_stamps->stampTimeAndDate(); }},
         {a.addMonthlyCalendar, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByDays); }},
         {a.addMonthlyCalendarIndex, [this] { m_stamps->MakeMonthCalendar(StampCommands::Layout::ByWeeks); }},
-        {a.callPhone, [this] { m_phone->CallPhone1Click(); }},
-        {a.buildInEnglish, [this] { m_language->BuildinEnglish1Click(); }},
-        {a.loadFromFile, [this] { m_language->Loadfromfile1Click(); }},
-        {a.changeWorkingFolder, [this] { m_workingFolders->Changeworkingfolder1Click(); }},
+        {a.callPhone, [this] { m_phone->callPhone(); }},
+        {a.buildInEnglish, [this] { m_language->useBuiltInEnglish(); }},
+        {a.loadFromFile, [this] { m_language->loadLanguageFile(); }},
+        {a.changeWorkingFolder, [this] { m_workingFolders->changeWorkingFolder(); }},
         // The ClipBook takes a copy of the note as it is shown, the grid's text in table view.
         {a.clipBook,
          [this, &note, &settings] {
              m_clipBook->load(note.shownText(), settings.values().charactersOnSubtabs, m_session.currentTabName(),
                               m_session.currentCategoryEntry());
          }},
-        {a.sendMail, [&links] { links.SendMailClick(); }},
+        {a.sendMail, [&links] { links.sendMail(); }},
         {a.prevWorkNote, [&history] { history.GoBack(1); }},
         {a.nextWorkNote, [&history] { history.GoForward(1); }},
-        {a.openHtmlPage, [&links] { links.OpenHTMLpageClick(); }},
+        {a.openHtmlPage, [&links] { links.openHtmlPage(); }},
         // Commands that change a setting change the model; what shows the setting follows it.
         {a.lockText, [&settings, &a] { settings.change([&](auto &s) { s.LockText = a.lockText->isChecked(); }); }},
         {a.lockTabsPosition,
@@ -399,7 +399,7 @@ void MainWindow::wireParts()
     for (const auto &[action, run] : handlers)
         connect(action, &QAction::triggered, this, run);
     for (int k = 0; k < int(a.folders.size()); ++k) // folder1 .. folder9, one handler
-        connect(a.folders.at(k), &QAction::triggered, this, [this, k] { m_workingFolders->folder9Click(k); });
+        connect(a.folders.at(k), &QAction::triggered, this, [this, k] { m_workingFolders->openRecentFolder(k); });
     // The history's menus jump several notes at once; at most four of each are ever shown.
     for (int i = 0; i < 4; ++i) {
         connect(a.prevNotes[i], &QAction::triggered, this, [&history, i] { history.GoBack(i + 1); });
@@ -472,33 +472,33 @@ void MainWindow::wireParts()
     });
 
     // The editor.
-    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::memo1Change);
+    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::followEdit);
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
     // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
     connect(&note, &NoteLifecycle::edited, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
     connect(&editor, &QPlainTextEdit::selectionChanged, this,
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
-    connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::memo1KeyUp);
+    connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::followKeyRelease);
     connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
     connect(&editor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
 
     connect(&edit, &EditCommands::pasteKeyPressed, m_actions.paste, &QAction::trigger);
     // The temporary window's buttons.
-    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::PasteToTemp1Click);
-    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::PasteFromTempClick);
+    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::copyToHolder);
+    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::pasteFromHolder);
 
     // Moving through the notebook.
-    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::CategoriesChange);
-    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::TabControl1Change);
+    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::showChosenCategory);
+    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::showChosenTab);
     connect(m_ui.tabRow, &TabRow::rightClicked, this, [this](QPoint posInRow) {
         // The menu opens just right of the pointer.
         m_ui.PopupMenu1->popup(m_ui.tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
     });
     connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, &nav,
-            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.TreeView1Change(current); });
-    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::TreeView1Edited);
+            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.showChosenTreeItem(current); });
+    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::renameFromTree);
     connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
@@ -756,7 +756,7 @@ void MainWindow::setLanguageTexts(const lang::LanguageTexts &texts)
     applyLanguage();
 }
 
-void MainWindow::Help1Click()
+void MainWindow::showHelp()
 {
     const QString &help = m_session.folders.helpFile;
     if (!QFileInfo::exists(help)) {
@@ -766,7 +766,7 @@ void MainWindow::Help1Click()
     m_prompts.openWithDesktop(QUrl::fromLocalFile(help));
 }
 
-void MainWindow::Exit1Click()
+void MainWindow::exitProgram()
 {
     close();
 }

@@ -136,8 +136,8 @@ public:
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
-    void Help1Click();
-    void Exit1Click();
+    void showHelp();
+    void exitProgram();
     // Every text of the window, its menus and its dialogs from the language in use.
     void applyLanguage();
     // Takes these texts as the language in use and shows them.

@@ -92,7 +92,7 @@ bool PaneFocus::eventFilter(QObject *watched, QEvent *event)
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (const int row = m_ui.ListBoxSubTabs->currentRow(); row >= 0)
-                m_subTabs.ListBoxSubTabsClick(row);
+                m_subTabs.goToChosenSubTab(row);
             return true;
         }
     }

@@ -172,7 +172,7 @@ void X11WindowsTest::withoutAWindowManagerNothingIsFollowed()
     main.show();
     clipBook.load(u"top\n__________\nOne\none"_s, 8, u"Tab"_s, u"Cat"_s);
     QVERIFY(clipBook.window()->findChild<QLabel *>(u"ClipboardOnlyNote"_s)->isVisible());
-    clipBook.window()->Timer1Timer();
+    clipBook.window()->followActiveWindow();
     QCOMPARE(clipBook.window()->targetWindow(), quintptr(0));
     clipBook.window()->findChild<QToolButton *>(u"SpeedButton1"_s)->click();
 }
@@ -213,10 +213,10 @@ void X11WindowsTest::clipBookBringsTheTargetToTheFront()
 
     // The ClipBook itself in front is never the target; the other program's window is.
     wm.setActive(form->winId());
-    form->Timer1Timer();
+    form->followActiveWindow();
     QCOMPARE(form->targetWindow(), quintptr(0));
     wm.setActive(wm.otherWindow());
-    form->Timer1Timer();
+    form->followActiveWindow();
     QCOMPARE(form->targetWindow(), wm.otherWindow());
 
     form->findChild<QToolButton *>(u"down2"_s)->click();

@@ -164,7 +164,7 @@ void CategoryEditingTest::renameChangesOnlyTheCategoryList()
     editCategories(fx, form, [&](TEditForm &d) {
         d.ListBox1->setCurrentRow(2);
         fx.prompts.answerText(u"Renamed"_s);
-        d.EditTabNameClick();
+        d.renameCategory();
     });
     const auto asked = fx.prompts.askedOfKind(u"input"_s);
     QCOMPARE(asked.first().caption, u"Rename the Category"_s);

@@ -356,7 +356,7 @@ void LockedNotesTest::decodingReplacesTheText()
     fx.prompts.answerText(u"AB"_s);
     MainWindow &form = fx.start();
     QVERIFY(!form.note().modified);
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
     QCOMPARE(asked.size(), 1);
@@ -383,7 +383,7 @@ void LockedNotesTest::emptyLinesKeepThePasswordIndex()
     fx.writeFile(u"0-0.txt"_s, "#ENCODED=197\r\nb\r\n\r\nc");
     fx.prompts.answerText(u"AB"_s);
     MainWindow &form = fx.start();
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), u"a\n\na"_s);
     QVERIFY(form.note().modified);
@@ -398,7 +398,7 @@ void LockedNotesTest::tabShiftedToLineFeedIsReportedAsCorrupted()
     fx.writeFile(u"0-0.txt"_s, file);
     fx.prompts.answerText(u"AB"_s);
     MainWindow &form = fx.start();
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QCOMPARE(informations(fx), QStringList{Corrupted});
     // The empty half moves no index; "dd" is then undone with the shifts 1 and 2.
     QCOMPARE(form.ui().memo1->noteText(), u"\ncb"_s);
@@ -414,7 +414,7 @@ void LockedNotesTest::codeBelowZeroStopsSilently()
     MainWindow &form = fx.start();
     const QString shown = form.ui().memo1->noteText();
     QCOMPARE(shown, u"#ENCODED=229\nrn\u0001\nzz"_s);
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), shown);
@@ -433,16 +433,16 @@ void LockedNotesTest::emptyPasswordCountsAsCancel()
     fx.prompts.answerText(QString());
     fx.prompts.cancelText();
     MainWindow &form = fx.start();
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QCOMPARE(form.ui().memo1->noteText(), u"one"_s);
     clickTab(form, 1);
     const QString shown = form.ui().memo1->noteText();
 
     // The last password is offered again; an empty entry and Cancel change nothing and leave it.
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QCOMPARE(form.ui().memo1->noteText(), shown);
     QVERIFY(!form.note().modified);
-    form.encodedText().Decrypttext1Click();
+    form.encodedText().decodeText();
     QCOMPARE(form.ui().memo1->noteText(), shown);
     QVERIFY(!form.note().modified);
 

@@ -250,7 +250,7 @@ void RenumberCrashTest::killedStepIsCompletedWhenItsNotebookIsOpened()
     MainWindow &form = fx.start();
     QVERIFY(fx.prompts.askedOfKind(u"information"_s).isEmpty());
     fx.prompts.answerFile(fx.path(u"other"_s));
-    form.workingFolders().Changeworkingfolder1Click();
+    form.workingFolders().changeWorkingFolder();
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QStringList wrong;
     QCOMPARE(tabsOnDisk(fx, &wrong, u"other/"_s), allTabs(1, 300).mid(1));

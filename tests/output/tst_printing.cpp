@@ -86,11 +86,11 @@ void print(FormFixture &fx, PrintCommands &commands, Command command, const QStr
     if (command == Command::PrintTab) {
         fx.prompts.answerText(header);
         fx.prompts.answerPrintToPdf(pdf);
-        commands.Print1Click();
+        commands.printCurrentTab();
     } else {
         answerPrintTabs(fx.prompts, header, rows);
         fx.prompts.answerPrintToPdf(pdf);
-        commands.PrintTabs1Click();
+        commands.printChosenTabs();
     }
 }
 
@@ -296,7 +296,7 @@ void PrintingTest::printTabStopsOnCancel()
     } else {
         fx.prompts.cancelText();
     }
-    commands->Print1Click();
+    commands->printCurrentTab();
     QCOMPARE(fx.prompts.askedOfKind(u"print"_s).size(), headerGiven ? 1 : 0);
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -369,7 +369,7 @@ void PrintingTest::unreadableNoteStopsPrintTabs()
     PrintCommands *commands = printCommands(fx, form);
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0, 1, 2});
-    commands->PrintTabs1Click();
+    commands->printChosenTabs();
 
     // Nothing is printed rather than a print with a note left out.
     const QStringList errors = messages(fx, u"error"_s);
@@ -392,7 +392,7 @@ void PrintingTest::printTabsDialogIsFilledAndSelects()
         dialog.Button2->click();
         return dialog.result();
     });
-    commands->PrintTabs1Click();
+    commands->printChosenTabs();
     if (QTest::currentTestFailed())
         return;
 
@@ -422,7 +422,7 @@ void PrintingTest::okWithNothingChosenKeepsTheDialogOpen()
         return dialog.result();
     });
     fx.prompts.answerPrintToPdf(pdf(u"after.pdf"_s));
-    commands->PrintTabs1Click();
+    commands->printChosenTabs();
 
     QVERIFY(stayedOpen);
     QVERIFY(askedBeforeChoosing);
@@ -517,7 +517,7 @@ void PrintingTest::pageRangeOfThePrintDialogIsKept()
 
     answerPrintTabs(fx.prompts, u"Head"_s, {0});
     fx.prompts.answerPrintToPdf(pdf(u"all.pdf"_s));
-    commands->PrintTabs1Click();
+    commands->printChosenTabs();
     const QList<QStringList> all = printedPages(pdf(u"all.pdf"_s));
     QVERIFY(all.size() >= 2);
 
@@ -531,7 +531,7 @@ void PrintingTest::pageRangeOfThePrintDialogIsKept()
         printer.setPageRanges(ranges);
         return true;
     });
-    commands->PrintTabs1Click();
+    commands->printChosenTabs();
     QCOMPARE(printedPages(second), QList<QStringList>{all[1]});
 }
 
@@ -575,7 +575,7 @@ void PrintingTest::pageSetupAppliesToLaterPrints()
     PrintCommands *commands = printCommands(fx, form);
 
     fx.prompts.answerPrinter([](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); });
-    commands->PrinterSetup1Click();
+    commands->setUpPrinter();
     QCOMPARE(fx.prompts.askedOfKind(u"pageSetup"_s).size(), 1);
 
     print(fx, *commands, Command::PrintTab, pdf(u"landscape.pdf"_s));
@@ -608,9 +608,9 @@ void PrintingTest::previewShowsTheSamePrint()
         answerPrintTabs(fx.prompts, u"Head"_s, {2});
     fx.prompts.answerPrintToPdf(pdf(u"preview.pdf"_s));
     if (command == Command::PrintTab)
-        commands->PrintPreview1Click();
+        commands->previewCurrentTab();
     else
-        commands->PrintTabsPreview1Click();
+        commands->previewChosenTabs();
 
     const QStringList asked = messages(fx, u"preview"_s);
     QCOMPARE(asked, QStringList{u"Head"_s}); // the job title

@@ -141,13 +141,13 @@ void ClipBookTest::steppingPutsEachPartOnTheClipboard()
         expectPart(k);
     }
     // At the last part stepping further down changes nothing.
-    f.form()->down2Click();
+    f.form()->showNextPart();
     expectPart(last);
     for (int k = last - 1; k >= 0; --k) {
         f.click(u"up2"_s);
         expectPart(k);
     }
-    f.form()->up2Click();
+    f.form()->showPreviousPart();
     expectPart(0);
 }
 
@@ -160,23 +160,23 @@ void ClipBookTest::targetIsTheLastOtherWindowInFront()
     QCOMPARE(f.form()->targetWindow(), quintptr(0));
     QVERIFY(f.windows.activated.isEmpty());
 
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     QCOMPARE(f.form()->targetWindow(), quintptr(4242));
     f.click(u"down2"_s);
     QCOMPARE(f.windows.activated, QList<quintptr>{4242});
 
     // Clicking the ClipBook puts it in front: it never becomes the target itself.
     f.windows.active = f.form()->winId();
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     // The hidden main window may still be reported in front just after the load.
     f.windows.active = f.mainWindow.winId();
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     // A minimised window is not taken, nor is "no window".
     f.windows.active = 777;
     f.windows.minimized.insert(777);
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     f.windows.active = 0;
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     QCOMPARE(f.form()->targetWindow(), quintptr(4242));
 
     f.click(u"down2"_s);
@@ -185,7 +185,7 @@ void ClipBookTest::targetIsTheLastOtherWindowInFront()
 
     // The user went to another program: the next step brings that one back.
     f.windows.active = 5151;
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     f.click(u"up2"_s);
     QCOMPARE(f.windows.activated.last(), quintptr(5151));
     QCOMPARE(clipboardText(), ThreeTexts[1]);
@@ -216,7 +216,7 @@ void ClipBookTest::withoutTrackingTheWindowSaysSoOnce()
     QVERIFY(note->isVisible());
     QVERIFY(note->text().contains(u"clipboard only"_s));
 
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     QCOMPARE(f.form()->targetWindow(), quintptr(0));
     f.click(u"down2"_s);
     QCOMPARE(clipboardText(), ThreeTexts[1]);
@@ -283,8 +283,8 @@ void ClipBookTest::noteWithoutSubTabsIsOnePart()
     QVERIFY(!f.upShown());
     QVERIFY(!f.downShown());
     QCOMPARE(clipboardText(), u"only\nplain lines"_s);
-    f.form()->down2Click();
-    f.form()->up2Click();
+    f.form()->showNextPart();
+    f.form()->showPreviousPart();
     QCOMPARE(f.form()->currentIndex(), 0);
 
     f.load(QString());
@@ -327,11 +327,11 @@ void ClipBookTest::manySubTabs()
         note += Sep + u"\nItem %1\ntext %1\n"_s.arg(k);
     f.windows.active = 4242;
     f.load(note);
-    f.form()->Timer1Timer();
+    f.form()->followActiveWindow();
     QCOMPARE(f.counter(), u"0-10000"_s);
 
     for (int k = 1; k <= count; ++k)
-        f.form()->down2Click();
+        f.form()->showNextPart();
     QCOMPARE(f.form()->currentIndex(), count);
     QCOMPARE(clipboardText(), u"text 10000"_s);
     QCOMPARE(f.label(u"Label1"_s)->text(), u"Item 100"_s); // cut to 8 characters
@@ -418,7 +418,7 @@ void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
     QCOMPARE(clipboardText(), u"intro"_s);
 
     // The timer finds the program the user was in; each step brings it back to the front.
-    clip->Timer1Timer();
+    clip->followActiveWindow();
     QTest::mouseClick(clip->findChild<QToolButton *>(u"down2"_s), Qt::LeftButton);
     QCOMPARE(clipboardText(), u"a1\na2"_s);
     QCOMPARE(fx.prompts.windows.activated, QList<quintptr>{77});

@@ -25,27 +25,27 @@ PrintCommands::PrintCommands(const NotebookSession &session, NoteLifecycle &note
 
 PrintCommands::~PrintCommands() = default;
 
-void PrintCommands::Print1Click()
+void PrintCommands::printCurrentTab()
 {
     printShownNote(Output::Printer);
 }
 
-void PrintCommands::PrintTabs1Click()
+void PrintCommands::printChosenTabs()
 {
     printTabs(Output::Printer);
 }
 
-void PrintCommands::PrinterSetup1Click()
+void PrintCommands::setUpPrinter()
 {
     m_prompts.pageSetupDialog(printer());
 }
 
-void PrintCommands::PrintPreview1Click()
+void PrintCommands::previewCurrentTab()
 {
     printShownNote(Output::Preview);
 }
 
-void PrintCommands::PrintTabsPreview1Click()
+void PrintCommands::previewChosenTabs()
 {
     printTabs(Output::Preview);
 }

@@ -28,12 +28,12 @@ public:
     // The font the shown note is printed in: the editor's.
     void setFont(const QFont &editorFont) { m_editorFont = editorFont; }
 
-    void Print1Click();
-    void PrintTabs1Click();
-    void PrinterSetup1Click();
+    void printCurrentTab();
+    void printChosenTabs();
+    void setUpPrinter();
     // The same prints, shown in a preview window from which they can be printed.
-    void PrintPreview1Click();
-    void PrintTabsPreview1Click();
+    void previewCurrentTab();
+    void previewChosenTabs();
 
 private:
     enum class Output { Printer, Preview };

@@ -65,7 +65,7 @@ TSelectTabsForPrint::TSelectTabsForPrint(const lang::LanguageTexts &texts, Promp
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &TSelectTabsForPrint::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TSelectTabsForPrint::acceptChosenTabs);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, ListBox1, &QListWidget::selectAll);
     connect(Button4, &QPushButton::clicked, ListBox1, &QListWidget::clearSelection);
@@ -94,7 +94,7 @@ QList<int> TSelectTabsForPrint::chosenTabs() const
     return rows;
 }
 
-void TSelectTabsForPrint::Button1Click()
+void TSelectTabsForPrint::acceptChosenTabs()
 {
     if (chosenTabs().isEmpty()) {
         m_prompts.information(m_texts.text(lang::Dialog::PrErrorMes));

@@ -40,7 +40,7 @@ public:
     QPushButton *Button2 = nullptr;
 
 private:
-    void Button1Click();
+    void acceptChosenTabs();
 
     const lang::LanguageTexts &m_texts;
     Prompts &m_prompts;

@@ -21,10 +21,10 @@ void EncodedText::checkOpenedFile()
     if (cipher::encodedMarkerIndex(first) < 0)
         return;
     if (m_prompts.askYesCancel(m_texts.text(lang::Message::EncryptedFile)))
-        Decrypttext1Click();
+        decodeText();
 }
 
-void EncodedText::Decrypttext1Click()
+void EncodedText::decodeText()
 {
     const QStringList lines = store::splitLines(m_editor.noteText());
     if (lines.isEmpty() || cipher::encodedMarkerIndex(lines.first()) < 0)

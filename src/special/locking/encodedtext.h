@@ -27,7 +27,7 @@ public:
     {}
 
     // Decodes the shown text when its first line carries the encoded-text marker.
-    void Decrypttext1Click();
+    void decodeText();
     // After a file is opened into a note: offers decoding when its first line is marked.
     void checkOpenedFile();
 

@@ -127,7 +127,7 @@ void NoteLocking::showAgain()
     m_editor.returnTo(place);
 }
 
-void NoteLocking::LockNote1Click()
+void NoteLocking::lockNote()
 {
     const ShownNote &note = m_session.note;
     const lang::LanguageTexts &texts = m_session.texts;
@@ -151,7 +151,7 @@ void NoteLocking::LockNote1Click()
         showAgain(); // read back from its file, as a locked note is shown
 }
 
-void NoteLocking::UnlockNote1Click()
+void NoteLocking::unlockNote()
 {
     const ShownNote &note = m_session.note;
     const lang::LanguageTexts &texts = m_session.texts;

@@ -37,9 +37,9 @@ public:
 
     // Writes the shown note in the strong locked form, asking for a new key word (twice) when
     // none is in use; a note of the old form moves to the strong one.
-    void LockNote1Click();
+    void lockNote();
     // Writes the shown locked note back as plain text, after the user's word.
-    void UnlockNote1Click();
+    void unlockNote();
     // A note was shown: the commands follow it, and a note of the old form opened with its key
     // word is offered the strong form (once per notebook; the answer holds for its other notes).
     void noteShown();

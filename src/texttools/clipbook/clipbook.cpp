@@ -102,10 +102,10 @@ TFormClipBook::TFormClipBook(ForegroundWindows &windows, QWidget *parent)
     m_timer1->setObjectName(u"Timer1"_s);
     m_timer1->setInterval(100);
 
-    connect(m_up2, &QToolButton::clicked, this, &TFormClipBook::up2Click);
-    connect(m_down2, &QToolButton::clicked, this, &TFormClipBook::down2Click);
-    connect(m_speedButton1, &QToolButton::clicked, this, &TFormClipBook::SpeedButton1Click);
-    connect(m_timer1, &QTimer::timeout, this, &TFormClipBook::Timer1Timer);
+    connect(m_up2, &QToolButton::clicked, this, &TFormClipBook::showPreviousPart);
+    connect(m_down2, &QToolButton::clicked, this, &TFormClipBook::showNextPart);
+    connect(m_speedButton1, &QToolButton::clicked, this, &TFormClipBook::closeClipBook);
+    connect(m_timer1, &QTimer::timeout, this, &TFormClipBook::followActiveWindow);
     for (QLabel *label : {m_label1, m_numberOfItem, m_tabLabel})
         label->installEventFilter(this);
 
@@ -178,7 +178,7 @@ void TFormClipBook::UpdateArrows()
     m_numberOfItem->setText(QString::number(m_current) + u'-' + QString::number(lastIndex()));
 }
 
-void TFormClipBook::up2Click()
+void TFormClipBook::showPreviousPart()
 {
     if (m_current <= 0)
         return;
@@ -187,7 +187,7 @@ void TFormClipBook::up2Click()
     ShowPart();
 }
 
-void TFormClipBook::down2Click()
+void TFormClipBook::showNextPart()
 {
     if (m_current >= lastIndex())
         return;
@@ -196,7 +196,7 @@ void TFormClipBook::down2Click()
     ShowPart();
 }
 
-void TFormClipBook::SpeedButton1Click()
+void TFormClipBook::closeClipBook()
 {
     m_timer1->stop();
     m_moving = false;
@@ -204,7 +204,7 @@ void TFormClipBook::SpeedButton1Click()
     emit closeRequested();
 }
 
-void TFormClipBook::Timer1Timer()
+void TFormClipBook::followActiveWindow()
 {
     if (!m_windows.available())
         return;

@@ -40,10 +40,10 @@ public:
     void FormShow();
     void ShowPart();
     void UpdateArrows();
-    void up2Click();
-    void down2Click();
-    void SpeedButton1Click();
-    void Timer1Timer();
+    void showPreviousPart();
+    void showNextPart();
+    void closeClipBook();
+    void followActiveWindow();
 
 signals:
     // "X" was pressed: the window is hidden and its timer stopped.
