@@ -676,8 +676,7 @@ void MainWindow::buildWidgets()
     m_ui.PopupMenu1 = buildTabRowMenu(this, m_actions);
     m_ui.PopupMenuEdit = new QMenu(m_ui.memo1);
     m_ui.PopupMenuEdit->setObjectName(u"PopupMenuEdit"_s);
-    m_ui.PopupMenuEdit->addActions(
-        {m_actions.undo, m_actions.redo, m_actions.cut, m_actions.copy, m_actions.paste});
+    m_ui.PopupMenuEdit->addActions({m_actions.undo, m_actions.redo, m_actions.cut, m_actions.copy, m_actions.paste});
     m_ui.PopupMenuEdit->addSeparator();
     m_ui.PopupMenuEdit->addAction(m_actions.selectAll);
     m_ui.PopupMenuEdit->addSeparator();
@@ -691,7 +690,8 @@ void MainWindow::buildToolBars()
     m_ui.ToolBar->addSeparator();
     m_ui.ToolBar->addActions({a.undo, a.cut, a.copy, a.paste});
 
-    m_ui.ToolBar1->addActions({a.htmlView, a.searchAllCategories, a.searchNext, a.tabRowCreateSubTab, a.tabRowEditCategories});
+    m_ui.ToolBar1->addActions(
+        {a.htmlView, a.searchAllCategories, a.searchNext, a.tabRowCreateSubTab, a.tabRowEditCategories});
     m_ui.Categories = new QComboBox(m_ui.ToolBar1);
     m_ui.Categories->setObjectName(u"Categories"_s);
     m_ui.Categories->setEditable(false);
