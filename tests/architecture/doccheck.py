@@ -15,7 +15,8 @@ The map must name:
   (first column "signal").
 And whatever it names in code spans must still be there: a path under src/ (`core/navigation.h`,
 `special/locking/`), or a member of one of the program's classes or namespaces
-(`Navigation::goTo`, `notes::readNote`).
+(`Navigation::goTo`, `notes::readNote`), except in the first column of the table of inherited
+names (first column "inherited name"), which holds the old names on purpose.
 """
 
 import os
@@ -319,6 +320,10 @@ class Check:
 
     def check_names(self):
         top_folders = {f.split("/", 1)[0] for f in self.tree.folders}
+        # The inherited names are the old ones on purpose: only their names in the code are checked.
+        for table in self.tables_headed("inherited name"):
+            for line, cells in table.rows:
+                self._said.update((line, span) for span in code_spans(cells[0]))
         for number, line in enumerate(self.text.splitlines(), 1):
             for span in code_spans(line):
                 path = span.strip()

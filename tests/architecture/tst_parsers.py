@@ -312,6 +312,10 @@ class MapTest(unittest.TestCase):
         | signal | heard by |
         |---|---|
         | `Lifecycle::shown` | `Tabs` |
+
+        | inherited name | name in the code |
+        |---|---|
+        | `note/oldtabs`, `Tabs::oldRename` | `note/tabs`, `Tabs::rename` |
         """
     )
 
@@ -348,6 +352,7 @@ class MapTest(unittest.TestCase):
             ({}, ("`Tabs::rename`", "`Tabs::renameOld`"), "`Tabs::renameOld` is named here, but Tabs has no renameOld"),
             ({}, ("`notes::readNote`", "`notes::readOld`"), "`notes::readOld` is named here, but src/ has no readOld"),
             ({}, ("the session |\n", "the session in `note/oldstate.h` |\n"), "`note/oldstate.h` is named here"),
+            ({}, ("| `note/tabs`, `Tabs::rename` |", "| `note/tabs`, `Tabs::renamed` |"), "Tabs has no renamed"),
         ]
         for sources, change, words in cases:
             with self.subTest(words=words):
