@@ -118,7 +118,9 @@ def expand_braces(path):
 class Check:
     def __init__(self, tree, doc_path, doc_text):
         self.tree = tree
-        self.doc = os.path.relpath(doc_path, os.path.dirname(tree.src))
+        root = os.path.dirname(tree.src)
+        inside = os.path.commonpath([root, os.path.abspath(doc_path)]) == root
+        self.doc = os.path.relpath(os.path.abspath(doc_path), root) if inside else doc_path
         self.text = doc_text
         self.tables = parse_tables(doc_text)
         self.root = os.path.dirname(tree.src)
