@@ -218,8 +218,9 @@ void MainWindow::buildParts()
                                                *m_tabEditing, *m_status);
     m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts, session.texts);
     m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, *m_lifecycle, m_prompts, this);
-    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
-                                                    *ui.TableStringGrid1, *m_tables, *m_commands);
+    m_editCommands =
+        std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3, *ui.TableStringGrid1,
+                                       *m_tables, *m_commands, *ui.PasteToTemp1, *ui.PasteFromTemp);
     m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
                                                       *m_tables, *ui.TableStringGrid1);
     m_images =
@@ -480,26 +481,16 @@ void MainWindow::wireParts()
     connect(&editor, &QPlainTextEdit::selectionChanged, this,
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
     connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::followKeyRelease);
-    connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
     connect(&editor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
 
     connect(&edit, &EditCommands::pasteKeyPressed, m_actions.paste, &QAction::trigger);
-    // The temporary window's buttons.
-    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::copyToHolder);
-    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::pasteFromHolder);
 
     // Moving through the notebook.
-    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::showChosenCategory);
-    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::showChosenTab);
     connect(m_ui.tabRow, &TabRow::rightClicked, this, [this](QPoint posInRow) {
         // The menu opens just right of the pointer.
         m_ui.PopupMenu1->popup(m_ui.tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
     });
-    connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, &nav,
-            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.showChosenTreeItem(current); });
-    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::renameFromTree);
-    connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
     connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &MainWindow::applyLanguage);
