@@ -154,7 +154,7 @@ TFormOptions &MainWindow::optionsDialog()
     if (!m_options) {
         m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
         m_options->retranslate(m_session.texts);
-        connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
+        m_tips->watchOptions(*m_options);
         m_tray->watchOption(*m_options->MinimizeonTray1);
     }
     return *m_options;
