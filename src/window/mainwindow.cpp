@@ -201,8 +201,12 @@ void MainWindow::buildParts()
     m_navigation =
         std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
                                      *m_lifecycle, *m_cursorPositions, m_prompts);
+    m_noteLocking =
+        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
+                                      m_prompts, NoteLocking::Commands{m_actions.lockNote, m_actions.unlockNote});
     m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
-    m_versions = std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, m_prompts);
+    m_versions =
+        std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, *m_noteLocking, m_prompts);
     m_tabEditing = std::make_unique<TabEditing>(
         session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
         [this]() -> TFormCategories & { return moveToCategoryDialog(); }, *m_versions);
@@ -254,9 +258,6 @@ void MainWindow::buildParts()
     m_outsideChanges =
         std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
     m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
-    m_noteLocking =
-        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
-                                      m_prompts, NoteLocking::Commands{m_actions.lockNote, m_actions.unlockNote});
     // What the first sight of the note need not wait for.
     m_notebookLock->holdServer(true);
     m_outsideChanges->holdFolderWatch(true);
@@ -496,7 +497,6 @@ void MainWindow::wireParts()
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &MainWindow::applyLanguage);
     // Last, so that the note is fully shown when an old locked form is offered the strong one.
     connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
-    connect(m_noteLocking.get(), &NoteLocking::noteLocked, m_versions.get(), &NoteVersions::noteLocked);
 }
 
 QStringList MainWindow::programFolders() const
