@@ -3,12 +3,14 @@
 
 #include "core/commandstates.h"
 
+#include "core/notelifecycle.h"
 #include "settings/settingsmodel.h"
 #include "widgets/actions.h"
 
 #include <QAction>
 
-CommandStates::CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings)
+CommandStates::CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings,
+                             const NoteLifecycle &lifecycle)
     : m_actions(actions)
     , m_session(session)
     , m_settings(settings)
@@ -30,6 +32,9 @@ CommandStates::CommandStates(Actions &actions, const NotebookSession &session, c
             setEnabled(m_actions.cut, true);
         }
     });
+    connect(&lifecycle, &NoteLifecycle::modifiedChanged, this, &CommandStates::modifiedChanged);
+    connect(&lifecycle, &NoteLifecycle::viewModeChanged, this,
+            [this](ViewMode mode) { setTableView(mode == ViewMode::Table); });
 }
 
 void CommandStates::setEnabled(QAction *action, bool enabled)
@@ -52,8 +57,8 @@ void CommandStates::setTableView(bool on)
     m_actions.showNoteAsTable->setChecked(on);
     for (QAction *command : m_actions.tableCommands())
         setEnabled(command, on);
-    for (QAction *command :
-         {m_actions.pasteAsSubTabAtEnd, m_actions.pasteAsSubTabAtTop, m_actions.createSubTab, m_actions.tabRowCreateSubTab})
+    for (QAction *command : {m_actions.pasteAsSubTabAtEnd, m_actions.pasteAsSubTabAtTop, m_actions.createSubTab,
+                             m_actions.tabRowCreateSubTab})
         setEnabled(command, !on);
 }
 

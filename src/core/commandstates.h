@@ -10,6 +10,7 @@
 #include <QObject>
 
 struct Actions;
+class NoteLifecycle;
 class QAction;
 class SettingsModel;
 
@@ -20,7 +21,8 @@ class CommandStates : public QObject
 {
     Q_OBJECT
 public:
-    CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings);
+    CommandStates(Actions &actions, const NotebookSession &session, const SettingsModel &settings,
+                  const NoteLifecycle &lifecycle);
 
     void setEnabled(QAction *action, bool enabled);
 

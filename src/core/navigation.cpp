@@ -35,7 +35,14 @@ Navigation::Navigation(NotebookSession &session, const SettingsModel &settings, 
     , m_note(note)
     , m_cursorPositions(cursorPositions)
     , m_prompts(prompts)
-{}
+{
+    // The user's moves through the drop-down list, the tab row and the tree.
+    connect(m_ui.categories, &QComboBox::activated, this, &Navigation::showChosenCategory);
+    connect(m_ui.tabRow, &TabRow::tabSelected, this, &Navigation::showChosenTab);
+    connect(m_ui.tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *) { showChosenTreeItem(current); });
+    connect(m_ui.tree, &QTreeWidget::itemChanged, this, &Navigation::renameFromTree);
+}
 
 int Navigation::clampedTab(int tab) const
 {

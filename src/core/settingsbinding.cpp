@@ -4,6 +4,7 @@
 #include "core/settingsbinding.h"
 
 #include "core/custompalette.h"
+#include "core/notelifecycle.h"
 #include "note/notestate.h"
 #include "settings/settingsmodel.h"
 #include "settings/windowplace.h"
@@ -45,6 +46,19 @@ void setChecked(QAction *action, bool checked)
     action->setChecked(checked);
 }
 } // namespace
+
+SettingsBinding::SettingsBinding(QMainWindow &window, const MainWidgets &ui, Actions &actions,
+                                 const SettingsModel &settings, const NotebookSession &session,
+                                 const NoteLifecycle &lifecycle)
+    : m_window(window)
+    , m_ui(ui)
+    , m_actions(actions)
+    , m_settings(settings)
+    , m_session(session)
+{
+    // Each note shown takes its tab's colour.
+    connect(&lifecycle, &NoteLifecycle::noteShown, this, &SettingsBinding::ApplyTabColor);
+}
 
 void SettingsBinding::applyEditorFont()
 {

@@ -6,9 +6,11 @@
 #include "settings/settings.h"
 
 #include <QColor>
+#include <QObject>
 
 struct Actions;
 struct MainWidgets;
+class NoteLifecycle;
 class NotebookSession;
 class QMainWindow;
 class SettingsModel;
@@ -17,17 +19,12 @@ class SettingsModel;
 // view can run again at any time (whenever the settings change); the window's place and the
 // sizes of its panes are applied once, at start. The settings file is read and written by the
 // start and exit sequence, not here.
-class SettingsBinding
+class SettingsBinding : public QObject
 {
+    Q_OBJECT
 public:
     SettingsBinding(QMainWindow &window, const MainWidgets &ui, Actions &actions, const SettingsModel &settings,
-                    const NotebookSession &session)
-        : m_window(window)
-        , m_ui(ui)
-        , m_actions(actions)
-        , m_settings(settings)
-        , m_session(session)
-    {}
+                    const NotebookSession &session, const NoteLifecycle &lifecycle);
 
     // Menus, bars, fonts, colours, cursors, the tree's side and the check marks of the settings.
     void applyView();

@@ -3,6 +3,7 @@
 
 #include "core/statusbar.h"
 
+#include "core/notelifecycle.h"
 #include "note/statustext.h"
 #include "settings/languagetexts.h"
 #include "settings/settingsmodel.h"
@@ -17,7 +18,8 @@ using namespace Qt::StringLiterals;
 #include <algorithm>
 
 StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor, const QTableView &grid,
-                           const NotebookSession &session, const SettingsModel &settings)
+                           const NotebookSession &session, const SettingsModel &settings,
+                           const NoteLifecycle &lifecycle)
     : m_editor(editor)
     , m_grid(grid)
     , m_session(session)
@@ -38,6 +40,19 @@ StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor,
             panel(Panel::Size)->clear();
         }
     });
+    connect(&editor, &QPlainTextEdit::cursorPositionChanged, this, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &QPlainTextEdit::selectionChanged, this, &StatusPanels::UpdateCursorPanels);
+    connect(&editor, &NoteEditor::keyReleased, this, &StatusPanels::followKeyRelease);
+    // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
+    connect(&lifecycle, &NoteLifecycle::edited, this, &StatusPanels::UpdateCursorPanels);
+    connect(&lifecycle, &NoteLifecycle::modifiedChanged, this, [this](bool modified) {
+        setModifiedPanel(modified);
+        if (!modified)
+            updateFilePanel(); // a saved link target is there now
+    });
+    connect(&lifecycle, &NoteLifecycle::viewModeChanged, this, &StatusPanels::UpdateKindPanels);
+    // A large note's load went on: its read-only reason says how far.
+    connect(&lifecycle, &NoteLifecycle::loadProgressed, this, &StatusPanels::updateFilePanel);
 }
 
 void StatusPanels::UpdateCursorPanels()

@@ -9,6 +9,7 @@
 
 class CommandStates;
 class NoteEditor;
+class NoteLifecycle;
 class QLabel;
 class QTableView;
 class SettingsModel;
@@ -22,7 +23,7 @@ public:
     enum class Panel { Cursor, Size, Modified, Insert, Kind, File };
 
     StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor, const QTableView &grid,
-                 const NotebookSession &session, const SettingsModel &settings);
+                 const NotebookSession &session, const SettingsModel &settings, const NoteLifecycle &lifecycle);
 
     QLabel *panel(Panel which) const { return m_panels[int(which)]; }
 

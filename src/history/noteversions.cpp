@@ -11,6 +11,7 @@
 #include "note/notestate.h"
 #include "settings/languagetexts.h"
 #include "special/locking/notecipher.h"
+#include "special/locking/notelocking.h"
 #include "special/locking/strongcipher.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
@@ -21,7 +22,7 @@
 using namespace Qt::StringLiterals;
 
 NoteVersions::NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, Navigation &navigation,
-                           LockedNotes &lockedNotes, Prompts &prompts, QObject *parent)
+                           LockedNotes &lockedNotes, const NoteLocking &locking, Prompts &prompts, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_lifecycle(lifecycle)
@@ -38,6 +39,7 @@ NoteVersions::NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, N
             });
     // A note shown anew begins no version that a later save could replace.
     connect(&lifecycle, &NoteLifecycle::noteShown, this, [this] { m_slot.reset(); });
+    connect(&locking, &NoteLocking::noteLocked, this, &NoteVersions::noteLocked);
     connect(this, &NoteVersions::storeFailed, this, &NoteVersions::reportFailure, Qt::QueuedConnection);
 }
 

@@ -18,6 +18,7 @@ class LockedNotes;
 class Navigation;
 class NoteLifecycle;
 class NotebookSession;
+class NoteLocking;
 class Prompts;
 
 // Keeps the earlier versions of the notes of the open notebook: records each save of the shown
@@ -31,7 +32,7 @@ class NoteVersions : public QObject, public NoteMoves
     Q_OBJECT
 public:
     NoteVersions(NotebookSession &session, NoteLifecycle &lifecycle, Navigation &navigation, LockedNotes &lockedNotes,
-                 Prompts &prompts, QObject *parent = nullptr);
+                 const NoteLocking &locking, Prompts &prompts, QObject *parent = nullptr);
     ~NoteVersions() override;
 
     // A save of the same note within this time of the version that began it replaces it.

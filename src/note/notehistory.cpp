@@ -5,6 +5,7 @@
 
 #include "core/commandstates.h"
 #include "core/navigation.h"
+#include "core/notelifecycle.h"
 #include "note/notestate.h"
 #include "store/notebookfiles.h"
 #include "widgets/actions.h"
@@ -36,8 +37,8 @@ QMenu *historyMenu(QWidget *parent, const QString &name, const QList<QAction *> 
 }
 } // namespace
 
-NoteHistory::NoteHistory(const NotebookSession &session, Navigation &navigation, CommandStates &commands,
-                         const Actions &actions, QToolBar &bar)
+NoteHistory::NoteHistory(const NotebookSession &session, const NoteLifecycle &lifecycle, Navigation &navigation,
+                         CommandStates &commands, const Actions &actions, QToolBar &bar)
     : m_session(session)
     , m_navigation(navigation)
     , m_commands(commands)
@@ -48,6 +49,9 @@ NoteHistory::NoteHistory(const NotebookSession &session, Navigation &navigation,
     connectButton(actions.prevWorkNote, m_backMenu, bar);
     connectButton(actions.nextWorkNote, m_forwardMenu, bar);
     updateCommands();
+    // Each note shown is recorded; another working folder's notes begin a history afresh.
+    connect(&lifecycle, &NoteLifecycle::noteShown, this, &NoteHistory::RecordHistory);
+    connect(&navigation, &Navigation::categoryListLoaded, this, &NoteHistory::ClearHistory);
 }
 
 void NoteHistory::connectButton(QAction *action, QMenu *menu, QToolBar &bar)

@@ -10,6 +10,7 @@
 struct Actions;
 class CommandStates;
 class Navigation;
+class NoteLifecycle;
 class NotebookSession;
 class QAction;
 class QMenu;
@@ -24,8 +25,8 @@ class NoteHistory : public QObject
     Q_OBJECT
 public:
     // The two buttons are those the vertical tool bar made for the actions.
-    NoteHistory(const NotebookSession &session, Navigation &navigation, CommandStates &commands, const Actions &actions,
-                QToolBar &bar);
+    NoteHistory(const NotebookSession &session, const NoteLifecycle &lifecycle, Navigation &navigation,
+                CommandStates &commands, const Actions &actions, QToolBar &bar);
 
     // The note just shown becomes the newest entry; the notes ahead are dropped.
     void RecordHistory();

@@ -43,6 +43,9 @@ OutsideChanges::OutsideChanges(NotebookSession &session, NoteLifecycle &note, Na
         m_settle.start();
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
+    // The file watched follows the note shown, and the tab when it moves.
+    connect(&note, &NoteLifecycle::noteShown, this, &OutsideChanges::watchShownNote);
+    connect(&navigation, &Navigation::positionChanged, this, &OutsideChanges::watchShownNote);
 }
 
 QString OutsideChanges::shownFile() const

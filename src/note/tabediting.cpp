@@ -28,7 +28,10 @@ TabEditing::TabEditing(NotebookSession &session, Navigation &navigation, NoteLif
     , m_prompts(prompts)
     , m_moveDialog(std::move(moveDialog))
     , m_moves(moves)
-{}
+{
+    // A tab's label edited in the tree renames the tab.
+    connect(&navigation, &Navigation::tabLabelEdited, this, &TabEditing::renameTab);
+}
 
 void TabEditing::reportIfFailed(bool done, const QString &error)
 {

@@ -4,6 +4,7 @@
 #include "output/htmlview.h"
 
 #include "core/navigation.h"
+#include "core/notelifecycle.h"
 #include "core/prompts.h"
 #include "note/notestate.h"
 #include "output/htmlexport.h"
@@ -20,8 +21,8 @@
 using namespace Qt::StringLiterals;
 
 HtmlView::HtmlView(const NotebookSession &session, const SettingsModel &settings, Navigation &navigation,
-                   const NoteEditor &editor, QStackedWidget &viewingPanel, QWidget &panel, QTextBrowser &browser,
-                   TabRow &tabRow, QAction &toggle, Prompts &prompts)
+                   const NoteLifecycle &lifecycle, const NoteEditor &editor, QStackedWidget &viewingPanel,
+                   QWidget &panel, QTextBrowser &browser, TabRow &tabRow, QAction &toggle, Prompts &prompts)
     : m_session(session)
     , m_settings(settings)
     , m_navigation(navigation)
@@ -37,6 +38,7 @@ HtmlView::HtmlView(const NotebookSession &session, const SettingsModel &settings
     browser.setOpenLinks(false);
     browser.setOpenExternalLinks(false);
     connect(&browser, &QTextBrowser::anchorClicked, this, &HtmlView::linkClicked);
+    connect(&lifecycle, &NoteLifecycle::noteShown, this, &HtmlView::noteShown);
 }
 
 void HtmlView::makeHtmlPage()

@@ -7,6 +7,7 @@
 
 class Navigation;
 class NoteEditor;
+class NoteLifecycle;
 class NotebookSession;
 class Prompts;
 class QAction;
@@ -24,8 +25,8 @@ class HtmlView : public QObject
     Q_OBJECT
 public:
     HtmlView(const NotebookSession &session, const SettingsModel &settings, Navigation &navigation,
-             const NoteEditor &editor, QStackedWidget &viewingPanel, QWidget &panel, QTextBrowser &browser,
-             TabRow &tabRow, QAction &toggle, Prompts &prompts);
+             const NoteLifecycle &lifecycle, const NoteEditor &editor, QStackedWidget &viewingPanel, QWidget &panel,
+             QTextBrowser &browser, TabRow &tabRow, QAction &toggle, Prompts &prompts);
 
     void makeHtmlPage();
     void testHtmlPage();

@@ -5,6 +5,7 @@
 
 #include "core/prompts.h"
 #include "settings/languagetexts.h"
+#include "settings/optionsdialog.h"
 #include "settings/settingsmodel.h"
 
 #include <QApplication>
@@ -130,6 +131,11 @@ TipsBar::TipsBar(const Widgets &widgets, SettingsModel &settings, const lang::La
                        static_cast<QWidget *>(m_ui.LabelTips)})
         w->installEventFilter(this);
     retranslate(texts);
+}
+
+void TipsBar::watchOptions(const TFormOptions &options)
+{
+    connect(&options, &TFormOptions::menuShown, this, &TipsBar::ShowNextTip);
 }
 
 void TipsBar::LoadTips()

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QWidget;
 class SettingsModel;
+class TFormOptions;
 
 namespace lang {
 class LanguageTexts;
@@ -46,6 +47,9 @@ public:
     TipsBar(const Widgets &widgets, SettingsModel &settings, const lang::LanguageTexts &texts, Prompts &prompts,
             std::function<QCheckBox &()> tipsBarBox, QString tipsFile, QObject *parent = nullptr);
 
+    // The Options dialog, once it is built: its "Menu" box switching the menu bar on shows the
+    // next tip.
+    void watchOptions(const TFormOptions &options);
     // At start, after the language: reads the tips and shows the next one.
     void LoadTips();
     // The next tip: in turn, or drawn at random when `RandomTips` is on.

@@ -11,6 +11,7 @@
 #include "widgets/noteeditor.h"
 #include "widgets/tablegrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -46,7 +47,8 @@ QString firstLine(const QString &text)
 } // namespace
 
 EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPlainTextEdit &temporary,
-                           QPlainTextEdit &holder, TableGrid &grid, TableCommands &table, CommandStates &commands)
+                           QPlainTextEdit &holder, TableGrid &grid, TableCommands &table, CommandStates &commands,
+                           const QAbstractButton &toTemporary, const QAbstractButton &fromTemporary)
     : m_session(session)
     , m_note(note)
     , m_temporary(temporary)
@@ -58,6 +60,8 @@ EditCommands::EditCommands(const NotebookSession &session, NoteEditor &note, QPl
     takePasteKeysOf(&note);
     temporary.installEventFilter(this);
     connect(&grid, &TableGrid::cellEditorOpened, this, &EditCommands::takePasteKeysOf);
+    connect(&toTemporary, &QAbstractButton::clicked, this, &EditCommands::copyToHolder);
+    connect(&fromTemporary, &QAbstractButton::clicked, this, &EditCommands::pasteFromHolder);
 }
 
 void EditCommands::takePasteKeysOf(QWidget *widget)

@@ -10,6 +10,7 @@
 class CommandStates;
 class NoteEditor;
 class NotebookSession;
+class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
 class TableCommands;
@@ -23,8 +24,11 @@ class EditCommands : public QObject
 {
     Q_OBJECT
 public:
+    // `toTemporary` and `fromTemporary` are the temporary window's two buttons: the note's
+    // selection into the window, and the window's selection into the note.
     EditCommands(const NotebookSession &session, NoteEditor &note, QPlainTextEdit &temporary, QPlainTextEdit &holder,
-                 TableGrid &grid, TableCommands &table, CommandStates &commands);
+                 TableGrid &grid, TableCommands &table, CommandStates &commands, const QAbstractButton &toTemporary,
+                 const QAbstractButton &fromTemporary);
 
     void undo();
     void redo();

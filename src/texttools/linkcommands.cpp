@@ -28,7 +28,9 @@ LinkCommands::LinkCommands(const NotebookSession &session, const SettingsModel &
     , m_editor(editor)
     , m_grid(grid)
     , m_prompts(prompts)
-{}
+{
+    connect(&editor, &NoteEditor::pressed, this, &LinkCommands::memo1MouseDown);
+}
 
 void LinkCommands::SelectWordAtCaret()
 {

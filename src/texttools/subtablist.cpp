@@ -5,6 +5,7 @@
 
 #include "core/commandstates.h"
 #include "core/custompalette.h"
+#include "core/notelifecycle.h"
 #include "core/statusbar.h"
 #include "settings/settingsmodel.h"
 #include "table/tablemodel.h"
@@ -25,8 +26,9 @@
 
 using namespace Qt::StringLiterals;
 
-SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
-                       TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status)
+SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, const NoteLifecycle &lifecycle,
+                       NoteEditor &editor, QListWidget &list, TableGrid &grid, const Actions &actions,
+                       CommandStates &commands, StatusPanels &status)
     : QObject(&list)
     , m_session(session)
     , m_settings(settings)
@@ -58,6 +60,10 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
         if (m_list.isHidden() == listWanted())
             BuildSubTabList();
     });
+    // The list of the note loaded; a large note's entries come when it is complete.
+    connect(&lifecycle, &NoteLifecycle::noteLoaded, this, &SubTabList::BuildSubTabList);
+    connect(&lifecycle, &NoteLifecycle::noteCompleted, this, &SubTabList::showEntries);
+    connect(&lifecycle, &NoteLifecycle::viewModeChanged, this, &SubTabList::viewModeChanged);
 }
 
 bool SubTabList::listWanted() const

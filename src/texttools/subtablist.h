@@ -11,6 +11,7 @@
 struct Actions;
 class CommandStates;
 class NoteEditor;
+class NoteLifecycle;
 class QAction;
 class QListWidget;
 class QMenu;
@@ -25,8 +26,9 @@ class SubTabList : public QObject
 {
     Q_OBJECT
 public:
-    SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
-               TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status);
+    SubTabList(NotebookSession &session, const SettingsModel &settings, const NoteLifecycle &lifecycle,
+               NoteEditor &editor, QListWidget &list, TableGrid &grid, const Actions &actions, CommandStates &commands,
+               StatusPanels &status);
 
     void BuildSubTabList();
     // The entries of a large note's list, worked out with its marks away from the window; the

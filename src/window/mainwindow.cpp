@@ -154,7 +154,7 @@ TFormOptions &MainWindow::optionsDialog()
     if (!m_options) {
         m_options = new TFormOptions(m_settings, m_prompts, *m_navigation, this);
         m_options->retranslate(m_session.texts);
-        connect(m_options, &TFormOptions::menuShown, m_tips.get(), &TipsBar::ShowNextTip);
+        m_tips->watchOptions(*m_options);
         m_tray->watchOption(*m_options->MinimizeonTray1);
     }
     return *m_options;
@@ -192,8 +192,8 @@ void MainWindow::buildParts()
     MainWidgets &ui = m_ui;
     NotebookSession &session = m_session;
 
-    m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings);
-    m_status = std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings);
+    // Each part connects to what it listens to in its constructor, and a signal's listeners run
+    // in the order they were connected: this order is also the order in which the parts hear.
     m_cursorPositions = std::make_unique<CursorPositions>(session, m_settings, *ui.memo1, m_prompts);
     m_lockedNotes = std::make_unique<LockedNotes>(m_prompts, m_settings, session.texts);
     m_lifecycle = std::make_unique<NoteLifecycle>(session, m_settings, *ui.memo1, *ui.TableStringGrid1,
@@ -201,8 +201,16 @@ void MainWindow::buildParts()
     m_navigation =
         std::make_unique<Navigation>(session, m_settings, Navigation::Widgets{ui.Categories, ui.tabRow, ui.TreeView1},
                                      *m_lifecycle, *m_cursorPositions, m_prompts);
-    m_history = std::make_unique<NoteHistory>(session, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
-    m_versions = std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, m_prompts);
+    m_noteLocking =
+        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
+                                      m_prompts, NoteLocking::Commands{m_actions.lockNote, m_actions.unlockNote});
+    m_versions =
+        std::make_unique<NoteVersions>(session, *m_lifecycle, *m_navigation, *m_lockedNotes, *m_noteLocking, m_prompts);
+    // The recovery copy hears an edit and a save before the commands and the panels do.
+    m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
+    m_commands = std::make_unique<CommandStates>(m_actions, session, m_settings, *m_lifecycle);
+    m_status =
+        std::make_unique<StatusPanels>(ui.panels, *ui.memo1, *ui.TableStringGrid1, session, m_settings, *m_lifecycle);
     m_tabEditing = std::make_unique<TabEditing>(
         session, *m_navigation, *m_lifecycle, *m_cursorPositions, m_prompts,
         [this]() -> TFormCategories & { return moveToCategoryDialog(); }, *m_versions);
@@ -210,38 +218,46 @@ void MainWindow::buildParts()
         session, *m_navigation, *m_cursorPositions, m_prompts, [this]() -> TEditForm & { return editForm(); },
         *m_versions);
     m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
-    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
-                                             m_actions, *m_commands, *m_status);
+    // A note loaded hides the picture before its SubTab list takes the focus.
+    m_images = std::make_unique<ImageNotes>(session, *m_lifecycle, *ui.memo1, *ui.TableStringGrid1, *ui.viewingPanel,
+                                            *ui.Panel1, m_prompts);
+    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *m_lifecycle, *ui.memo1, *ui.ListBoxSubTabs,
+                                             *ui.TableStringGrid1, m_actions, *m_commands, *m_status);
     m_paneFocus = new PaneFocus(ui, *m_subTabs, this);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
                                                *m_tabEditing, *m_status);
     m_encodedText = std::make_unique<EncodedText>(*ui.memo1, *m_lifecycle, m_prompts, session.texts);
     m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, *m_lifecycle, m_prompts, this);
-    m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
-                                                    *ui.TableStringGrid1, *m_tables, *m_commands);
+    m_editCommands =
+        std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3, *ui.TableStringGrid1,
+                                       *m_tables, *m_commands, *ui.PasteToTemp1, *ui.PasteFromTemp);
     m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
                                                       *m_tables, *ui.TableStringGrid1);
-    m_images =
-        std::make_unique<ImageNotes>(session, *ui.memo1, *ui.TableStringGrid1, *ui.viewingPanel, *ui.Panel1, m_prompts);
     m_externalFiles =
         std::make_unique<ExternalFiles>(session, m_settings, *m_navigation, *m_tabEditing, *m_lifecycle, *ui.memo1,
                                         *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);
-    m_htmlView =
-        std::make_unique<HtmlView>(session, m_settings, *m_navigation, *ui.memo1, *ui.viewingPanel, *ui.PanelHTML,
-                                   *ui.PreviewHTML1, *ui.tabRow, *m_actions.htmlView, m_prompts);
     m_print = std::make_unique<PrintCommands>(session, *m_lifecycle, m_prompts, this);
     m_stamps = std::make_unique<StampCommands>(session, *ui.memo1, *m_lifecycle, *m_tables, *m_images, *m_navigation,
                                                *m_tabEditing, m_prompts);
     m_phone = std::make_unique<PhoneDial>(session, *ui.memo1, *m_tables, m_prompts);
     m_clipBook = std::make_unique<ClipBook>(m_prompts.foregroundWindows(), this);
     m_language = std::make_unique<LanguageCommands>(session, m_settings, m_prompts, programFolders());
-    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session);
     m_notebookLock = std::make_unique<NotebookLock>();
     m_workingFolders = std::make_unique<WorkingFolders>(session, m_settings, *m_navigation, *m_cursorPositions,
                                                         m_prompts, *m_notebookLock, m_actions.folders, *ui.memo1);
     m_workingFolders->beforeOpening = [this] { m_versions->finishInterruptedSteps(); };
     m_workingFolders->programFolders = programFolders();
+    // A note shown: the HTML view, the history, the file watched and the tab's colour follow it,
+    // in this order.
+    m_htmlView =
+        std::make_unique<HtmlView>(session, m_settings, *m_navigation, *m_lifecycle, *ui.memo1, *ui.viewingPanel,
+                                   *ui.PanelHTML, *ui.PreviewHTML1, *ui.tabRow, *m_actions.htmlView, m_prompts);
+    m_history =
+        std::make_unique<NoteHistory>(session, *m_lifecycle, *m_navigation, *m_commands, m_actions, *ui.VerticalBar);
+    m_outsideChanges =
+        std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
+    m_settingsBinding = std::make_unique<SettingsBinding>(*this, ui, m_actions, m_settings, session, *m_lifecycle);
     m_tips = std::make_unique<TipsBar>(
         TipsBar::Widgets{ui.PanelTips, ui.LabelTips, ui.CoolBar1}, m_settings, session.texts, m_prompts,
         [this]() -> QCheckBox & { return *optionsDialog().TipsBar1; }, findProgramFile(tips::TipsFileName));
@@ -250,12 +266,6 @@ void MainWindow::buildParts()
         *m_settingsBinding, *m_navigation, m_prompts, [this]() -> TFormOptions & { return optionsDialog(); },
         findProgramFile(u"toolbar.bmp"_s));
     m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.restore, *m_actions.exitFromTray);
-    m_outsideChanges =
-        std::make_unique<OutsideChanges>(session, *m_lifecycle, *m_navigation, *m_tabEditing, *ui.memo1, m_prompts);
-    m_recovery = std::make_unique<Recovery>(session, *m_lifecycle, *m_navigation, m_prompts);
-    m_noteLocking =
-        std::make_unique<NoteLocking>(session, *m_lifecycle, *m_navigation, *ui.memo1, *m_lockedNotes, m_settings,
-                                      m_prompts, NoteLocking::Commands{m_actions.lockNote, m_actions.unlockNote});
     // What the first sight of the note need not wait for.
     m_notebookLock->holdServer(true);
     m_outsideChanges->holdFolderWatch(true);
@@ -418,8 +428,6 @@ void MainWindow::wireParts()
     // "X" of the ClipBook takes the window off the top, and so the setting, which would put it back.
     connect(m_clipBook.get(), &ClipBook::closed, this,
             [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
-
-    // The shown note: loaded, then shown; its kind and modified state.
     // A second start on this notebook brings this window to the front.
     connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
         if (isMinimized())
@@ -427,13 +435,6 @@ void MainWindow::wireParts()
         raise();
         activateForLaunch(*this, launch.activationToken, launch.startupId);
     });
-    connect(&note, &NoteLifecycle::noteLoaded, m_images.get(), &ImageNotes::hidePicture);
-    connect(&note, &NoteLifecycle::noteLoaded, &subTabs, &SubTabList::BuildSubTabList);
-    connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
-    connect(&note, &NoteLifecycle::noteShown, m_htmlView.get(), &HtmlView::noteShown);
-    connect(&note, &NoteLifecycle::noteShown, &history, &NoteHistory::RecordHistory);
-    connect(&note, &NoteLifecycle::noteShown, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
-    connect(&nav, &Navigation::positionChanged, m_outsideChanges.get(), &OutsideChanges::watchShownNote);
     note.setWriteCheck([this] {
         // Written into a file that a half-done renumbering has yet to move, an edit would replace
         // another tab's note; once the step is done, the outside-change check meets the file there.
@@ -441,71 +442,41 @@ void MainWindow::wireParts()
             return NoteLifecycle::BeforeWrite::Stop;
         return m_outsideChanges->beforeWrite();
     });
+    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::followEdit);
+
+    // Connected here, not by their parts, where that would change the order in which a signal's
+    // listeners run; each says why.
+    // ImageNotes is built before the list, so that a loaded note hides its picture first.
+    connect(&subTabs, &SubTabList::subTabPicked, m_images.get(), &ImageNotes::showImageOfSubTab);
+    // Recovery is built before the commands and panels, to hear edits and saves first.
     connect(m_outsideChanges.get(), &OutsideChanges::editsDropped, m_recovery.get(), &Recovery::discardShownNote);
-    connect(&nav, &Navigation::categoryListLoaded, &history, &NoteHistory::ClearHistory);
-    connect(&note, &NoteLifecycle::noteShown, this, [this] { m_settingsBinding->ApplyTabColor(); });
-    connect(&note, &NoteLifecycle::noteShown, this, [&commands, &status, &editor] {
+    // The commands and panels of a note shown, or of a large note once complete (after its list),
+    // come after every part's own listener: those parts are built on them.
+    const auto followShownNote = [&commands, &status, &editor] {
         commands.noteShown();
         commands.selectionChanged(editor.textCursor().hasSelection());
         status.UpdateKindPanels();
-    });
-    // A large note arrives after it is shown: its list, then the commands and panels of a note
-    // that takes typing.
-    connect(&note, &NoteLifecycle::loadProgressed, &status, &StatusPanels::updateFilePanel);
-    connect(&note, &NoteLifecycle::noteCompleted, this,
-            [&commands, &status, &subTabs, &editor](const QStringList &entries) {
-                subTabs.showEntries(entries);
-                commands.noteShown();
-                commands.selectionChanged(editor.textCursor().hasSelection());
-                status.UpdateKindPanels();
-            });
-    connect(&note, &NoteLifecycle::modifiedChanged, this, [&commands, &status](bool modified) {
-        commands.modifiedChanged(modified);
-        status.setModifiedPanel(modified);
-        if (!modified)
-            status.updateFilePanel(); // a saved link target is there now
-    });
-    connect(&note, &NoteLifecycle::viewModeChanged, this, [&commands, &status, &subTabs](ViewMode mode) {
-        commands.setTableView(mode == ViewMode::Table);
-        status.UpdateKindPanels();
-        subTabs.viewModeChanged();
-    });
-
-    // The editor.
-    connect(&editor, &QPlainTextEdit::textChanged, &note, &NoteLifecycle::followEdit);
-    connect(&editor, &QPlainTextEdit::cursorPositionChanged, &status, &StatusPanels::UpdateCursorPanels);
-    // Text put in by a command (an opened file, a dropped path) leaves the caret where it was.
-    connect(&note, &NoteLifecycle::edited, &status, &StatusPanels::UpdateCursorPanels);
-    connect(&editor, &QPlainTextEdit::selectionChanged, &status, &StatusPanels::UpdateCursorPanels);
+    };
+    connect(&note, &NoteLifecycle::noteShown, this, followShownNote);
+    connect(&note, &NoteLifecycle::noteCompleted, this, followShownNote);
+    // After the cursor panels, which are built after the commands.
     connect(&editor, &QPlainTextEdit::selectionChanged, this,
             [&commands, &editor] { commands.selectionChanged(editor.textCursor().hasSelection()); });
-    connect(&editor, &NoteEditor::keyReleased, &status, &StatusPanels::followKeyRelease);
-    connect(&editor, &NoteEditor::pressed, &links, &LinkCommands::memo1MouseDown);
+    // After the watch on the note's file, which is built after the commands.
+    connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
+    // Last, so that the note is fully shown when an old locked form is offered the strong one.
+    connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
+
+    // The window's own: its menus, its title, its texts.
     connect(&editor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { m_ui.PopupMenuEdit->popup(m_ui.memo1->viewport()->mapToGlobal(pos)); });
-
     connect(&edit, &EditCommands::pasteKeyPressed, m_actions.paste, &QAction::trigger);
-    // The temporary window's buttons.
-    connect(m_ui.PasteToTemp1, &QPushButton::clicked, &edit, &EditCommands::copyToHolder);
-    connect(m_ui.PasteFromTemp, &QPushButton::clicked, &edit, &EditCommands::pasteFromHolder);
-
-    // Moving through the notebook.
-    connect(m_ui.Categories, &QComboBox::activated, &nav, &Navigation::showChosenCategory);
-    connect(m_ui.tabRow, &TabRow::tabSelected, &nav, &Navigation::showChosenTab);
     connect(m_ui.tabRow, &TabRow::rightClicked, this, [this](QPoint posInRow) {
         // The menu opens just right of the pointer.
         m_ui.PopupMenu1->popup(m_ui.tabRow->mapToGlobal(posInRow) + QPoint(10, 0));
     });
-    connect(m_ui.TreeView1, &QTreeWidget::currentItemChanged, &nav,
-            [&nav](QTreeWidgetItem *current, QTreeWidgetItem *) { nav.showChosenTreeItem(current); });
-    connect(m_ui.TreeView1, &QTreeWidget::itemChanged, &nav, &Navigation::renameFromTree);
-    connect(&nav, &Navigation::tabLabelEdited, &tabs, &TabEditing::renameTab);
     connect(&nav, &Navigation::titleChanged, this, &QWidget::setWindowTitle);
-    connect(&nav, &Navigation::positionChanged, &commands, &CommandStates::updateTabCommands);
     connect(m_language.get(), &LanguageCommands::languageChanged, this, &MainWindow::applyLanguage);
-    // Last, so that the note is fully shown when an old locked form is offered the strong one.
-    connect(&note, &NoteLifecycle::noteShown, m_noteLocking.get(), &NoteLocking::noteShown);
-    connect(m_noteLocking.get(), &NoteLocking::noteLocked, m_versions.get(), &NoteVersions::noteLocked);
 }
 
 QStringList MainWindow::programFolders() const

@@ -3,6 +3,7 @@
 
 #include "special/pictures/imagenotes.h"
 
+#include "core/notelifecycle.h"
 #include "core/prompts.h"
 #include "note/notefile.h"
 #include "note/notestate.h"
@@ -28,15 +29,18 @@ namespace {
 constexpr qint64 MaxPictureFileBytes = qint64(256) << 20;
 } // namespace
 
-ImageNotes::ImageNotes(const NotebookSession &session, NoteEditor &editor, TableGrid &grid,
-                       QStackedWidget &viewingPanel, PictureView &view, Prompts &prompts)
+ImageNotes::ImageNotes(const NotebookSession &session, const NoteLifecycle &lifecycle, NoteEditor &editor,
+                       TableGrid &grid, QStackedWidget &viewingPanel, PictureView &view, Prompts &prompts)
     : m_session(session)
     , m_editor(editor)
     , m_grid(grid)
     , m_viewingPanel(viewingPanel)
     , m_view(view)
     , m_prompts(prompts)
-{}
+{
+    // Another note's text takes the place of the picture.
+    connect(&lifecycle, &NoteLifecycle::noteLoaded, this, &ImageNotes::hidePicture);
+}
 
 bool ImageNotes::pictureVisible() const
 {

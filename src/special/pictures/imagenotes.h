@@ -7,6 +7,7 @@
 #include <QString>
 
 class NoteEditor;
+class NoteLifecycle;
 class NotebookSession;
 class PictureView;
 class Prompts;
@@ -25,8 +26,8 @@ class ImageNotes : public QObject
 {
     Q_OBJECT
 public:
-    ImageNotes(const NotebookSession &session, NoteEditor &editor, TableGrid &grid, QStackedWidget &viewingPanel,
-               PictureView &view, Prompts &prompts);
+    ImageNotes(const NotebookSession &session, const NoteLifecycle &lifecycle, NoteEditor &editor, TableGrid &grid,
+               QStackedWidget &viewingPanel, PictureView &view, Prompts &prompts);
 
     // After entry `entry` of the SubTab list was picked; `line` is where the pick took the caret.
     void showImageOfSubTab(int line, int entry);
