@@ -76,13 +76,6 @@ NoteLifecycle::~NoteLifecycle()
     }
 }
 
-void NoteLifecycle::dropLargeDocument()
-{
-    if (m_editor.document()->characterCount() <= qMax<qint64>(m_limits.backgroundBytes, 4096))
-        return;
-    m_loader.dispose(m_editor.adoptDocument(m_editor.emptyDocumentLike()));
-}
-
 void NoteLifecycle::showInBackground(const notes::LargeText &large)
 {
     ShownNote &note = m_session.note;
@@ -111,13 +104,9 @@ void NoteLifecycle::showInBackground(const notes::LargeText &large)
     emit noteShown();
     m_editor.setFocus();
 
-    const QTextDocument *doc = m_editor.document();
-    NoteLoader::Look look;
-    look.font = doc->defaultFont();
-    look.option = doc->defaultTextOption();
-    look.margin = doc->documentMargin();
-    look.marks = subtabmarks::planFor(m_settings.values(), m_editor.palette());
-    m_loader.start(large.path, m_limits.lineCharacters, m_limits.loadSliceCharacters, look, large.linked);
+    m_loader.start(
+        large, m_limits.lineCharacters, m_limits.loadSliceCharacters,
+        NoteLoader::Look::of(*m_editor.document(), subtabmarks::planFor(m_settings.values(), m_editor.palette())));
 }
 
 void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
@@ -143,13 +132,9 @@ void NoteLifecycle::largeNoteLoaded(const NoteLoader::Loaded &loaded)
         m_editor.setNoteText(QString());
         note.readOnlyReason = notes::notText(m_session.texts, note.linkPath, loaded.notText);
     } else {
-        QString error = loaded.error;
-        if (error.isEmpty())
-            error = notes::lineTooLong(m_session.texts,
-                                       note.saveTarget == SaveTarget::Link
-                                           ? note.linkPath
-                                           : store::withTrailingSlash(m_session.folders.working) + note.shownFileName,
-                                       loaded.longestLine, m_limits.lineCharacters);
+        const QString error = !loaded.error.isEmpty() ? loaded.error
+                                                      : notes::lineTooLong(m_session.texts, loaded.path,
+                                                                           loaded.longestLine, m_limits.lineCharacters);
         m_editor.setNoteText(QString());
         note.readOnlyReason = error;
         m_prompts.error(error);
@@ -188,7 +173,7 @@ void NoteLifecycle::ShowCurrentNote()
     m_loader.cancel();
     m_selectWhenComplete.reset();
     note.loading = false;
-    dropLargeDocument();
+    m_loader.disposeLarge(m_editor, qMax<qint64>(m_limits.backgroundBytes, 4096));
     const NotebookPosition &pos = m_session.position();
     if (!m_showWhole && !m_session.currentTabName().endsWith(u'#')) {
         if (const std::optional<notes::LargeText> large =

@@ -120,9 +120,6 @@ signals:
 private:
     void showInBackground(const notes::LargeText &large);
     void largeNoteLoaded(const NoteLoader::Loaded &loaded);
-    // A large note's document is not emptied in place, which would block the window; the next
-    // note gets a fresh one and the old one is freed away from it.
-    void dropLargeDocument();
     bool writeNote(const QString &path, bool locked, SaveKind kind);
     bool writeStreamed(const QString &path, SaveKind kind, bool inBackground);
     struct SaveInFlight;
