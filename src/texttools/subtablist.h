@@ -10,6 +10,7 @@
 
 struct Actions;
 class CommandStates;
+class NoteLifecycle;
 class NoteEditor;
 class QAction;
 class QListWidget;
@@ -20,13 +21,14 @@ class TableGrid;
 
 // The SubTab list beside the note: one entry per SubTab between "[TOP]" and "[BOTTOM]", built
 // from the shown note, with the title and link marks applied as display formats only. Owns the
-// list's pop-up menu.
+// list's pop-up menu; moves through the note without editing it (the note lifecycle's notAnEdit).
 class SubTabList : public QObject
 {
     Q_OBJECT
 public:
-    SubTabList(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, QListWidget &list,
-               TableGrid &grid, const Actions &actions, CommandStates &commands, StatusPanels &status);
+    SubTabList(NotebookSession &session, const SettingsModel &settings, NoteLifecycle &note, NoteEditor &editor,
+               QListWidget &list, TableGrid &grid, const Actions &actions, CommandStates &commands,
+               StatusPanels &status);
 
     void BuildSubTabList();
     // The entries of a large note's list, worked out with its marks away from the window; the
@@ -67,6 +69,7 @@ private:
 
     NotebookSession &m_session;
     const SettingsModel &m_settings;
+    NoteLifecycle &m_note;
     NoteEditor &m_editor;
     QListWidget &m_list;
     TableGrid &m_grid;

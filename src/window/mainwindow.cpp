@@ -210,8 +210,8 @@ void MainWindow::buildParts()
         session, *m_navigation, *m_cursorPositions, m_prompts, [this]() -> TEditForm & { return editForm(); },
         *m_versions);
     m_trash = std::make_unique<TrashCommands>(session, *m_navigation, *m_tabEditing, *m_versions, m_prompts);
-    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *ui.memo1, *ui.ListBoxSubTabs, *ui.TableStringGrid1,
-                                             m_actions, *m_commands, *m_status);
+    m_subTabs = std::make_unique<SubTabList>(session, m_settings, *m_lifecycle, *ui.memo1, *ui.ListBoxSubTabs,
+                                             *ui.TableStringGrid1, m_actions, *m_commands, *m_status);
     m_paneFocus = new PaneFocus(ui, *m_subTabs, this);
     m_links = std::make_unique<LinkCommands>(session, m_settings, *ui.memo1, *ui.TableStringGrid1, m_prompts);
     m_tables = std::make_unique<TableCommands>(session, *ui.TableStringGrid1, m_actions.tableCommands(), *m_lifecycle,
@@ -220,8 +220,8 @@ void MainWindow::buildParts()
     m_search = std::make_unique<SearchCommands>(session, *ui.memo1, *m_navigation, *m_lifecycle, m_prompts, this);
     m_editCommands = std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3,
                                                     *ui.TableStringGrid1, *m_tables, *m_commands);
-    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
-                                                      *m_tables, *ui.TableStringGrid1);
+    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *m_lifecycle, *ui.memo1, *m_subTabs,
+                                                      *m_editCommands, *m_tables, *ui.TableStringGrid1);
     m_images =
         std::make_unique<ImageNotes>(session, *ui.memo1, *ui.TableStringGrid1, *ui.viewingPanel, *ui.Panel1, m_prompts);
     m_externalFiles =
