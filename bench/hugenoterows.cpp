@@ -71,7 +71,7 @@ QList<Row> hugeNoteRows(qsizetype bytes, int reps)
         gap.measured.add(gaps.finish());
         gap.floorMeasured.add(100'000'000);
         first.floorMeasured.add(200'000'000);
-        check(f.position().currentTab == tab && !f.note().loading && f.note().savePermission &&
+        check(f.position().currentTab == tab && !f.note().loading() && f.note().savePermission() &&
                   editor->document()->blockCount() > 1000,
               u"the large note is shown whole"_s);
     }

@@ -257,16 +257,16 @@ QList<Row> showAndSave(const Run &run)
     for (int i = 0; i < run.repsOf(9); ++i) {
         QTextCursor cursor(editor->document());
         cursor.insertText(u"x"_s);
-        if (!check(f.note().modified, u"an edit marks the large note modified"_s))
+        if (!check(f.note().modified(), u"an edit marks the large note modified"_s))
             break;
         save.measured.add(timed([&] {
             f.actions().save->trigger();
             // Until every byte is on the disk: the Save command may go on away from the window.
-            while (f.note().modified)
+            while (f.note().modified())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             settle();
         }));
-        check(!f.note().modified, u"saving clears the modified flag"_s);
+        check(!f.note().modified(), u"saving clears the modified flag"_s);
         const QByteArray bytes = fileBytes(path);
         check(bytes.size() == z.largeNote + i + 1, u"the saved note holds the edit"_s);
         save.floorMeasured.add(timed([&] {
@@ -696,7 +696,7 @@ QList<Row> openFiles(const Run &run)
             waitForNote(f);
             settle();
         }));
-        check(f.ui().memo1->noteText() == text && f.note().kind == NoteKind::Linked, u"the link shows the file"_s);
+        check(f.ui().memo1->noteText() == text && f.note().kind() == NoteKind::Linked, u"the link shows the file"_s);
         floor(asLink.floorMeasured);
     }
     noProblems(bf, u"opening files"_s);

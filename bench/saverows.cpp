@@ -50,14 +50,14 @@ QList<Row> saveBlockRows(qsizetype bytes, int reps)
     for (int i = 0; i < reps; ++i) {
         QTextCursor cursor(editor->document());
         cursor.insertText(u"x"_s);
-        if (!check(f.note().modified, u"an edit marks the large note modified"_s))
+        if (!check(f.note().modified(), u"an edit marks the large note modified"_s))
             break;
         QCoreApplication::processEvents();
         LoopGaps gaps;
         gaps.start();
         f.actions().save->trigger();
         // Saved once every byte is on the disk.
-        while (f.note().modified)
+        while (f.note().modified())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         gap.measured.add(gaps.finish());
         gap.floorMeasured.add(100'000'000);

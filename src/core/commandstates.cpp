@@ -47,7 +47,7 @@ void CommandStates::apply(QAction *action)
 {
     // A large note still loading takes no typing; no command changes its text either, as the
     // complete document that replaces the first screen would drop the change.
-    const bool loading = m_session.note.loading && m_actions.changeText().contains(action);
+    const bool loading = m_session.note.loading() && m_actions.changeText().contains(action);
     action->setEnabled(m_wanted.value(action, true) && !m_notBuilt.contains(action) && !loading);
 }
 
@@ -66,7 +66,7 @@ void CommandStates::noteShown()
 {
     for (QAction *command : m_actions.changeText())
         apply(command);
-    const bool table = m_session.note.view == ViewMode::Table;
+    const bool table = m_session.note.view() == ViewMode::Table;
     setTableView(table);
     updateTabCommands();
     if (table) {
@@ -74,7 +74,7 @@ void CommandStates::noteShown()
         setEnabled(m_actions.cut, true);
     }
 
-    modifiedChanged(m_session.note.modified);
+    modifiedChanged(m_session.note.modified());
 }
 
 void CommandStates::modifiedChanged(bool modified)
@@ -101,8 +101,8 @@ void CommandStates::selectionChanged(bool hasSelection)
     m_hasSelection = hasSelection;
     // They follow the selection with the cursor panels: with those switched off, or while a
     // note is loaded, they stay as they were.
-    if (m_session.note.view == ViewMode::Table || !m_settings.values().DisplayCursorPos ||
-        !m_session.note.changeTracking)
+    if (m_session.note.view() == ViewMode::Table || !m_settings.values().DisplayCursorPos ||
+        !m_session.note.changeTracking())
         return;
     setEnabled(m_actions.copy, hasSelection);
     setEnabled(m_actions.cut, hasSelection);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "core/noteloader.h"
+#include "core/notesaver.h"
 #include "note/notelimits.h"
 #include "note/notestate.h"
 
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QString>
 
 #include <functional>
@@ -18,10 +20,6 @@
 namespace notes {
 struct NoteText;
 }
-namespace store {
-class StreamedTextWrite;
-}
-
 class CursorPositions;
 class LockedNotes;
 class NoteEditor;
@@ -30,9 +28,11 @@ class QStackedWidget;
 class SettingsModel;
 class TableGrid;
 
-// Shows the note at the current position and writes it back when it was edited. Owns the rules
-// of loading and saving and the shown-note flags of the session; announces what it did, and the
-// parts that show something of the note follow.
+// Shows the note at the current position and writes it back when it was edited, through its
+// saver (NoteSaver: the writes, and the wait for a save in flight), whose reports it passes on.
+// Owns the rules of loading and saving, the view mode and the modified flag, and is with its saver
+// the one writer of the session's shown-note flags; announces what it did, and the parts that show
+// something of the note follow.
 class NoteLifecycle : public QObject
 {
     Q_OBJECT
@@ -40,24 +40,20 @@ public:
     NoteLifecycle(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, TableGrid &grid,
                   QStackedWidget &viewingPanel, LockedNotes &lockedNotes, CursorPositions &cursorPositions,
                   Prompts &prompts);
-    // A save still in flight is waited for: it ends as it would have.
-    ~NoteLifecycle() override;
 
     // Shows the note of the current position from its file, in text or table view by its tab's
     // name. Only the navigation calls it, after it has moved. A large note shows its first screen
     // at once and the rest as it arrives (noteCompleted); it is read-only until then.
     void ShowCurrentNote();
     // A large note's text is still arriving.
-    bool loading() const { return m_session.note.loading; }
+    bool loading() const { return m_session.note.loading(); }
     // Selects characters of the shown note: at once, or when a note still loading is complete
     // (after its cursor is restored), so that a match found in its file is what ends selected.
     void selectInNote(qsizetype start, qsizetype length);
     // Notes larger than this many bytes are loaded away from the window.
     qint64 backgroundBytes() const { return m_limits.backgroundBytes; }
-    // What a save is for: the Save command's, while the note stays shown, or one before the note
-    // is left. The note versions keep them apart.
-    enum class SaveKind { Leaving, Command };
-    Q_ENUM(SaveKind)
+    // What a save is for: the Save command's, or one before the note is left.
+    using SaveKind = NoteSaver::SaveKind;
     // False when the note could not be written: it then stays modified in the editor, and the
     // caller must not leave it, or the edit would be lost. A save still in flight ends first
     // (saveInFlight). The Save command's save of a large note in text view returns at once: its
@@ -65,36 +61,82 @@ public:
     // written away from the window. The note counts as saved, as it stood when the copy was
     // whole, only when every byte is on the disk.
     bool SaveCurrentNote(SaveKind kind = SaveKind::Leaving);
+    // Saves the note in the locked form `form` (None: plain), as an edit of it. When the note
+    // cannot be written its file and its form stay as they were; the note is then modified.
+    bool saveInForm(notes::LockForm form, SaveKind kind = SaveKind::Leaving);
     // A large note's save is being encoded, written and synced away from the window. Meanwhile
     // the note stays modified, and nothing may write, rename, renumber or replace its file, nor
     // take the program's own write for a change made outside.
-    bool saveInFlight() const { return m_inFlight != nullptr; }
+    bool saveInFlight() const { return m_saver.saveInFlight(); }
     // Waits for the save in flight, without taking other events, and takes its result: the note
     // saved (unless it was typed into meanwhile), or the error shown and the note modified. False
     // when it failed. Whatever ends the note or touches its file calls it first.
-    bool waitForSave();
+    bool waitForSave() { return m_saver.waitForSave(); }
     // The shown note has changed and will be saved.
     void markModified();
     // Replaces the shown note's text by the program's hand; it counts as an edit. With an
     // encoding, the note is saved in it from now on (a file's text taken into the note). Refused,
     // with the reason, while a large note is still loading.
     void replaceText(const QString &text, std::optional<store::TextEncoding> encoding = std::nullopt);
+    // How the shown note's text is written: its encoding and its locked form.
+    struct TextForm
+    {
+        store::TextEncoding encoding = store::TextEncoding::Windows1252;
+        bool locked = false;
+        notes::LockForm lockForm = notes::LockForm::None;
+        strong::Params lockParams;
+    };
+    TextForm textForm() const
+    {
+        const ShownNote &note = m_session.note;
+        return {note.encoding(), note.lockedOrigin(), note.lockForm(), note.lockParams()};
+    }
+    // replaceText, the text then written in `form`: another note's text taken along with its form
+    // (a locked note's stays locked).
+    void replaceText(const QString &text, const TextForm &form)
+    {
+        replaceText(text, form.encoding);
+        m_session.note.setLock(form.locked, form.lockForm, form.lockParams);
+    }
+    // The file of the shown note is as `stamp` says, and counts as read: a save writes over it
+    // without asking, and a watch that sees it takes it for no change.
+    void takeStamp(const notes::FileStamp &stamp) { m_session.note.m_readStamp = stamp; }
     // The shown note's text as it would be saved: in table view the grid's.
     QString shownText();
     // Shows the note in text or table view; the grid's edits reach the text on the way back.
     // False, with a message, when the text would make a table too large to show.
     bool setViewMode(ViewMode mode);
-    bool tableViewOn() const { return m_session.note.view == ViewMode::Table; }
+    bool tableViewOn() const { return m_session.note.view() == ViewMode::Table; }
     // The editor and the grid take typing unless the text is locked or cannot be saved.
     void applyEditable();
 
-    // What a save does once the check before writing has answered: write, count the note as
-    // saved (the check has dealt with it), or stop with the note modified.
-    enum class BeforeWrite { Write, Done, Stop };
-    // Asked before a modified note is written over its file.
-    void setWriteCheck(std::function<BeforeWrite()> check) { m_writeCheck = std::move(check); }
+    // While it lives, the editor's changes are no edit of the note: moving through the text, or
+    // marking it. `const auto quiet = lifecycle.notAnEdit();`
+    class [[nodiscard]] NotAnEdit
+    {
+    public:
+        NotAnEdit(const NotAnEdit &) = delete;
+        NotAnEdit &operator=(const NotAnEdit &) = delete;
 
-    void followEdit();
+    private:
+        friend class NoteLifecycle;
+        explicit NotAnEdit(bool &tracking)
+            : m_tracking(tracking, false)
+        {}
+        QScopedValueRollback<bool> m_tracking;
+    };
+    NotAnEdit notAnEdit() { return NotAnEdit(m_session.note.m_changeTracking); }
+
+    using BeforeWrite = NoteSaver::BeforeWrite;
+    // Asked before a modified note is written over its file.
+    void setWriteCheck(std::function<BeforeWrite()> check) { m_saver.setWriteCheck(std::move(check)); }
+
+    // Each change of the editor's text: an edit while the note is shown.
+    void followEdit()
+    {
+        if (m_session.note.changeTracking())
+            markModified();
+    }
     void saveByCommand() { SaveCurrentNote(SaveKind::Command); }
 
 signals:
@@ -120,24 +162,14 @@ signals:
 private:
     void showInBackground(const notes::LargeText &large);
     void largeNoteLoaded(const NoteLoader::Loaded &loaded);
-    // A large note's document is not emptied in place, which would block the window; the next
-    // note gets a fresh one and the old one is freed away from it.
-    void dropLargeDocument();
-    bool writeNote(const QString &path, bool locked, SaveKind kind);
-    bool writeStreamed(const QString &path, SaveKind kind, bool inBackground);
-    struct SaveInFlight;
-    // The copy of a save in flight is whole: its text goes to the write, which ends on its threads.
-    void beginWriting(SaveInFlight &flight);
-    // The file now holds what `write` wrote; `stamp` is its metadata taken after the rename.
-    void streamedWritten(const store::StreamedTextWrite &write, notes::FileStamp stamp, SaveKind kind);
-    // A text longer than this is encoded and written on threads of the save's own.
-    static constexpr int StreamedFrom = 1 << 20;
-    // Refuses a note's text the editor would take minutes to lay out; true when it is refused.
-    bool refuseOverlongLine(notes::NoteText &read);
+    // The note is in the editor (or the grid): says so, unmodified; a complete one has its cursor
+    // back and counts its edits from now on.
+    void announceShown(bool complete);
     // Whether the lines make a table within the limit; tells the user when they do not.
     bool tableFits(const QStringList &lines);
-    BeforeWrite checkBeforeWrite() const { return m_writeCheck ? m_writeCheck() : BeforeWrite::Write; }
-    void gridToText();
+    // Takes the grid's pending edit. When the note is modified, the text behind the grid becomes
+    // the grid's, which is returned: what a save writes.
+    std::optional<QString> gridToText();
     void setModified(bool modified);
 
     NotebookSession &m_session;
@@ -149,12 +181,9 @@ private:
     CursorPositions &m_cursorPositions;
     Prompts &m_prompts;
     const notes::ShowLimits m_limits = notes::ShowLimits::fromEnvironment();
-    std::function<BeforeWrite()> m_writeCheck;
     NoteLoader m_loader;
+    // After the loader: a save in flight ends before a load's thread stops.
+    NoteSaver m_saver;
     bool m_showWhole = false; // the next show reads the note in one go
     std::optional<std::pair<qsizetype, qsizetype>> m_selectWhenComplete;
-    // Each edit counts: a save in flight leaves the note modified when one came after its copy.
-    quint64 m_edits = 0;
-    std::unique_ptr<SaveInFlight> m_inFlight;
-    quint64 m_saves = 0;
 };

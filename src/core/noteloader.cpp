@@ -4,7 +4,7 @@
 #include "core/noteloader.h"
 
 #include "note/notelimits.h"
-#include "store/filewrite.h"
+#include "widgets/noteeditor.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
@@ -17,24 +17,48 @@
 
 struct NoteLoader::Job
 {
-    QString path;
+    notes::LargeText large;
     qsizetype lineLimit = 0;
     qsizetype slice = 0;
     Look look;
-    bool textOnly = false;
     std::atomic<bool> cancelled = false;
 };
 
-namespace {
 // A document on its way to the window, freed wherever the last holder lets go of it.
-struct Owned
+struct NoteLoader::Owned
 {
     QTextDocument *document = nullptr;
     ~Owned() { delete document; }
 };
 
+// What the thread beside the building finds in the text (as the document will hold it): the
+// longest line, and when that is within the limit the marks and the SubTab list's entries.
+struct NoteLoader::Scan
+{
+    std::atomic<bool> tooLong = false;
+    std::atomic<bool> done = false;
+    qsizetype longest = 0;
+    subtabmarks::Scan found;
+};
+
+namespace {
 std::atomic<qint64> filledSlices = 0;
+
+// The first screen of a text, cut after a whole line where one ends within it.
+QString firstScreenOf(const QString &text)
+{
+    qsizetype end = qMin(text.size(), NoteLoader::FirstScreen);
+    if (end < text.size())
+        if (const qsizetype lineEnd = QStringView(text).first(end).lastIndexOf(u'\n'); lineEnd > 0)
+            end = lineEnd;
+    return text.first(end);
+}
 } // namespace
+
+NoteLoader::Look NoteLoader::Look::of(const QTextDocument &document, const subtabmarks::Plan &marks)
+{
+    return {document.defaultFont(), document.defaultTextOption(), document.documentMargin(), marks};
+}
 
 NoteLoader::NoteLoader()
 {
@@ -62,15 +86,14 @@ NoteLoader::~NoteLoader()
     m_thread.wait();
 }
 
-void NoteLoader::start(const QString &path, qsizetype lineLimit, qsizetype slice, const Look &look, bool textOnly)
+void NoteLoader::start(const notes::LargeText &large, qsizetype lineLimit, qsizetype slice, const Look &look)
 {
     cancel();
     auto job = std::make_shared<Job>();
-    job->path = path;
+    job->large = large;
     job->lineLimit = lineLimit;
     job->slice = qMax(slice, qsizetype(2)); // a surrogate pair fits
     job->look = look;
-    job->textOnly = textOnly;
     m_job = job;
     m_running = true;
     ensureThread();
@@ -100,98 +123,66 @@ void NoteLoader::dispose(QTextDocument *document)
     document->deleteLater();
 }
 
-// On the loader's thread. What it posts to the window checks, there, that its load is still the
-// one wanted; a dropped load's document is freed on the way.
+void NoteLoader::post(const std::shared_ptr<Job> &job, std::function<void()> deliver)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, deliver = std::move(deliver)] {
+            if (m_job == job && !job->cancelled)
+                deliver();
+        },
+        Qt::QueuedConnection);
+}
+
+void NoteLoader::finish(const std::shared_ptr<Job> &job, Loaded result, std::shared_ptr<Owned> owned)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, result = std::move(result), owned = std::move(owned)]() mutable {
+            QTextDocument *document = std::exchange(owned->document, nullptr);
+            if (m_job != job || job->cancelled) {
+                dispose(document);
+                return;
+            }
+            result.document = document;
+            m_job.reset();
+            m_running = false;
+            emit loaded(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void NoteLoader::disposeLarge(NoteEditor &editor, qint64 characters)
+{
+    if (editor.document()->characterCount() > characters)
+        dispose(editor.adoptDocument(editor.emptyDocumentLike()));
+}
+
+// What it posts to the window checks, there, that its load is still the one wanted; a dropped
+// load's document is freed on the way.
 void NoteLoader::run(const std::shared_ptr<Job> &job)
 {
-    auto post = [this, job](auto &&deliver) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, deliver = std::forward<decltype(deliver)>(deliver)]() mutable {
-                if (m_job == job && !job->cancelled)
-                    deliver();
-            },
-            Qt::QueuedConnection);
-    };
-    auto finish = [this, job](Loaded result, std::shared_ptr<Owned> owned) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, result = std::move(result), owned]() mutable {
-                QTextDocument *document = std::exchange(owned->document, nullptr);
-                if (m_job != job || job->cancelled) {
-                    dispose(document);
-                    return;
-                }
-                result.document = document;
-                m_job.reset();
-                m_running = false;
-                emit loaded(result);
-            },
-            Qt::QueuedConnection);
-    };
     if (job->cancelled)
         return;
-
+    // The file is read and decoded, and its stamp taken, in the one place note files are read.
+    std::optional<notes::LargeRead> read = notes::readLargeText(job->large, &job->cancelled);
+    if (!read)
+        return;
     Loaded result;
-    QByteArray bytes;
-    const notes::FileStamp before = notes::FileStamp::metadataOf(job->path);
-    if (!store::readFileBytes(job->path, &bytes, &result.error)) {
-        finish(std::move(result), std::make_shared<Owned>());
+    result.path = job->large.path;
+    result.encoding = read->text.encoding;
+    result.lineEnds = read->lineEnds;
+    result.error = read->error;
+    result.notText = read->notText;
+    result.namesLink = read->namesLink;
+    if (!read->error.isEmpty() || read->notText.fault != store::NotText::No || read->namesLink) {
+        finish(job, std::move(result), std::make_shared<Owned>());
         return;
     }
-    if (job->cancelled)
-        return;
-    result.lineEnds = store::lineEndsOf(bytes);
-    if (job->textOnly && (result.notText = store::checkText(bytes)).fault != store::NotText::No) {
-        finish(std::move(result), std::make_shared<Owned>());
-        return;
-    }
-    store::DecodedText decoded = store::decodeEditorText(bytes);
-    result.encoding = decoded.encoding;
-    const QString &text = decoded.text;
-    if (notes::linkTargetOf(text)) {
-        result.namesLink = true;
-        finish(std::move(result), std::make_shared<Owned>());
-        return;
-    }
-    // The first screen, cut after a whole line where one ends within it.
-    {
-        qsizetype end = qMin(text.size(), FirstScreen);
-        if (end < text.size())
-            if (const qsizetype lineEnd = QStringView(text).first(end).lastIndexOf(u'\n'); lineEnd > 0)
-                end = lineEnd;
-        post([this, first = text.first(end)] { emit firstScreen(first); });
-    }
-    // Beside the building of the document, another thread takes the stamp of the bytes, looks
-    // for a line over the limit and finds the marks and the SubTab list's entries in the text
-    // (as the document will hold it); the marks go on the document as it is filled.
-    std::atomic<bool> tooLong = false;
-    std::atomic<bool> scanned = false;
-    qsizetype longest = 0;
-    subtabmarks::Scan found;
-    std::jthread beside([&] {
-        result.stamp = notes::FileStamp::of(before, bytes);
-        bytes = QByteArray();
-        longest = notes::longestLine(text);
-        if (longest > job->lineLimit) {
-            tooLong = true;
-            return;
-        }
-        if (subtabmarks::hasOtherBreaks(text))
-            found = subtabmarks::scan(subtabmarks::withPlainBreaks(text), u'\n', job->look.marks, &job->cancelled);
-        else
-            found = subtabmarks::scan(text, u'\n', job->look.marks, &job->cancelled);
-        scanned.store(true, std::memory_order_release);
-    });
-    auto refused = [&] {
-        beside.join();
-        result.longestLine = longest;
-        finish(std::move(result), std::make_shared<Owned>());
-    };
+    post(job, [this, first = firstScreenOf(read->text.text)] { emit firstScreen(first); });
 
-    // The document as the editor would hold it, filled a slice at a time so that the window can
-    // show how far it got and a cancelled load stops soon. No widget shows it yet, so nothing is
-    // laid out but the lines' layouts made ready.
+    // The document as the editor would hold it. No widget shows it yet, so nothing is laid out
+    // but the lines' layouts made ready.
     auto owned = std::make_shared<Owned>();
     owned->document = new QTextDocument;
     QTextDocument &doc = *owned->document;
@@ -200,55 +191,17 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     doc.setDocumentMargin(job->look.margin);
     doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
     doc.setUndoRedoEnabled(false);
-    QTextCursor cursor(&doc);
-    // One edit for the whole filling: the layout hears of it once, at the end, and the marks go
-    // on each stretch of whole lines as soon as the scan is in, while that text is at hand.
-    cursor.beginEditBlock();
-    std::optional<subtabmarks::Marker> marker;
-    qsizetype linesEnd = 0; // the text before it is whole lines
-    int shown = -1;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        if (job->cancelled)
-            return;
-        if (tooLong) {
-            refused();
-            return;
+    Scan scan;
+    if (!build(job, doc, read->text.text, scan)) {
+        if (scan.tooLong && !job->cancelled) {
+            result.longestLine = scan.longest;
+            finish(job, std::move(result), std::make_shared<Owned>());
         }
-        qsizetype length = qMin(job->slice, text.size() - at);
-        // A surrogate pair stays whole.
-        if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
-            --length;
-        cursor.insertText(QStringView(text).sliced(at, length).toString());
-        filledSlices.fetch_add(1, std::memory_order_relaxed);
-        if (const qsizetype lineEnd = QStringView(text).sliced(linesEnd, at + length - linesEnd).lastIndexOf(u'\n');
-            lineEnd >= 0)
-            linesEnd += lineEnd + 1;
-        at += length;
-        if (!marker && scanned.load(std::memory_order_acquire))
-            marker.emplace(doc, job->look.marks, found.marks);
-        if (marker)
-            marker->markUpTo(linesEnd);
-        // The end of the edit and the lines' layouts take about a tenth of the work after the text.
-        if (const int percent = int(at * 90 / text.size()); percent != shown) {
-            shown = percent;
-            post([this, percent] { emit progress(percent); });
-        }
-    }
-    beside.join();
-    if (tooLong) {
-        refused();
         return;
     }
-    if (job->cancelled)
-        return;
-    if (!marker)
-        marker.emplace(doc, job->look.marks, found.marks);
-    marker->markUpTo(doc.characterCount());
-    cursor.endEditBlock();
-    marker.reset();
-    decoded = {};
-    result.subTabEntries = std::move(found.entries);
+    result.stamp = read->stamp.get();
+    read.reset();
+    result.subTabEntries = std::move(scan.found.entries);
     if (job->cancelled)
         return;
     // After the marks, whose change would clear the layouts of every line between the first
@@ -261,5 +214,64 @@ void NoteLoader::run(const std::shared_ptr<Job> &job)
     doc.setUndoRedoEnabled(true);
     doc.setModified(false);
     doc.moveToThread(thread());
-    finish(std::move(result), owned);
+    finish(job, std::move(result), owned);
+}
+
+bool NoteLoader::build(const std::shared_ptr<Job> &shared, QTextDocument &doc, const QString &text, Scan &scan)
+{
+    Job &job = *shared;
+    // Beside the building, another thread looks for a line over the limit and finds the marks
+    // and the SubTab list's entries; the marks go on the document as it is filled.
+    std::jthread beside([&] {
+        scan.longest = notes::longestLine(text);
+        if (scan.longest > job.lineLimit) {
+            scan.tooLong = true;
+            return;
+        }
+        if (subtabmarks::hasOtherBreaks(text))
+            scan.found = subtabmarks::scan(subtabmarks::withPlainBreaks(text), u'\n', job.look.marks, &job.cancelled);
+        else
+            scan.found = subtabmarks::scan(text, u'\n', job.look.marks, &job.cancelled);
+        scan.done.store(true, std::memory_order_release);
+    });
+    QTextCursor cursor(&doc);
+    // One edit for the whole filling, a slice at a time so that the window can show how far it
+    // got and a dropped load stops soon: the layout hears of it once, at the end, and the marks
+    // go on each stretch of whole lines as soon as the scan is in, while that text is at hand.
+    cursor.beginEditBlock();
+    std::optional<subtabmarks::Marker> marker;
+    qsizetype linesEnd = 0; // the text before it is whole lines
+    int shown = -1;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (job.cancelled || scan.tooLong)
+            return false;
+        qsizetype length = qMin(job.slice, text.size() - at);
+        // A surrogate pair stays whole.
+        if (at + length < text.size() && QChar::isHighSurrogate(text.at(at + length - 1).unicode()))
+            --length;
+        cursor.insertText(QStringView(text).sliced(at, length).toString());
+        filledSlices.fetch_add(1, std::memory_order_relaxed);
+        if (const qsizetype lineEnd = QStringView(text).sliced(linesEnd, at + length - linesEnd).lastIndexOf(u'\n');
+            lineEnd >= 0)
+            linesEnd += lineEnd + 1;
+        at += length;
+        if (!marker && scan.done.load(std::memory_order_acquire))
+            marker.emplace(doc, job.look.marks, scan.found.marks);
+        if (marker)
+            marker->markUpTo(linesEnd);
+        // The end of the edit and the lines' layouts take about a tenth of the work after the text.
+        if (const int percent = int(at * 90 / text.size()); percent != shown) {
+            shown = percent;
+            post(shared, [this, percent] { emit progress(percent); });
+        }
+    }
+    beside.join();
+    if (scan.tooLong || job.cancelled)
+        return false;
+    if (!marker)
+        marker.emplace(doc, job.look.marks, scan.found.marks);
+    marker->markUpTo(doc.characterCount());
+    cursor.endEditBlock();
+    return true;
 }

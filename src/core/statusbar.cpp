@@ -57,9 +57,9 @@ StatusPanels::StatusPanels(QLabel *const (&panels)[6], const NoteEditor &editor,
 
 void StatusPanels::UpdateCursorPanels()
 {
-    if (!m_settings.values().DisplayCursorPos || !m_session.note.changeTracking)
+    if (!m_settings.values().DisplayCursorPos || !m_session.note.changeTracking())
         return;
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         const QModelIndex current = m_grid.currentIndex();
         const QAbstractItemModel *model = m_grid.model();
         panel(Panel::Cursor)->setText(status::cursorPanel(current.row() + 1, current.column() + 1));
@@ -82,19 +82,19 @@ void StatusPanels::UpdateCursorPanels()
 void StatusPanels::UpdateKindPanels()
 {
     const ShownNote &note = m_session.note;
-    panel(Panel::Kind)->setText(status::kindPanel(m_session.texts, note.kind));
+    panel(Panel::Kind)->setText(status::kindPanel(m_session.texts, note.kind()));
     updateFilePanel();
-    setModifiedPanel(note.modified);
+    setModifiedPanel(note.modified());
     UpdateCursorPanels();
 }
 
 void StatusPanels::updateFilePanel()
 {
     const ShownNote &note = m_session.note;
-    QString file = note.saveTarget == SaveTarget::Link ? note.linkTarget : note.shownFileName;
-    if (note.saveTarget == SaveTarget::Link && note.linkMissing)
+    QString file = note.saveTarget() == SaveTarget::Link ? note.linkTarget() : note.shownFileName();
+    if (note.saveTarget() == SaveTarget::Link && note.linkMissing())
         file = m_session.texts.text(lang::Message::LinkNotThereYet).arg(file);
-    panel(Panel::File)->setText(status::filePanel(m_session.texts, file, note.readOnlyReason));
+    panel(Panel::File)->setText(status::filePanel(m_session.texts, file, note.readOnlyReason()));
 }
 
 void StatusPanels::retranslate()
@@ -114,5 +114,5 @@ void StatusPanels::followKeyRelease()
 void StatusPanels::setModifiedPanel(bool modified)
 {
     panel(Panel::Modified)
-        ->setText(status::modifiedPanel(m_session.texts, modified, !m_session.note.readOnlyReason.isEmpty()));
+        ->setText(status::modifiedPanel(m_session.texts, modified, !m_session.note.readOnlyReason().isEmpty()));
 }

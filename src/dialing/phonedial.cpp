@@ -67,7 +67,7 @@ QString PhoneDial::dialerFile()
 void PhoneDial::callPhone()
 {
     QString number =
-        m_session.note.view == ViewMode::Table ? m_table.focusedCellText() : m_editor.textCursor().selectedText();
+        m_session.note.view() == ViewMode::Table ? m_table.focusedCellText() : m_editor.textCursor().selectedText();
     number = number.trimmed();
     const lang::LanguageTexts &texts = m_session.texts;
     switch (checkNumber(number)) {

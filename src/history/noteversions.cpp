@@ -86,7 +86,7 @@ void NoteVersions::noteWritten(const QByteArray &bytes, const QByteArray &hashBe
     } else {
         m_slot.reset();
     }
-    m_store->record(pos.currentCategory, pos.currentTab, bytes, hashBefore, m_session.note.readStamp.hash,
+    m_store->record(pos.currentCategory, pos.currentTab, bytes, hashBefore, m_session.note.readStamp().hash,
                     saveCommand ? history::Moment::Typing : history::Moment::Left, replace);
 }
 
@@ -110,7 +110,7 @@ void NoteVersions::showNoteHistory()
     m_lifecycle.waitForSave();
     const NotebookPosition pos = m_session.position();
     // The versions of the note whose file is shown: they end in what the file held when read.
-    const notes::FileStamp &stamp = m_session.note.readStamp;
+    const notes::FileStamp &stamp = m_session.note.readStamp();
     bool damaged = false;
     const QList<history::Version> versions =
         stamp.exists ? m_store->versions(pos.currentCategory, pos.currentTab, stamp.hash, &damaged)

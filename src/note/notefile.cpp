@@ -298,6 +298,30 @@ std::optional<LargeText> largeText(const QString &folder, int category, int tab,
     return LargeText{targetPath, targetInfo.size(), true, *target};
 }
 
+std::optional<LargeRead> readLargeText(const LargeText &large, const std::atomic<bool> *cancelled)
+{
+    auto dropped = [cancelled] { return cancelled && cancelled->load(); };
+    LargeRead read;
+    QByteArray bytes;
+    const FileStamp before = FileStamp::metadataOf(large.path);
+    if (!store::readFileBytes(large.path, &bytes, &read.error))
+        return read;
+    if (dropped())
+        return std::nullopt;
+    read.lineEnds = store::lineEndsOf(bytes);
+    if (large.linked && (read.notText = store::checkText(bytes)).fault != store::NotText::No)
+        return read;
+    read.text = store::decodeEditorText(bytes);
+    if (dropped())
+        return std::nullopt;
+    read.namesLink = linkTargetOf(read.text.text).has_value();
+    // Hashing every byte takes about as long as decoding them: the text goes to the caller at
+    // once, and the hash goes on beside what it does with it (and frees the bytes when done).
+    if (!read.namesLink)
+        read.stamp = std::async(std::launch::async, [before, bytes] { return FileStamp::of(before, bytes); });
+    return read;
+}
+
 QString notText(const lang::LanguageTexts &texts, const QString &path, const store::TextCheck &check)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -312,6 +336,26 @@ QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsize
 {
     return texts.text(lang::Message::LineTooLongForNote)
         .arg(QDir::toNativeSeparators(path), QLocale().toString(longest), QLocale().toString(limit));
+}
+
+QString tableTooLarge(const lang::LanguageTexts &texts, int rows, int columns, qint64 cells)
+{
+    const QLocale locale;
+    return texts.text(lang::Message::TableTooLarge)
+        .arg(locale.toString(rows), locale.toString(columns), locale.toString(cells));
+}
+
+bool refuseOverlongLine(NoteText &note, const lang::LanguageTexts &texts, qsizetype limit)
+{
+    if (!note.error.isEmpty() || note.closed)
+        return false;
+    const qsizetype longest = longestLine(note.text.text);
+    if (longest <= limit)
+        return false;
+    note.error = lineTooLong(texts, note.linked ? note.linkPath : note.path, longest, limit);
+    note.readOnlyReason = note.error;
+    note.text.text.clear();
+    return true;
 }
 
 bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,

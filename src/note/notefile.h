@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace lang {
@@ -97,14 +99,14 @@ enum class Links { Follow, AsStored };
 
 struct NoteText
 {
-    QString path;             // the note file
-    bool exists = false;      // the note file is there
-    bool locked = false;      // the note file is in locked form and was opened
-    bool closed = false;      // the note file is in locked form and stayed closed: no text
-    bool linked = false;      // the note names an outside file, whose text this is
-    QString linkTarget;       // the target as the note names it
-    QString linkPath;         // the file the text was read from and is written back to
-    store::DecodedText text;  // the editor's form: line breaks as "\n"
+    QString path;            // the note file
+    bool exists = false;     // the note file is there
+    bool locked = false;     // the note file is in locked form and was opened
+    bool closed = false;     // the note file is in locked form and stayed closed: no text
+    bool linked = false;     // the note names an outside file, whose text this is
+    QString linkTarget;      // the target as the note names it
+    QString linkPath;        // the file the text was read from and is written back to
+    store::DecodedText text; // the editor's form: line breaks as "\n"
     // How the file the text came from ends its lines: a link target's own style, kept when it is
     // written back; a note file is always written with CR LF.
     store::LineEnds lineEnds = store::LineEnds::CrLf;
@@ -153,6 +155,22 @@ struct LargeText
 };
 std::optional<LargeText> largeText(const QString &folder, int category, int tab, qint64 fromBytes,
                                    qint64 maxBytes = MaxTextFileBytes);
+// What the file of a large note held, read whole, away from the window.
+struct LargeRead
+{
+    store::DecodedText text; // the editor's form: line breaks as "\n"
+    // How the file ends its lines, kept when a link target is written back.
+    store::LineEnds lineEnds = store::LineEnds::CrLf;
+    // The stamp of the bytes read, taken on a thread of its own while the caller goes on with the
+    // text; get() waits for it. Set with a decoded text that names no link only.
+    std::future<FileStamp> stamp;
+    QString error;            // the file could not be read; nothing else is set
+    store::TextCheck notText; // a link target's bytes are not text: they are not decoded
+    bool namesLink = false;   // the note file's text names a link after all: shown the usual way
+};
+// Reads and decodes the file of `large`; a link target whose bytes are not text is refused. Nothing
+// when `cancelled` was set meanwhile.
+std::optional<LargeRead> readLargeText(const LargeText &large, const std::atomic<bool> *cancelled = nullptr);
 
 // Reads a text file for a note: its text in the editor's form and its encoding. False with a
 // message for a file that is missing, cannot be read, is a folder, or is larger than
@@ -164,6 +182,12 @@ QString notText(const lang::LanguageTexts &texts, const QString &path, const sto
 // The message for a file whose longest line, `longest` characters, is over the `limit` a note may
 // show.
 QString lineTooLong(const lang::LanguageTexts &texts, const QString &path, qsizetype longest, qsizetype limit);
+// The message for a table note whose grid, `rows` by `columns`, would have more than `cells` cells.
+QString tableTooLarge(const lang::LanguageTexts &texts, int rows, int columns, qint64 cells);
+// Refuses a note read whole whose longest line is over `limit` characters (the editor would take
+// minutes to lay it out): its text is emptied, lineTooLong's message its error and read-only
+// reason. True when it was refused; a note that could not be read, or stayed closed, is not.
+bool refuseOverlongLine(NoteText &note, const lang::LanguageTexts &texts, qsizetype limit);
 // readTextFile without the decoding: the file's bytes as they stand.
 bool readTextFileBytes(const QString &path, const lang::LanguageTexts &texts, QByteArray *bytes, QString *error,
                        qint64 maxBytes = MaxTextFileBytes, FileStamp *stamp = nullptr);

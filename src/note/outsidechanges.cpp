@@ -51,8 +51,8 @@ OutsideChanges::OutsideChanges(NotebookSession &session, NoteLifecycle &note, Na
 QString OutsideChanges::shownFile() const
 {
     const ShownNote &note = m_session.note;
-    if (note.saveTarget == SaveTarget::Link)
-        return note.linkPath;
+    if (note.saveTarget() == SaveTarget::Link)
+        return note.linkPath();
     if (m_session.folders.working.isEmpty())
         return {};
     const NotebookPosition &pos = m_session.position();
@@ -139,23 +139,23 @@ void OutsideChanges::settled()
         return;
     const ShownNote &note = m_session.note;
     // A large note still loading may have read the file before the change: it starts again.
-    if (note.loading) {
+    if (note.loading()) {
         m_navigation.reload();
         return;
     }
-    if (!note.savePermission)
+    if (!note.savePermission())
         return;
     notes::FileStamp now;
     // The watch saw the file change: times within a clock tick of the stamp are not trusted here.
-    if (notes::fileUnchanged(note.readStamp, m_file, &now, notes::Trust::SettledTimes)) {
+    if (notes::fileUnchanged(note.readStamp(), m_file, &now, notes::Trust::SettledTimes)) {
         // Touched, or written with what it held: its new times need no second read next time.
-        m_session.note.readStamp = now;
+        m_note.takeStamp(now);
         return;
     }
     // A file gone is no text to show; the next save writes it again.
-    if (!now.exists || (note.modified && now.sameBytes(m_declined)))
+    if (!now.exists || (note.modified() && now.sameBytes(m_declined)))
         return;
-    if (!note.modified) {
+    if (!note.modified()) {
         reloadKeepingCaret();
         return;
     }
@@ -172,8 +172,8 @@ NoteLifecycle::BeforeWrite OutsideChanges::beforeWrite()
     // Read only when its metadata cannot tell: a large note's save would otherwise read and hash
     // all of it first.
     notes::FileStamp now;
-    if (notes::fileUnchanged(m_session.note.readStamp, path, &now)) {
-        m_session.note.readStamp = now;
+    if (notes::fileUnchanged(m_session.note.readStamp(), path, &now)) {
+        m_note.takeStamp(now);
         return NoteLifecycle::BeforeWrite::Write;
     }
     // A file deleted meanwhile loses nothing when it is written again.
@@ -196,7 +196,7 @@ NoteLifecycle::BeforeWrite OutsideChanges::ask(Asked when, const QString &path)
     switch (choice) {
     case 0:
         // The file as it is now counts as read: the save that follows writes over it.
-        m_session.note.readStamp = notes::FileStamp::onDisk(path);
+        m_note.takeStamp(notes::FileStamp::onDisk(path));
         return NoteLifecycle::BeforeWrite::Write;
     case 1:
         emit editsDropped();
@@ -221,21 +221,15 @@ void OutsideChanges::reloadKeepingCaret()
 bool OutsideChanges::saveToNewTab(Asked when)
 {
     const QString text = m_note.shownText();
-    const store::TextEncoding encoding = m_session.note.encoding;
-    const bool locked = m_session.note.lockedOrigin;
-    const notes::LockForm form = m_session.note.lockForm;
-    const strong::Params params = m_session.note.lockParams;
+    // A locked note's text stays locked in its new tab: its plain text never reaches the disk.
+    const NoteLifecycle::TextForm form = m_note.textForm();
     const NotebookPosition from = m_session.position();
     const std::optional<QString> name = m_tabs.askTabName(m_session.currentTabName());
     if (!name || !m_tabs.appendTab(*name))
         return false;
     // The new tab takes the text in the editor's form; the grid shows it again when it is reloaded.
     m_note.setViewMode(ViewMode::Text);
-    m_note.replaceText(text, encoding);
-    // A locked note's text stays locked in its new tab: its plain text never reaches the disk.
-    m_session.note.lockedOrigin = locked;
-    m_session.note.lockForm = form;
-    m_session.note.lockParams = params;
+    m_note.replaceText(text, form);
     if (!m_note.SaveCurrentNote())
         return false;
     if (when == Asked::WhileEdited)

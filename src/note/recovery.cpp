@@ -232,7 +232,7 @@ QString Recovery::shownNoteCopy() const
 
 void Recovery::noteEdited()
 {
-    if (!m_loading && m_session.note.modified && !m_session.note.lockedOrigin)
+    if (!m_loading && m_session.note.modified() && !m_session.note.lockedOrigin())
         m_timer.start();
 }
 
@@ -264,7 +264,7 @@ void Recovery::writeShownNote()
 {
     m_timer.stop();
     const ShownNote &note = m_session.note;
-    if (!note.modified || note.lockedOrigin || !note.savePermission)
+    if (!note.modified() || note.lockedOrigin() || !note.savePermission())
         return;
     const NotebookPosition &pos = m_session.position();
     recovery::Copy copy;
@@ -274,10 +274,10 @@ void Recovery::writeShownNote()
     copy.tabName = m_session.currentTabName();
     copy.time = QDateTime::currentDateTimeUtc();
     // What the edits began from, so that the next start can tell whether the file changed since.
-    if (!note.readStamp.exists)
+    if (!note.readStamp().exists)
         copy.base = QByteArray();
-    else if (!note.readStamp.hash.isEmpty())
-        copy.base = note.readStamp.hash;
+    else if (!note.readStamp().hash.isEmpty())
+        copy.base = note.readStamp().hash;
     copy.text = m_lifecycle.shownText();
 
     const QString folder = recovery::notebookFolder(m_session.folders.working);

@@ -105,7 +105,7 @@ void ExternalFiles::appendPathLine(const QString &path)
     const bool lineOpen = !m_editor.document()->lastBlock().text().isEmpty();
     cursor.insertText((lineOpen ? u"\n"_s : QString()) + path);
     m_note.markModified();
-    if (m_session.note.view == ViewMode::Table)
+    if (m_session.note.view() == ViewMode::Table)
         m_table.appendRowWith({path});
 }
 
@@ -122,7 +122,7 @@ void ExternalFiles::openAsLink(const QString &path)
 void ExternalFiles::addImageSubTab(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         m_table.appendRowWith({name, notes::ImageMarker + path});
         m_subTabs.insertEntry(m_subTabs.count() - 1,
                               subtabs::commandEntry(name, m_settings.values().charactersOnSubtabs));
@@ -255,7 +255,7 @@ void ExternalFiles::saveAs()
     chosenFolder(file);
     if (QFileInfo::exists(file) && !m_prompts.askYesCancel(texts.text(lang::Message::OverwriteFile)))
         return;
-    const QByteArray bytes = store::encodeFileText(m_note.shownText(), u'\n', m_session.note.encoding);
+    const QByteArray bytes = store::encodeFileText(m_note.shownText(), u'\n', m_session.note.encoding());
     QString error;
     if (!store::writeFileAtomically(file, bytes, &error))
         m_prompts.error(error);

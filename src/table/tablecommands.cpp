@@ -65,9 +65,9 @@ void TableCommands::AddTableNote()
 
 void TableCommands::followCellEdit()
 {
-    if (!m_session.note.changeTracking)
+    if (!m_session.note.changeTracking())
         return;
-    if (!m_session.note.modified)
+    if (!m_session.note.modified())
         m_note.markModified();
     // Only typing into the last row adds a row below it.
     if (m_settingCell)

@@ -142,7 +142,7 @@ EditCommands::Target EditCommands::target() const
 {
     if (temporaryHasFocus())
         return Target::Temporary;
-    if (m_session.note.view == ViewMode::Table)
+    if (m_session.note.view() == ViewMode::Table)
         return editedCell() ? Target::Cell : Target::Grid;
     return Target::Note;
 }

@@ -139,7 +139,7 @@ QString LinkCommands::focusedCellText() const
 
 void LinkCommands::sendMail()
 {
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         ShellOpen(u"mailto:"_s + focusedCellText());
         return;
     }
@@ -155,7 +155,7 @@ void LinkCommands::sendMail()
 
 void LinkCommands::openHtmlPage()
 {
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         ShellOpen(focusedCellText());
         return;
     }

@@ -32,7 +32,7 @@ void StampCommands::stamp(const QString &text)
     // Over a picture the text would go where nobody sees it.
     if (m_images.pictureVisible())
         return;
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         m_table.setFocusedCellText(text);
         return;
     }
@@ -90,7 +90,7 @@ void StampCommands::MakeMonthCalendar(Layout layout)
         return;
     // The lines go into the new tab's empty note as text, then the table is read from them. A name
     // the user ended in "#" already shows a table, and gets no second "#".
-    const bool namedAsTable = m_session.note.view == ViewMode::Table;
+    const bool namedAsTable = m_session.note.view() == ViewMode::Table;
     m_note.setViewMode(ViewMode::Text);
     const QStringList lines =
         layout == Layout::ByDays ? stamps::calendarByDays(*first, locale) : stamps::calendarByWeeks(*first, locale);

@@ -3,6 +3,7 @@
 
 #include "texttools/subtabediting.h"
 
+#include "core/notelifecycle.h"
 #include "note/notestate.h"
 #include "settings/settingsmodel.h"
 #include "table/tablecommands.h"
@@ -13,7 +14,6 @@
 #include "widgets/noteeditor.h"
 #include "widgets/tablegrid.h"
 
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,10 +39,12 @@ QStringView lineOf(const QString &text, int index)
 }
 } // namespace
 
-SubTabEditing::SubTabEditing(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor,
-                             SubTabList &list, EditCommands &edit, TableCommands &table, TableGrid &grid)
+SubTabEditing::SubTabEditing(NotebookSession &session, const SettingsModel &settings, NoteLifecycle &note,
+                             NoteEditor &editor, SubTabList &list, EditCommands &edit, TableCommands &table,
+                             TableGrid &grid)
     : m_session(session)
     , m_settings(settings)
+    , m_note(note)
     , m_editor(editor)
     , m_list(list)
     , m_edit(edit)
@@ -52,7 +54,7 @@ SubTabEditing::SubTabEditing(NotebookSession &session, const SettingsModel &sett
 
 bool SubTabEditing::tableView() const
 {
-    return m_session.note.view == ViewMode::Table;
+    return m_session.note.view() == ViewMode::Table;
 }
 
 void SubTabEditing::CreateSubTab()
@@ -70,7 +72,7 @@ void SubTabEditing::CreateSubTab()
 
 bool SubTabEditing::SelectSubTabText(int k)
 {
-    const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+    const auto quiet = m_note.notAnEdit();
     if (m_list.GoToSubTab(k) < 0)
         return false;
     const int start = m_editor.textCursor().position();
@@ -148,7 +150,7 @@ void SubTabEditing::pasteBeforeSubTab()
     }
     const QList<qsizetype> before = m_list.separatorStarts();
     {
-        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        const auto quiet = m_note.notAnEdit();
         if (m_list.GoToSubTab(k) < 0)
             return;
     }

@@ -7,6 +7,7 @@
 
 class EditCommands;
 class NoteEditor;
+class NoteLifecycle;
 class NotebookSession;
 class SettingsModel;
 class SubTabList;
@@ -21,8 +22,8 @@ class SubTabEditing : public QObject
 {
     Q_OBJECT
 public:
-    SubTabEditing(NotebookSession &session, const SettingsModel &settings, NoteEditor &editor, SubTabList &list,
-                  EditCommands &edit, TableCommands &table, TableGrid &grid);
+    SubTabEditing(NotebookSession &session, const SettingsModel &settings, NoteLifecycle &note, NoteEditor &editor,
+                  SubTabList &list, EditCommands &edit, TableCommands &table, TableGrid &grid);
 
     void CreateSubTab();
     // Selects the text of SubTab entry k: from its separator line to the next one, or to the end
@@ -40,6 +41,7 @@ private:
 
     NotebookSession &m_session;
     const SettingsModel &m_settings;
+    NoteLifecycle &m_note;
     NoteEditor &m_editor;
     SubTabList &m_list;
     EditCommands &m_edit;

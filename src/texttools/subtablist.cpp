@@ -19,19 +19,19 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
-SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, const NoteLifecycle &lifecycle,
-                       NoteEditor &editor, QListWidget &list, TableGrid &grid, const Actions &actions,
-                       CommandStates &commands, StatusPanels &status)
+SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, NoteLifecycle &note, NoteEditor &editor,
+                       QListWidget &list, TableGrid &grid, const Actions &actions, CommandStates &commands,
+                       StatusPanels &status)
     : QObject(&list)
     , m_session(session)
     , m_settings(settings)
+    , m_note(note)
     , m_editor(editor)
     , m_list(list)
     , m_grid(grid)
@@ -61,15 +61,15 @@ SubTabList::SubTabList(NotebookSession &session, const SettingsModel &settings, 
             BuildSubTabList();
     });
     // The list of the note loaded; a large note's entries come when it is complete.
-    connect(&lifecycle, &NoteLifecycle::noteLoaded, this, &SubTabList::BuildSubTabList);
-    connect(&lifecycle, &NoteLifecycle::noteCompleted, this, &SubTabList::showEntries);
-    connect(&lifecycle, &NoteLifecycle::viewModeChanged, this, &SubTabList::viewModeChanged);
+    connect(&note, &NoteLifecycle::noteLoaded, this, &SubTabList::BuildSubTabList);
+    connect(&note, &NoteLifecycle::noteCompleted, this, &SubTabList::showEntries);
+    connect(&note, &NoteLifecycle::viewModeChanged, this, &SubTabList::viewModeChanged);
 }
 
 bool SubTabList::listWanted() const
 {
     const settings::Settings &s = m_settings.values();
-    return m_session.note.view == ViewMode::Table ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
+    return m_session.note.view() == ViewMode::Table ? s.ShowSubtabsOnTable : s.ShowSubtabsOnNote;
 }
 
 int SubTabList::lineCount() const
@@ -85,7 +85,7 @@ void SubTabList::BuildSubTabList()
 {
     const settings::Settings &s = m_settings.values();
     QListWidget *list = &m_list;
-    const bool tableView = m_session.note.view == ViewMode::Table;
+    const bool tableView = m_session.note.view() == ViewMode::Table;
     if (!listWanted()) {
         list->hide();
         return;
@@ -299,11 +299,11 @@ void SubTabList::goToChosenSubTab(int k)
 {
     {
         // Moving the caret is no edit, and the status bar follows once, at the end.
-        const QScopedValueRollback tracking(m_session.note.changeTracking, false);
+        const auto quiet = m_note.notAnEdit();
         const int line = GoToSubTab(k);
         m_lastEntry = k;
         m_commands.subTabChosen(k, m_list.count());
-        if (m_session.note.view == ViewMode::Table) {
+        if (m_session.note.view() == ViewMode::Table) {
             // Entry k stands for grid row k; the header row 0 cannot take the focus.
             TableGrid *grid = &m_grid;
             const int rows = grid->tableModel()->grid().rowCount();

@@ -21,13 +21,13 @@ class TableGrid;
 
 // The SubTab list beside the note: one entry per SubTab between "[TOP]" and "[BOTTOM]", built
 // from the shown note, with the title and link marks applied as display formats only. Owns the
-// list's pop-up menu.
+// list's pop-up menu; moves through the note without editing it (the note lifecycle's notAnEdit).
 class SubTabList : public QObject
 {
     Q_OBJECT
 public:
-    SubTabList(NotebookSession &session, const SettingsModel &settings, const NoteLifecycle &lifecycle,
-               NoteEditor &editor, QListWidget &list, TableGrid &grid, const Actions &actions, CommandStates &commands,
+    SubTabList(NotebookSession &session, const SettingsModel &settings, NoteLifecycle &note, NoteEditor &editor,
+               QListWidget &list, TableGrid &grid, const Actions &actions, CommandStates &commands,
                StatusPanels &status);
 
     void BuildSubTabList();
@@ -69,6 +69,7 @@ private:
 
     NotebookSession &m_session;
     const SettingsModel &m_settings;
+    NoteLifecycle &m_note;
     NoteEditor &m_editor;
     QListWidget &m_list;
     TableGrid &m_grid;

@@ -47,6 +47,48 @@ void NoteEditor::setNoteText(const QString &text)
     setPlainText(text);
 }
 
+void NoteEditor::selectCharacters(qsizetype start, qsizetype length)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QStringList NoteEditor::noteLines() const
+{
+    const QTextDocument *doc = document();
+    QStringList lines;
+    lines.reserve(doc->blockCount());
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    // A break at the very end opens no line.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList NoteEditor::linesOf(QStringView text)
+{
+    // The characters with which QTextDocument marks the start and the end of a frame in its text.
+    constexpr char16_t FrameStart = 0xfdd0;
+    constexpr char16_t FrameEnd = 0xfdd1;
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator && c != FrameStart && c != FrameEnd)
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
 QTextDocument *NoteEditor::emptyDocumentLike() const
 {
     const QTextDocument *held = document();

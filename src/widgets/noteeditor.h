@@ -26,6 +26,11 @@ public:
                          store::LineEnds ends = store::LineEnds::CrLf) const;
     // Replaces the text; the undo history starts afresh.
     void setNoteText(const QString &text);
+    // The text's lines, an empty last one not counted: those of noteText() split at its breaks.
+    QStringList noteLines() const;
+    // The lines the editor holds for `text` once given it: it breaks lines at CR LF, CR and LF,
+    // and also at paragraph separators and the two frame marks of its document.
+    static QStringList linesOf(QStringView text);
 
     // A new, empty document that looks like the one held (font, text options, margin), without a
     // parent, for adoptDocument().
@@ -35,6 +40,8 @@ public:
     // the editor has freed it.
     QTextDocument *adoptDocument(QTextDocument *document);
 
+    // Selects `length` characters from `start`, the caret at the end.
+    void selectCharacters(qsizetype start, qsizetype length);
     // The cursor position counting every line break as two characters.
     qsizetype crlfCursorPosition() const;
     // Puts the cursor at a position that counts line breaks as two; beyond the end means the end.

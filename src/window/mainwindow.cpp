@@ -232,8 +232,8 @@ void MainWindow::buildParts()
     m_editCommands =
         std::make_unique<EditCommands>(session, *ui.memo1, *ui.MemoTemporary, *ui.memo3, *ui.TableStringGrid1,
                                        *m_tables, *m_commands, *ui.PasteToTemp1, *ui.PasteFromTemp);
-    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *ui.memo1, *m_subTabs, *m_editCommands,
-                                                      *m_tables, *ui.TableStringGrid1);
+    m_subTabEditing = std::make_unique<SubTabEditing>(session, m_settings, *m_lifecycle, *ui.memo1, *m_subTabs,
+                                                      *m_editCommands, *m_tables, *ui.TableStringGrid1);
     m_externalFiles =
         std::make_unique<ExternalFiles>(session, m_settings, *m_navigation, *m_tabEditing, *m_lifecycle, *ui.memo1,
                                         *m_tables, *m_subTabs, *m_images, *m_encodedText, m_prompts);

@@ -97,14 +97,14 @@ void AsyncSaveTest::typingDuringTheSaveIsKeptForTheNext()
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     // The file holds the text of the click; what was typed meanwhile is still to be saved.
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "a");
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(!panel(form, 2).isEmpty());
-    QCOMPARE(form.note().readStamp.hash, notes::FileStamp::hashOf(QByteArray(large + "a")));
+    QCOMPARE(form.note().readStamp().hash, notes::FileStamp::hashOf(QByteArray(large + "a")));
 
     form.actions().save->trigger();
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "ax");
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(panel(form, 2).isEmpty());
     QCOMPARE(notebookListing(fx), (QStringList{u"0-0.txt"_s, u"0-1.txt"_s, u"tab0.tbs"_s}));
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -146,9 +146,9 @@ void AsyncSaveTest::typingWhileTheTextIsCopiedGoesWithIt()
     }
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
     QVERIFY(fx.readFile(u"0-1.txt"_s) == "Top " + large + "az");
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     if (!leave)
-        QCOMPARE(form.note().readStamp.hash, notes::FileStamp::hashOf(QByteArray("Top " + large + "az")));
+        QCOMPARE(form.note().readStamp().hash, notes::FileStamp::hashOf(QByteArray("Top " + large + "az")));
     QCOMPARE(notebookListing(fx), (QStringList{u"0-0.txt"_s, u"0-1.txt"_s, u"tab0.tbs"_s}));
     QVERIFY(fx.prompts.failures().isEmpty());
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
@@ -217,7 +217,7 @@ void AsyncSaveTest::endingTheNoteWaitsForTheSave()
     // Waited for, not dropped: nothing of the write is left to end later.
     if (ending != Ending::Close) {
         QVERIFY(!form.lifecycle().saveInFlight());
-        QVERIFY(!form.note().modified);
+        QVERIFY(!form.note().modified());
     }
     QVERIFY(fx.readFile(largeFile) == expected);
     QCOMPARE(fx.readFile(smallFile), QByteArray("the small note"));
@@ -249,7 +249,7 @@ void AsyncSaveTest::failedSaveKeepsTheNoteAndTheFile()
         const auto errors = fx.prompts.askedOfKind(u"error"_s);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().text.contains(QFileInfo(path).absoluteFilePath()), qPrintable(errors.first().text));
-        QVERIFY(form.note().modified);
+        QVERIFY(form.note().modified());
         QVERIFY(!panel(form, 2).isEmpty());
         QVERIFY(fx.readFile(u"0-1.txt"_s) == large);
         const QFileInfo after(path);
@@ -342,7 +342,7 @@ void AsyncSaveTest::ownWriteIsNoOutsideChange()
     // Well past the settling of the watch's signals.
     QTest::qWait(800);
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(form.ui().memo1->noteText().endsWith(u"ab"_s));
 
     // Another program's write is still noticed: the user takes the file's text.
@@ -355,7 +355,7 @@ void AsyncSaveTest::ownWriteIsNoOutsideChange()
     fx.prompts.answerChoice(1);
     QTRY_COMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QTRY_COMPARE(form.ui().memo1->noteText(), u"their text\n"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-1.txt"_s), theirs);
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -371,7 +371,7 @@ void AsyncSaveTest::smallNoteIsSavedAtOnce()
     typeAtEnd(form, u"a"_s);
     form.actions().save->trigger();
     QVERIFY(!form.lifecycle().saveInFlight());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(fx.readFile(u"0-1.txt"_s) == large + "a");
     fx.close();
 }

@@ -122,7 +122,7 @@ void EditCommandsTest::pasteIntoTheNoteIsPlainText()
     putOnClipboard(text, html);
     form.actions().paste->trigger();
     QCOMPARE(editor->noteText(), u"start "_s + inserted);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     // The clipboard now holds that plain text, and nothing else.
     QCOMPARE(clipboard()->mimeData()->formats(), QStringList{u"text/plain"_s});
     QCOMPARE(clipboard()->text(), inserted);
@@ -150,7 +150,7 @@ void EditCommandsTest::nothingToPasteChangesNothing()
     form.actions().pasteAsSubTabAtEnd->trigger();
     form.actions().pasteAsSubTabAtTop->trigger();
     QCOMPARE(form.ui().memo1->noteText(), u"keep this"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     const QMimeData *left = clipboard()->mimeData();
     QCOMPARE(left && left->hasImage(), image);
 }
@@ -182,7 +182,7 @@ void EditCommandsTest::temporaryWindowTakesTheCommandsWhileFocused()
     form.actions().undo->trigger();
     QCOMPARE(temporary->toPlainText(), u"scratchscratch"_s);
     QCOMPARE(form.ui().memo1->noteText(), u"note"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note"));
 }
@@ -205,7 +205,7 @@ void EditCommandsTest::transferButtons()
     editor->setTextCursor(cursor);
     form.ui().PasteToTemp1->click();
     QCOMPARE(temporary->toPlainText(), u"line\nsecond"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     // Back with nothing selected in the temporary window: the note's selection goes.
     cursor.setPosition(0);
@@ -213,7 +213,7 @@ void EditCommandsTest::transferButtons()
     editor->setTextCursor(cursor);
     form.ui().PasteFromTemp->click();
     QCOMPARE(editor->noteText(), u"line\nsecond"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     temporary->selectAll();
     editor->moveCursor(QTextCursor::End);
     form.ui().PasteFromTemp->click();
@@ -230,12 +230,12 @@ void EditCommandsTest::cellCommandsInTableView()
     clickCell(form, 2, 0);
     a.copy->trigger();
     QCOMPARE(clipboard()->text(), u"pear"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     a.cut->trigger();
     QCOMPARE(clipboard()->text(), u"pear"_s);
     QCOMPARE(cell(form, 0, 2), QString());
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     // Undo gives the cell back the text it had when it was clicked.
     a.undo->trigger();
     QCOMPARE(cell(form, 0, 2), u"pear"_s);
@@ -394,7 +394,7 @@ void EditCommandsTest::pasteKeysOnAFocusedCell()
     putOnClipboard(QString(), u"<p>10</p><p>20</p>"_s);
     pressPasteKey();
     QCOMPARE(cell(form, 1, 3), u"10"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void EditCommandsTest::pasteKeysInTheNote_data()
@@ -481,7 +481,7 @@ void EditCommandsTest::noteThatCannotBeSavedTakesNoPasteOrCut()
         QTest::keySequence(QApplication::focusWidget(), QKeySequence(command));
     QCOMPARE(form.ui().memo1->noteText(), text);
     QCOMPARE(cell(form, 0, 1), table ? u"apple"_s : QString());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), before);
 }
@@ -494,7 +494,7 @@ void EditCommandsTest::selectAllInTableViewSelectsTheText()
     clickCell(form, 1, 1);
     form.actions().selectAll->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText().size(), form.ui().memo1->noteText().size());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void EditCommandsTest::editorMenuHoldsTheCommands()
@@ -506,8 +506,8 @@ void EditCommandsTest::editorMenuHoldsTheCommands()
     for (QAction *action : form.ui().PopupMenuEdit->actions())
         if (!action->isSeparator())
             commands << action;
-    QCOMPARE(commands, (QList<QAction *>{a.undo, a.redo, a.cut, a.copy, a.paste, a.selectAll, a.showMenuBar,
-                                         a.minView}));
+    QCOMPARE(commands,
+             (QList<QAction *>{a.undo, a.redo, a.cut, a.copy, a.paste, a.selectAll, a.showMenuBar, a.minView}));
     QCOMPARE(form.ui().memo1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

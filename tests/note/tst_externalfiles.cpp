@@ -87,7 +87,7 @@ void ExternalFilesTest::openCopiesATextFileIntoANewTab()
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"notes.txt"_s}));
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(noteText(form), u"café\nsecond line\n"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(QDir::currentPath() + u'/', form.folders().working);
     QCOMPARE(form.folders().lastDialog, fx.path(u"outside"_s) + u'/');
     clickTab(form, 0);
@@ -139,8 +139,8 @@ void ExternalFilesTest::openAsLinkShowsAndSavesTheFile()
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"list.txt"_s}));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), (u"#FILELINK="_s + target).toUtf8());
     QCOMPARE(noteText(form), u"milk\neggs"_s);
-    QCOMPARE(form.note().kind, NoteKind::Linked);
-    QVERIFY(!form.note().modified);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
+    QVERIFY(!form.note().modified());
     QCOMPARE(panel(form, 4), u"LINKED NOTE"_s);
     QCOMPARE(panel(form, 5), target);
 
@@ -197,8 +197,8 @@ void ExternalFilesTest::droppedFiles()
     if (modifiers == Qt::ShiftModifier)
         QCOMPARE(noteText(form), u"mine\n"_s + fx.path(u"drop/a.txt"_s));
     if (modifiers == Qt::ControlModifier)
-        QCOMPARE(form.note().kind, NoteKind::Linked);
-    QVERIFY(form.note().modified || modifiers == Qt::ControlModifier);
+        QCOMPARE(form.note().kind(), NoteKind::Linked);
+    QVERIFY(form.note().modified() || modifiers == Qt::ControlModifier);
 }
 
 void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
@@ -216,7 +216,7 @@ void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
     dropFiles(form, {path});
     QCOMPARE(form.tabList().entries, QStringList{u"tab1"_s});
     QCOMPARE(noteText(form), u"my note\n__________\nPhoto.BMP\n#IMAGE="_s + path + u"\n\n"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QListWidget *list = form.ui().ListBoxSubTabs;
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->item(1)->text(), u"Photo.BM"_s);
@@ -226,7 +226,7 @@ void ExternalFilesTest::droppedPictureBecomesAnImageSubTab()
     // With Ctrl the picture is linked as a note of its own instead.
     dropFiles(form, {path}, Qt::ControlModifier);
     QCOMPARE(form.tabList().entries, (QStringList{u"tab1"_s, u"Photo.BMP"_s}));
-    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().memo1);
 }
 
@@ -321,7 +321,7 @@ void ExternalFilesTest::saveAsWritesTheShownText()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(fx.readFile(u"out/copy.txt"_s), QByteArray("saved and typed"));
     // The note itself stays as it is, modified.
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("saved"));
 
     // An existing file is overwritten only with the user's word.

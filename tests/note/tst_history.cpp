@@ -309,7 +309,7 @@ void HistoryTest::aNoteThatCannotBeLeftKeepsTheHistory()
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-1!"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     verifyHistory(form, {u"Work - w0"_s}, {});
 
     // Once the note can be written, the next note shown is recorded as usual.

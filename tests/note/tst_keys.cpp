@@ -215,7 +215,7 @@ void KeysTest::keysBetweenTabs()
     // The key moved and typed nothing: no tab character, no page moved in the note left.
     if (toTab == fromTab)
         QCOMPARE(form.ui().memo1->noteText(), before);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-2.txt"_s), QByteArray("note three"));
 }
@@ -378,7 +378,7 @@ void KeysTest::panesInOrder()
     QStringList reversed(order.rbegin(), order.rend());
     QCOMPARE(backward, reversed);
     QCOMPARE(form.position().currentTab, tab);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void KeysTest::tabRowFromTheKeyboard()
@@ -451,7 +451,7 @@ void KeysTest::subTabListFromTheKeyboard()
     press(Qt::Key_Home);
     press(Qt::Key_Return);
     QCOMPARE(form.ui().memo1->textCursor().position(), 0);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void KeysTest::stampKeepsItsKey()
@@ -465,7 +465,7 @@ void KeysTest::stampKeepsItsKey()
     press(Qt::Key_F6);
     QCOMPARE(QApplication::focusWidget(), form.ui().memo1);
     QVERIFY(form.ui().memo1->noteText().size() > before.size());
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void KeysTest::tabKeyFromACellEditor()
@@ -517,7 +517,7 @@ void KeysTest::undoAndRedoLeaveALockedText()
     QVERIFY(form.held().LockText);
     a.undo->trigger();
     QCOMPARE(shown(), typed);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     // Unlocked, Undo takes the edit back; locked again, Redo does not bring it.
     a.lockText->trigger();
@@ -529,7 +529,7 @@ void KeysTest::undoAndRedoLeaveALockedText()
     a.lockText->trigger();
     a.redo->trigger();
     QCOMPARE(shown(), undone);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(table ? u"0-1.txt"_s : u"0-0.txt"_s).contains(table ? "99" : "more"), false);
 }

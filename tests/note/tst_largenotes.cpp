@@ -204,7 +204,7 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
         QVERIFY(large.startsWith(first.toLatin1().replace("\n", "\r\n")));
     }
     typeText(editor, u"z"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(!editor->noteText().contains(u'z'));
     form.actions().save->trigger();
 
@@ -213,7 +213,7 @@ void LargeNotesTest::typingWaitsUntilTheNoteIsComplete()
     QVERIFY(!panel(form, 5).contains(u"still loading"_s));
     QCOMPARE(editor->document()->blockCount(), large.count("\r\n") + 1);
     typeAtEnd(form, u"y"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), large + "y");
     fx.close();
@@ -308,13 +308,13 @@ void LargeNotesTest::savedAfterAnEditGivesTheExactBytes()
     QTextCursor cursor(form.ui().memo1->document()->findBlockByNumber(line));
     form.ui().memo1->setTextCursor(cursor);
     typeText(form.ui().memo1, typed);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     form.actions().save->trigger();
     // Written away from the window: saved once every byte is on the disk.
     QVERIFY(form.lifecycle().saveInFlight());
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     QByteArray expected = large;
     expected.insert(middle, typedBytes);
@@ -368,10 +368,10 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
         command->trigger(); // a disabled action does not run, from a key or a menu alike
     }
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     // The program's own hand (a file's text taken into the note) is refused with the reason.
     form.lifecycle().replaceText(u"replaced"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(u"still loading"_s));
 
@@ -380,7 +380,7 @@ void LargeNotesTest::textCommandsWaitUntilTheNoteIsComplete()
         QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     QCOMPARE(form.ui().memo1->document()->blockCount(), large.count("\r\n") + 1);
     a.dateStamp->trigger();
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     clickTab(form, 0);
     const QByteArray saved = fx.readFile(u"0-1.txt"_s);
     QVERIFY(saved.size() > large.size());
@@ -410,7 +410,7 @@ void LargeNotesTest::outsideChangeWhileLoadingLoadsAgain()
                              60000);
     QVERIFY(waitForNote(form));
     QCOMPARE(form.ui().memo1->document()->blockCount(), theirs.count("\r\n") + 1);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), theirs);
     fx.close();
@@ -576,7 +576,7 @@ void LargeNotesTest::openedLargeFileIsLoadedInTheBackground()
     QVERIFY(form.lifecycle().loading());
     QCOMPARE(fx.readFile(u"0-1.txt"_s), stored);
     QVERIFY(waitForNote(form));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(form.ui().memo1->noteText(), shown);
     typeAtEnd(form, u"y"_s);
     clickTab(form, 0);

@@ -76,7 +76,7 @@ void LinksTest::altClickOpensMail()
     QCOMPARE(fx.prompts.openedTargets().size(), 1);
     QCOMPARE(QString::fromUtf8(fx.prompts.openedTargets().first().toEncoded()), url);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"ann@example.com"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void LinksTest::modifierClickOpensWebAddress_data()

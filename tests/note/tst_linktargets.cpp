@@ -78,7 +78,7 @@ void linkTo(FormFixture &fx, MainWindow &form, const QString &path, LinkBy by)
     }
     QVERIFY(waitForNote(form));
     QCOMPARE(form.position().currentTab, 1);
-    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
 }
 } // namespace
 
@@ -143,7 +143,7 @@ void LinkTargetsTest::targetThatIsNotTextIsNeverWritten()
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     QTest::keyClick(form.ui().memo1, Qt::Key_X);
     QTest::keyClick(form.ui().memo1, Qt::Key_Backspace);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(panel(form, 2), u"Read-only"_s);
     QVERIFY2(panel(form, 5).contains(u"not a text file"_s) && panel(form, 5).contains(reason),
              qPrintable(panel(form, 5)));
@@ -247,7 +247,7 @@ void LinkTargetsTest::targetKeepsItsControlCodesAndEncoding()
     QVERIFY(form.ui().memo1->noteText().startsWith(u"café\t"_s));
     typeAtEnd(form, u"X"_s);
     QTest::keyClick(form.ui().memo1, Qt::Key_Backspace);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"outside/log.txt"_s), bytes);
 }
@@ -272,7 +272,7 @@ void LinkTargetsTest::textDroppedIntoTheTargetHoldsNoNul()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     clickTab(form, 0);
     QCOMPARE(fx.readFile(u"outside/a.txt"_s), QByteArray("xya\n"));
     clickTab(form, 1);

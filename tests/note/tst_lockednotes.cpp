@@ -150,8 +150,8 @@ void LockedNotesTest::rightKeyWordShowsTheNoteAndSavesItLocked()
     QVERIFY(asked.first().value.isEmpty());
     QVERIFY(fx.prompts.askedOfKind(u"input"_s).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), u"hidden text\nline two"_s);
-    QVERIFY(form.note().lockedOrigin);
-    QVERIFY(!form.note().modified);
+    QVERIFY(form.note().lockedOrigin());
+    QVERIFY(!form.note().modified());
 
     typeAtEnd(form, u" more"_s);
     clickTab(form, 1);
@@ -162,7 +162,7 @@ void LockedNotesTest::rightKeyWordShowsTheNoteAndSavesItLocked()
 
     clickTab(form, 0);
     QCOMPARE(form.ui().memo1->noteText(), u"hidden text\nline two more"_s);
-    QVERIFY(form.note().lockedOrigin);
+    QVERIFY(form.note().lockedOrigin());
     typeAtEnd(form, u"!"_s);
     fx.close();
     QCOMPARE(unlocked(fx.readFile(u"0-0.txt"_s), u"secret"_s), QByteArray("hidden text\r\nline two more!"));
@@ -180,10 +180,10 @@ void LockedNotesTest::keyWordIsAskedOncePerRun()
     MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"first"_s);
     clickTab(form, 1); // a plain note between them drops nothing
-    QVERIFY(!form.note().lockedOrigin);
+    QVERIFY(!form.note().lockedOrigin());
     clickTab(form, 2);
     QCOMPARE(form.ui().memo1->noteText(), u"third"_s);
-    QVERIFY(form.note().lockedOrigin);
+    QVERIFY(form.note().lockedOrigin());
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QVERIFY(fx.prompts.failures().isEmpty());
 
@@ -223,8 +223,8 @@ void LockedNotesTest::unopenedLockedNoteIsNeverWritten()
     }
     MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
-    QVERIFY(!form.note().lockedOrigin);
-    QVERIFY(!form.note().savePermission);
+    QVERIFY(!form.note().lockedOrigin());
+    QVERIFY(!form.note().savePermission());
 
     typeAtEnd(form, u"typed anyway"_s);
     form.actions().save->trigger();
@@ -355,7 +355,7 @@ void LockedNotesTest::decodingReplacesTheText()
     fx.writeFile(u"0-0.txt"_s, before + encodedFile(plain, u"AB"_s));
     fx.prompts.answerText(u"AB"_s);
     MainWindow &form = fx.start();
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     form.encodedText().decodeText();
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
@@ -365,7 +365,7 @@ void LockedNotesTest::decodingReplacesTheText()
     QVERIFY(asked.first().value.isEmpty());
     QCOMPARE(informations(fx), messages);
     QCOMPARE(form.ui().memo1->noteText(), plain.join(u'\n'));
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
 
@@ -386,7 +386,7 @@ void LockedNotesTest::emptyLinesKeepThePasswordIndex()
     form.encodedText().decodeText();
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), u"a\n\na"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void LockedNotesTest::tabShiftedToLineFeedIsReportedAsCorrupted()
@@ -402,7 +402,7 @@ void LockedNotesTest::tabShiftedToLineFeedIsReportedAsCorrupted()
     QCOMPARE(informations(fx), QStringList{Corrupted});
     // The empty half moves no index; "dd" is then undone with the shifts 1 and 2.
     QCOMPARE(form.ui().memo1->noteText(), u"\ncb"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void LockedNotesTest::codeBelowZeroStopsSilently()
@@ -418,7 +418,7 @@ void LockedNotesTest::codeBelowZeroStopsSilently()
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QVERIFY(informations(fx).isEmpty());
     QCOMPARE(form.ui().memo1->noteText(), shown);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("#ENCODED=229\r\nrn\x01\r\nzz"));
 }
@@ -441,10 +441,10 @@ void LockedNotesTest::emptyPasswordCountsAsCancel()
     // The last password is offered again; an empty entry and Cancel change nothing and leave it.
     form.encodedText().decodeText();
     QCOMPARE(form.ui().memo1->noteText(), shown);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     form.encodedText().decodeText();
     QCOMPARE(form.ui().memo1->noteText(), shown);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     const auto asked = fx.prompts.askedOfKind(u"maskedInput"_s);
     QCOMPARE(asked.size(), 3);

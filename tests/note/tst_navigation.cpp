@@ -175,7 +175,7 @@ void NavigationTest::failedSaveKeepsEveryWidgetOnTheNote()
     QVERIFY(current && current->parent() == tree->topLevelItem(0));
     QCOMPARE(current->parent()->indexOfChild(current), 0);
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-0!"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void NavigationTest::emptyCategoryListIsDeleted()
@@ -310,7 +310,7 @@ void NavigationTest::choosingTheCurrentCategoryDoesNothing()
     // Not even a save: the note file, the position file and the flags are as they were.
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("note 0-1"));
     QCOMPARE(fx.readFile(u"CursPos.ini"_s), positionsBefore);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-1 typed"_s);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.ui().tabRow->currentIndex(), 1);
@@ -331,7 +331,7 @@ void NavigationTest::clickingTheCurrentCategoryNodeSelectsTheCurrentTab()
     QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{tree->topLevelItem(0)->child(2)});
     // Nothing new is shown, so nothing was saved either.
     QCOMPARE(form.ui().memo1->noteText(), u"note 0-2 typed"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-2.txt"_s), QByteArray("note 0-2"));
     QCOMPARE(fx.readFile(u"CursPos.ini"_s), positionsBefore);
     QCOMPARE(form.position().currentTab, 2);
@@ -355,7 +355,7 @@ void NavigationTest::clickingATabNodeOfAnotherCategoryShowsThatTab()
     tree->setCurrentItem(tree->topLevelItem(1)->child(1));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("note 0-0 edited"));
     verifyInStep(form, 1, 1);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(form.ui().panels[5]->text(), u"1-1.txt"_s);
     QCOMPARE(form.windowTitle(), u"Quillmark  [Home]  "_s + fx.startFolder());
     // The note now shown is a live one: an edit of it is saved under its own name.
@@ -422,7 +422,7 @@ void NavigationTest::nextAndPreviousStopAtTheEnds()
     typeText(form.ui().memo1, u"last"_s);
     go(a.nextTab, Qt::Key_Right);
     QCOMPARE(form.position().currentTab, 2);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(!fx.exists(u"0-2.txt"_s));
 
     go(a.nextCategory, Qt::Key_Down);

@@ -4,6 +4,7 @@
 // The note editor's positions that count a line break as two characters, as the position file,
 // the status bar and search do.
 
+#include "store/textcodec.h"
 #include "support/testregistry.h"
 #include "widgets/noteeditor.h"
 
@@ -20,6 +21,8 @@ private slots:
     void caretFromACrlfPosition_data();
     void caretFromACrlfPosition();
     void positionsConvertBothWays();
+    void linesAreTheOnesTheEditorHolds_data();
+    void linesAreTheOnesTheEditorHolds();
 };
 
 namespace {
@@ -100,6 +103,39 @@ void NoteEditorTest::positionsConvertBothWays()
         else
             QCOMPARE(c, fileText.size());
     }
+}
+
+// A table note's grid is made from the text it was read with, without the editor: its lines must
+// be the ones the editor holds once given the text, or the grid would differ from the view.
+void NoteEditorTest::linesAreTheOnesTheEditorHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    const QChar paragraph(QChar::ParagraphSeparator);
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("one line") << u"a"_s << QStringList{u"a"_s};
+    QTest::newRow("a break at the end opens no line") << u"a\n"_s << QStringList{u"a"_s};
+    QTest::newRow("an empty line before the end") << u"a\n\n"_s << QStringList{u"a"_s, {}};
+    QTest::newRow("CR LF, CR and LF") << u"a\r\nb\rc\nd"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    QTest::newRow("paragraph separator") << u"a"_s + paragraph + u"b"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR before a paragraph separator: two breaks")
+        << u"a\r"_s + paragraph + u"b"_s << QStringList{u"a"_s, {}, u"b"_s};
+    QTest::newRow("frame marks") << u"a"_s + QChar(0xfdd0) + u"b"_s + QChar(0xfdd1) + u"c"_s
+                                 << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("line separator and no-break space stay in the line")
+        << u"a"_s + QChar(QChar::LineSeparator) + u"b"_s + QChar(QChar::Nbsp) + u"c"_s
+        << QStringList{u"a"_s + QChar(QChar::LineSeparator) + u"b"_s + QChar(QChar::Nbsp) + u"c"_s};
+}
+
+void NoteEditorTest::linesAreTheOnesTheEditorHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    NoteEditor editor;
+    editor.setNoteText(text);
+    QCOMPARE(store::splitLines(editor.noteText()), lines);
+    QCOMPARE(editor.noteLines(), lines);
+    QCOMPARE(NoteEditor::linesOf(text), lines);
 }
 
 QUILLMARK_TEST(NoteEditorTest)

@@ -38,6 +38,8 @@ private slots:
     void lockedNote();
     void unusableLinkTargets_data();
     void unusableLinkTargets();
+    void largeTextRead_data();
+    void largeTextRead();
     void imageLines_data();
     void imageLines();
 };
@@ -171,6 +173,67 @@ void NoteFileTest::unusableLinkTargets()
     QVERIFY(!read.linkMissing);
     QVERIFY2(read.error.contains(message), qPrintable(read.error));
     QCOMPARE(read.text.text, QString());
+}
+
+void NoteFileTest::largeTextRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file
+    QTest::addColumn<bool>("linked");      // the file is a link target
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<store::TextEncoding>("encoding");
+    QTest::addColumn<store::LineEnds>("ends");
+    QTest::addColumn<bool>("namesLink");
+    QTest::addColumn<bool>("notText");
+    const auto cp1252 = store::TextEncoding::Windows1252;
+    QTest::newRow("note file") << QByteArray("first\r\nsecond") << false << u"first\nsecond"_s << cp1252
+                               << store::LineEnds::CrLf << false << false;
+    QTest::newRow("UTF-8 link target with its own line ends")
+        << QByteArray("gr\xc3\xbc\xc3\x9f\nzwei") << true << u"grüß\nzwei"_s << store::TextEncoding::Utf8
+        << store::LineEnds::Lf << false << false;
+    QTest::newRow("note file naming a link") << QByteArray("#FILELINK=far.txt\r\n") << false << u"#FILELINK=far.txt\n"_s
+                                             << cp1252 << store::LineEnds::CrLf << true << false;
+    QTest::newRow("link target that is not text")
+        << QByteArray("a\0b", 3) << true << QString() << cp1252 << store::LineEnds::CrLf << false << true;
+}
+
+void NoteFileTest::largeTextRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, linked);
+    QFETCH(QString, text);
+    QFETCH(store::TextEncoding, encoding);
+    QFETCH(store::LineEnds, ends);
+    QFETCH(bool, namesLink);
+    QFETCH(bool, notText);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"0-0.txt"_s);
+    put(path, bytes);
+    const notes::LargeText large{path, bytes.size(), linked, {}};
+    std::optional<notes::LargeRead> read = notes::readLargeText(large);
+    QVERIFY(read);
+    QVERIFY2(read->error.isEmpty(), qPrintable(read->error));
+    QCOMPARE(read->text.text, text);
+    QCOMPARE(read->notText.fault != store::NotText::No, notText);
+    QCOMPARE(read->namesLink, namesLink);
+    if (notText)
+        return;
+    QCOMPARE(read->text.encoding, encoding);
+    QCOMPARE(read->lineEnds, ends);
+    if (namesLink)
+        return; // shown the usual way, which reads the file again
+    // The stamp is that of the bytes on disk: a save checks against it, and the versions keep its hash.
+    const notes::FileStamp stamp = read->stamp.get();
+    QVERIFY(stamp.sameBytes(notes::FileStamp::onDisk(path)));
+    QCOMPARE(stamp.hash, notes::FileStamp::hashOf(bytes));
+    QVERIFY(stamp.unchangedBy(notes::FileStamp::metadataOf(path), false));
+
+    // A load dropped meanwhile gets nothing; a file gone gets the reason.
+    const std::atomic<bool> dropped = true;
+    QVERIFY(!notes::readLargeText(large, &dropped));
+    QVERIFY(QFile::remove(path));
+    const std::optional<notes::LargeRead> gone = notes::readLargeText(large);
+    QVERIFY(gone && !gone->error.isEmpty());
+    QCOMPARE(gone->text.text, QString());
 }
 
 void NoteFileTest::imageLines_data()

@@ -5,17 +5,17 @@
 // locked on disk at once and never left in the clear under any name, opens again in a new run with
 // its key word, and a damaged strong-form file is refused and never written over.
 
-#include "widgets/noteeditor.h"
-#include "window/mainwindow.h"
+#include "core/lockednotes.h"
 #include "output/finddialog.h"
 #include "output/searchcommands.h"
-#include "core/lockednotes.h"
 #include "special/locking/notecipher.h"
 #include "special/locking/notelocking.h"
 #include "special/locking/strongcipher.h"
 #include "support/faults.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -204,6 +204,7 @@ private slots:
     void wrongKeyWordKeepsTheStrongNoteClosed();
     void searchLeavesLockedNotesClosed();
     void writeThatFailsLeavesTheNoteAsItWas();
+    void lockThatFailsKeepsTheEditsAndTheirForm();
 };
 
 void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
@@ -230,7 +231,8 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
     // Nothing but the note itself (and the position file, which a save writes) and the temporary
     // files of their atomic writes ever appeared, and whatever could be caught of them held only
     // the locked bytes.
-    static const QRegularExpression noteOrItsTemporary(uR"(^\.?(0-0\.txt|CursPos\.ini)(\.quillmark-[A-Za-z0-9]{6})?$)"_s);
+    static const QRegularExpression noteOrItsTemporary(
+        uR"(^\.?(0-0\.txt|CursPos\.ini)(\.quillmark-[A-Za-z0-9]{6})?$)"_s);
     const QStringList names = watch.names();
     QVERIFY(!names.isEmpty());
     for (const QString &name : names)
@@ -245,9 +247,9 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
 
     // Shown as a locked note, the same text; saving it again keeps its salt and key.
     QCOMPARE(form.ui().memo1->noteText(), u"plain words\nsecond line"_s);
-    QVERIFY(form.note().lockedOrigin);
-    QCOMPARE(form.note().lockForm, notes::LockForm::Strong);
-    QVERIFY(!form.note().modified);
+    QVERIFY(form.note().lockedOrigin());
+    QCOMPARE(form.note().lockForm(), notes::LockForm::Strong);
+    QVERIFY(!form.note().modified());
     typeAtEnd(form, u"!"_s);
     clickTab(form, 1);
     const QByteArray again = fx.readFile(u"0-0.txt"_s);
@@ -261,8 +263,8 @@ void NoteLockingTest::lockNoteLeavesOnlyTheLockedFile()
     fx.prompts.answerText(u"my key"_s);
     MainWindow &next = fx.start();
     QCOMPARE(next.ui().memo1->noteText(), u"plain words\nsecond line!"_s);
-    QVERIFY(next.note().lockedOrigin);
-    QCOMPARE(next.note().lockForm, notes::LockForm::Strong);
+    QVERIFY(next.note().lockedOrigin());
+    QCOMPARE(next.note().lockForm(), notes::LockForm::Strong);
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 3);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
@@ -305,7 +307,7 @@ void NoteLockingTest::lockNoteAsksForTheKeyWordTwice()
     for (const ScriptedPrompts::Asked &asked : fx.prompts.askedOfKind(u"maskedInput"_s))
         QCOMPARE(asked.caption, u"Lock Note"_s);
     QVERIFY(fx.prompts.askedOfKind(u"input"_s).isEmpty()); // never shown as typed
-    QCOMPARE(form.note().lockedOrigin, locked);
+    QCOMPARE(form.note().lockedOrigin(), locked);
     QCOMPARE(form.lockedNotes().keyInUse(), locked);
     if (locked)
         QCOMPARE(strongPlain(fx.readFile(u"0-0.txt"_s), u"k1"_s), QByteArray("a note"));
@@ -327,7 +329,7 @@ void NoteLockingTest::keyWordInUseLocksWithoutAsking()
     form.actions().lockNote->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1); // only the key word at start
     QCOMPARE(strongPlain(fx.readFile(u"0-1.txt"_s), u"word"_s), QByteArray("plain, edited before locking and now"));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 
@@ -353,7 +355,7 @@ void NoteLockingTest::unlockNoteWritesThePlainText()
     if (oldForm)
         fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     MainWindow &form = fx.start();
-    QVERIFY(form.note().lockedOrigin);
+    QVERIFY(form.note().lockedOrigin());
     if (confirmed)
         fx.prompts.answerYes();
     else
@@ -362,11 +364,11 @@ void NoteLockingTest::unlockNoteWritesThePlainText()
     QCOMPARE(fx.prompts.askedOfKind(u"yesCancel"_s).size(), 1);
     if (!confirmed) {
         QCOMPARE(fx.readFile(u"0-0.txt"_s), locked);
-        QVERIFY(form.note().lockedOrigin);
+        QVERIFY(form.note().lockedOrigin());
         return;
     }
     QCOMPARE(fx.readFile(u"0-0.txt"_s), plain);
-    QVERIFY(!form.note().lockedOrigin);
+    QVERIFY(!form.note().lockedOrigin());
     QCOMPARE(form.ui().memo1->noteText(), QString::fromUtf8(plain).replace(u"\r\n"_s, u"\n"_s));
     QVERIFY(form.actions().lockNote->isEnabled());
     QVERIFY(!form.actions().unlockNote->isEnabled());
@@ -436,7 +438,7 @@ void NoteLockingTest::oldFormIsOfferedTheStrongOne()
     MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), u"first\nnote"_s);
     QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), lockText ? 0 : 1);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     // The answer holds for the notebook: the second note is not asked about.
     clickTab(form, 1);
     QCOMPARE(form.ui().memo1->noteText(), u"second"_s);
@@ -465,7 +467,7 @@ void NoteLockingTest::oldFormIsOfferedTheStrongOne()
     fx.prompts.answerText(u"word"_s);
     MainWindow &next = fx.start();
     QCOMPARE(next.ui().memo1->noteText(), u"first\nnote"_s);
-    QCOMPARE(next.note().lockForm, convert ? notes::LockForm::Strong : notes::LockForm::Old);
+    QCOMPARE(next.note().lockForm(), convert ? notes::LockForm::Strong : notes::LockForm::Old);
     QCOMPARE(fx.prompts.askedOfKind(u"yesNo"_s).size(), lockText ? 0 : 1);
     QVERIFY(fx.prompts.failures().isEmpty());
 }
@@ -515,7 +517,7 @@ void NoteLockingTest::damagedStrongFileIsRefused()
     QCOMPARE(textsOfKind(fx, u"error"_s), QStringList{Corrupted});
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), keyWordAsked ? 1 : 0);
     QVERIFY(form.ui().memo1->noteText().isEmpty());
-    QVERIFY(!form.note().savePermission);
+    QVERIFY(!form.note().savePermission());
     QVERIFY(!form.actions().lockNote->isEnabled());
     QVERIFY(!form.actions().unlockNote->isEnabled());
     typeAtEnd(form, u"typed anyway"_s);
@@ -535,7 +537,7 @@ void NoteLockingTest::wrongKeyWordKeepsTheStrongNoteClosed()
     fx.prompts.answerText(u"wrong"_s);
     MainWindow &form = fx.start();
     QCOMPARE(form.ui().memo1->noteText(), WrongPasswordLine);
-    QVERIFY(!form.note().savePermission);
+    QVERIFY(!form.note().savePermission());
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     typeAtEnd(form, u"x"_s);
     // As with the old form, the wrong key word stays in use for the run.
@@ -596,8 +598,8 @@ void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
     MainWindow &form = fx.start();
     QCOMPARE(noteErrors(), 1);
     QCOMPARE(form.ui().memo1->noteText(), u"old form"_s);
-    QVERIFY(!form.note().modified);
-    QCOMPARE(form.note().lockForm, notes::LockForm::Old);
+    QVERIFY(!form.note().modified());
+    QCOMPARE(form.note().lockForm(), notes::LockForm::Old);
 
     // Nothing holds the user on the note, and the conversion is not tried again in this run.
     clickTab(form, 1);
@@ -605,8 +607,8 @@ void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
     form.actions().lockNote->trigger(); // the key word is in use: no question, the write fails
     QCOMPARE(noteErrors(), 2);
     QCOMPARE(form.ui().memo1->noteText(), u"plain"_s);
-    QVERIFY(!form.note().modified);
-    QVERIFY(!form.note().lockedOrigin);
+    QVERIFY(!form.note().modified());
+    QVERIFY(!form.note().lockedOrigin());
     clickTab(form, 0);
     QCOMPARE(form.position().currentTab, 0);
     QCOMPARE(noteErrors(), 2);
@@ -614,6 +616,41 @@ void NoteLockingTest::writeThatFailsLeavesTheNoteAsItWas()
     QCOMPARE(fx.readFile(u"0-0.txt"_s), old);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("plain"));
     QFile::setPermissions(fx.startFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(fx.prompts.failures().isEmpty());
+}
+
+// An edited note whose locked form cannot be written keeps its edits in the editor and the form
+// it had: the save that follows writes them as before, not in the form the user did not get.
+void NoteLockingTest::lockThatFailsKeepsTheEditsAndTheirForm()
+{
+    FormFixture fx;
+    fx.writeFile(u"categori"_s, "Work\r\n");
+    fx.writeFile(u"tab0.tbs"_s, "plans\r\nother\r\n");
+    fx.writeFile(u"0-0.txt"_s, "plain");
+    fx.writeFile(u"0-1.txt"_s, "other");
+    MainWindow &form = fx.start();
+    typeAtEnd(form, u" edit"_s);
+    QVERIFY(form.note().modified());
+    {
+        const faults::PermissionsEnforced enforced;
+        QVERIFY(enforced.isValid());
+        QVERIFY(QFile::setPermissions(fx.startFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        fx.prompts.answerText(u"my key"_s);
+        fx.prompts.answerText(u"my key"_s);
+        form.actions().lockNote->trigger();
+        QFile::setPermissions(fx.startFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QCOMPARE(textsOfKind(fx, u"error"_s).filter(u"0-0.txt"_s).size(), 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("plain"));
+    QCOMPARE(form.ui().memo1->noteText(), u"plain edit"_s);
+    QVERIFY(form.note().modified());
+    QVERIFY(!form.note().lockedOrigin());
+    QCOMPARE(form.note().lockForm(), notes::LockForm::None);
+
+    clickTab(form, 1);
+    QCOMPARE(form.position().currentTab, 1);
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("plain edit"));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
 

@@ -217,7 +217,7 @@ void NoteVersionsTest::restoringTheFirstVersionIsAnEdit()
     QCOMPARE(chosen, u"first"_s);
     QCOMPARE(marked, 2); // the one line differs on both sides
     QCOMPARE(form.ui().memo1->noteText(), u"first"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first second third"));
     clickTab(form, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("first"));
@@ -487,7 +487,7 @@ void NoteVersionsTest::strongFormReplacingTheOldOneDropsTheOldVersions()
     fx.prompts.answerText(u"word"_s);
     fx.prompts.answerYes();
     MainWindow &next = fx.start();
-    QCOMPARE(next.note().lockForm, notes::LockForm::Strong);
+    QCOMPARE(next.note().lockForm(), notes::LockForm::Strong);
     const QByteArray strong = fx.readFile(u"0-0.txt"_s);
     QVERIFY(strong.startsWith("#locked2\r\n"));
     history::HistoryStore &store = *next.noteVersions().store();
@@ -528,7 +528,7 @@ void NoteVersionsTest::strongLockedVersionsOpenInNoteHistory()
     form.actions().noteHistory->trigger();
     QCOMPARE(shown, (QStringList{u"text of plans one two"_s, u"text of plans one"_s, u"text of plans"_s}));
     QCOMPARE(form.ui().memo1->noteText(), u"text of plans"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     clickTab(form, 1);
     const QByteArray saved = fx.readFile(u"0-0.txt"_s);
     QCOMPARE(notes::lockFormOf(saved), notes::LockForm::Strong);
@@ -635,7 +635,7 @@ void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
     typeAtEnd(form, u" two"_s);
     form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     form.noteVersions().store()->waitIdle();
     QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(root));
@@ -668,7 +668,7 @@ void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
     typeAtEnd(form, u" two"_s);
     form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two"));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     history::HistoryStore &store = *form.noteVersions().store();
     store.waitIdle();
     QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);

@@ -131,7 +131,7 @@ const QList<OptionGroup> &optionGroups()
          [](MainWindow &form) {
              QCOMPARE(formatAt(form, 2, 0).foreground().color(), QColor(0, 128, 255));
              QCOMPARE(formatAt(form, 2, 0).fontWeight(), int(QFont::Bold));
-             QVERIFY(!form.note().modified);
+             QVERIFY(!form.note().modified());
          },
          {{Text, u"ColorSubTabs"_s, u"1"_s},
           {Text, u"BoldWordsOnSubTabs"_s, u"1"_s},

@@ -131,7 +131,7 @@ void OptionsWindowTest::editsBeforeTheDialogAreSaved()
     fx.writeFile(u"0-0.txt"_s, FirstNote);
     MainWindow &form = fx.start();
     typeAtEnd(form, u"eggs"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     runOptions(
         fx,
         [](TFormOptions &d) {
@@ -139,7 +139,7 @@ void OptionsWindowTest::editsBeforeTheDialogAreSaved()
             d.ColoredwordsofSubtabs1->click(); // the note is shown again while the dialog is open
         },
         Close(how));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), FirstNote + "eggs");
     QVERIFY(form.ui().memo1->noteText().endsWith(u"milk\neggs"_s));
     QVERIFY(fx.prompts.failures().isEmpty());
@@ -159,7 +159,7 @@ void OptionsWindowTest::noteThatCannotBeSavedKeepsItsEdits()
     }
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     // Not shown again from its file: the edits are still there, to be saved later.
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(form.ui().memo1->noteText().endsWith(typed));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), FirstNote);
     QCOMPARE(form.ui().memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);

@@ -103,7 +103,7 @@ void OutsideChangesTest::unmodifiedNoteFollowsTheFile()
     writeOutside(fx.path(file), "first LINE\r\nsecond\r\nthird", atomic);
     QTRY_COMPARE(editor.noteText(), u"first LINE\nsecond\nthird"_s);
     QCOMPARE(editor.textCursor().position(), 8);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     // The watch stands again after the rename; a caret past the new end goes to the end.
     cursor.setPosition(editor.document()->characterCount() - 1);
@@ -150,7 +150,7 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
     MainWindow &form = fx.start();
     QCOMPARE(form.tabList().entries.size(), 3);
     typeAtEnd(form, u"mine"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 
     fx.prompts.answerChoice(choice);
     if (choice == NewTab)
@@ -173,7 +173,7 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
     QTest::qWait(500);
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), shown);
-    QCOMPARE(form.note().modified, modified);
+    QCOMPARE(form.note().modified(), modified);
     QCOMPARE(form.position().currentTab, tab);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), onDisk);
     if (choice == NewTab) {
@@ -202,7 +202,7 @@ void OutsideChangesTest::cancelledChangeIsAskedAgainAtTheSave()
     clickTab(form, 1);
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 2);
     QCOMPARE(form.position().currentTab, 0);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("theirs"));
 
     // Keeping my text lets the move go on, and the file holds it.
@@ -227,7 +227,7 @@ void OutsideChangesTest::programsOwnSavesAreNoChange()
     form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("base one two three"));
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     // And the watch still stands on the file the program renamed into place.
     writeOutside(fx.path(u"0-0.txt"_s), "theirs", false);
     QTRY_COMPARE(form.ui().memo1->noteText(), u"theirs"_s);
@@ -278,7 +278,7 @@ void OutsideChangesTest::changeIsToldByMoreThanTheTime()
     form.actions().save->trigger();
     QCOMPARE(!fx.prompts.askedOfKind(u"choice"_s).isEmpty(), asked);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), asked ? outside : QByteArray("basemine"));
-    QCOMPARE(form.note().modified, asked);
+    QCOMPARE(form.note().modified(), asked);
 }
 
 void OutsideChangesTest::lockedNoteIsComparedAsStored()
@@ -324,7 +324,7 @@ void OutsideChangesTest::vanishedFolderIsReportedOnce()
         QTest::qWait(200);
     }
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     // Back with the folder, the text is saved where it belongs.
     QVERIFY(QDir().mkpath(fx.path(u"sub"_s)));
     form.actions().save->trigger();

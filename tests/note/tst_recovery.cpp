@@ -210,7 +210,7 @@ void RecoveryTest::typedTextSurvivesAKill()
     QVERIFY(fx.prompts.failures().isEmpty());
 
     QCOMPARE(form.ui().memo1->noteText(), u"first line\nsecond line"_s + Typed);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), onDisk);
     QVERIFY(QFileInfo::exists(copy)); // until the note is saved
 
@@ -269,7 +269,7 @@ void RecoveryTest::offeredCopy()
 
     QCOMPARE(form.position().currentTab, restored ? 1 : 0);
     QCOMPARE(form.ui().memo1->noteText(), restored ? recovered : u"shown first"_s);
-    QCOMPARE(form.note().modified, restored);
+    QCOMPARE(form.note().modified(), restored);
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("kept line\r\nold line"));
     QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), copyKept);
 
@@ -350,7 +350,7 @@ void RecoveryTest::copyIsDecidedByItsText()
     QCOMPARE(QFileInfo::exists(copyPath(fx, 0, 1)), offered);
     QVERIFY(QFileInfo::exists(stray));
     QCOMPARE(form.ui().memo1->noteText(), u"shown first"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(fx.exists(u"0-1.txt"_s), note != "-");
     if (note != "-")
         QCOMPARE(fx.readFile(u"0-1.txt"_s), note);
@@ -380,7 +380,7 @@ void RecoveryTest::copyKeepsAByteOrderMark()
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).first().text.contains(u"\""_s + bom + u"note1\""_s));
     QCOMPARE(form.ui().memo1->noteText(), bom + u"text"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void RecoveryTest::enterTakesThePreferredChoice_data()
@@ -488,10 +488,10 @@ void RecoveryTest::lockedNoteIsNeverCopied()
     fx.prompts.answerText(u"secret"_s);
     fx.prompts.answerNo(); // keeps the old form when the strong one is offered
     MainWindow &form = fx.start();
-    QVERIFY(form.note().lockedOrigin);
+    QVERIFY(form.note().lockedOrigin());
 
     typeAtEnd(form, u" more plain text"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(!form.recovery().copyPending());
     QTest::qWait(recovery::CopyDelayMs + 500);
     form.recovery().writeShownNote(); // not even when asked for
@@ -551,7 +551,7 @@ void RecoveryTest::loadingTheOtherProgramsTextDropsTheCopy()
         QVERIFY(file.write("theirs") == 6);
     }
     QTRY_COMPARE_WITH_TIMEOUT(form.ui().memo1->noteText(), u"theirs"_s, 5000);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(fx.prompts.failures().isEmpty());
 }
@@ -582,12 +582,12 @@ void RecoveryTest::largeNoteKeepsItsCopyOnceLoaded()
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     if (!restore)
         QVERIFY(form.navigation().goToTab(1));
-    QTRY_VERIFY_WITH_TIMEOUT(!form.note().loading, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.note().loading(), 10000);
     QVERIFY(fx.prompts.failures().isEmpty());
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 0);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(form.ui().memo1->noteText() == recovered, restore);
-    QCOMPARE(form.note().modified, restore);
+    QCOMPARE(form.note().modified(), restore);
     QVERIFY(QFileInfo::exists(copyPath(fx, 0, 1)));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), large);
 }

@@ -339,7 +339,7 @@ void RenumberCrashTest::editAfterAStoppedDeletionOverwritesNoNote()
     fx.prompts.answerChoice(2); // the text typed goes into a tab of its own
     fx.prompts.answerText(u"typed"_s);
     form.actions().save->trigger();
-    QVERIFY(!form.session().note.modified);
+    QVERIFY(!form.session().note.modified());
     QVERIFY(anyContains(fx.prompts.askedOfKind(u"information"_s), u"has now been completed"_s));
     QVERIFY(!QFileInfo::exists(RenumberSteps::recordPath(fx.startFolder())));
     QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));

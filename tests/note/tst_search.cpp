@@ -199,7 +199,7 @@ void SearchTest::shownNoteIsSearchedWithItsUnsavedText()
     QCOMPARE(form.position().currentTab, 0);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 12);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"typed"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("stored text"));
 }
 
@@ -226,7 +226,7 @@ void SearchTest::matchInLaterCategorySavesAndSwitches()
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 19);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"needle"_s);
     QCOMPARE(form.focusWidget(), static_cast<QWidget *>(form.ui().memo1));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     // Search Next goes on in the same mode into the next category.
     pressF3(form);
@@ -306,7 +306,7 @@ void SearchTest::endOfSearchKeepsNoteAndSelection()
     QCOMPARE(place.start, 2);
     QCOMPARE(place.end, 6);
     QCOMPARE(form.ui().memo1->noteText(), text);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     // Search Next keeps the mode and ends with the same message.
     form.actions().searchNext->trigger();
@@ -362,7 +362,7 @@ void SearchTest::linkedNoteIsSearchedInItsTarget()
     MainWindow &form = fx.start();
     runSearch(form, form.actions().searchThisCategory, u"needle"_s);
     QCOMPARE(form.position().currentTab, 1);
-    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
     QCOMPARE(form.ui().memo1->noteText(), u"far, far away: needle"_s);
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 15);
     QCOMPARE(form.ui().memo1->textCursor().selectedText(), u"needle"_s);

@@ -345,12 +345,12 @@ void SettingsWindowTest::lockTextAtStartTakesNoTyping()
     typeText(form.ui().memo1, u"more\n"_s);
     QTest::keyClick(form.ui().memo1, Qt::Key_Backspace);
     QCOMPARE(form.ui().memo1->noteText(), u"fixed"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(form.ui().panels[2]->text(), QString());
     // Other notes are locked too.
     form.actions().nextTab->trigger();
     typeText(form.ui().memo1, u"x"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("fixed"));
     QVERIFY(!fx.exists(u"0-1.txt"_s));

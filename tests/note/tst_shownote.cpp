@@ -72,14 +72,14 @@ void ShowNoteTest::typingAndSwitchingWritesCrLf()
     FormFixture fx;
     MainWindow &form = fx.start();
     typeText(form.ui().memo1, u"one\ntwo"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
     clickTab(form, 1);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one\r\ntwo"));
     clickTab(form, 0);
     QCOMPARE(form.ui().memo1->noteText(), u"one\ntwo"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void ShowNoteTest::switchingWithoutTypingWritesNothing()
@@ -147,7 +147,7 @@ void ShowNoteTest::unreadableNoteIsReportedAndNeverWrittenOver()
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     typeText(form.ui().memo1, u"typed"_s);
     QVERIFY(form.ui().memo1->noteText().isEmpty()); // nothing is typed that could not be saved
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     clickTab(form, 1);
     QCOMPARE(form.position().currentTab, 1);
     QVERIFY(QFileInfo(fx.path(u"0-0.txt"_s)).isDir());
@@ -169,7 +169,7 @@ void ShowNoteTest::failedSaveKeepsTheTextAndTheNote()
     QCOMPARE(form.position().currentTab, 0); // the edited note is not left
     QCOMPARE(form.ui().tabRow->currentIndex(), 0);
     QCOMPARE(form.ui().memo1->noteText(), u"before after"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(form.ui().panels[2]->text(), u"Modified"_s);
     form.actions().nextCategory->trigger();
     form.actions().nextTab->trigger();
@@ -220,7 +220,7 @@ void ShowNoteTest::fullDiskKeepsTheTextAndTheOldFile()
     QVERIFY2(aboutTheNote->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
              qPrintable(aboutTheNote->text));
     QCOMPARE(form.position().currentTab, 0);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(form.ui().memo1->noteText(),
              QString::fromLatin1(old).replace(u"\r\n"_s, u"\n"_s) + u"typed while the disk fills"_s);
     QCOMPARE(fx.readFile(u"notes1/0-0.txt"_s), old);
@@ -254,7 +254,7 @@ void ShowNoteTest::largeNoteRoundTripsExactly()
     form.actions().save->trigger();
     // The Save command writes a large note away from the window.
     QTRY_VERIFY_WITH_TIMEOUT(!form.lifecycle().saveInFlight(), 60000);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     const QByteArray saved = fx.readFile(u"0-0.txt"_s);
     QCOMPARE(saved.size(), big.size() + 1);
     QVERIFY(saved == "x" + big);
@@ -268,8 +268,8 @@ void ShowNoteTest::linkedNoteShowsAndSavesItsTarget()
     const QByteArray link = "#FILELINK=" + target.toUtf8();
     fx.writeFile(u"0-0.txt"_s, link);
     MainWindow &form = fx.start();
-    QCOMPARE(form.note().kind, NoteKind::Linked);
-    QCOMPARE(form.note().linkTarget, target);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
+    QCOMPARE(form.note().linkTarget(), target);
     QCOMPARE(form.ui().memo1->noteText(), u"outside text\n"_s);
     typeAtEnd(form, u"more"_s);
     clickTab(form, 1);
@@ -283,8 +283,8 @@ void ShowNoteTest::linkedNoteWithMissingTargetCreatesIt()
     fx.writeFile(u"0-1.txt"_s, "see #FILELINK=elsewhere.txt\r\nignored");
     MainWindow &form = fx.start();
     clickTab(form, 1);
-    QCOMPARE(form.note().kind, NoteKind::Linked);
-    QCOMPARE(form.note().linkTarget, u"INK=elsewhere.txt"_s); // the line loses its first ten characters
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
+    QCOMPARE(form.note().linkTarget(), u"INK=elsewhere.txt"_s); // the line loses its first ten characters
     QVERIFY(form.ui().memo1->noteText().isEmpty());
     clickTab(form, 0);
     QVERIFY(!fx.exists(u"INK=elsewhere.txt"_s));
@@ -321,13 +321,13 @@ void ShowNoteTest::linkedNoteWithUnreadableTargetTakesNoTyping()
     }
     QFile::setPermissions(fx.path(u"target"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
-    QCOMPARE(form.note().kind, NoteKind::Linked);
+    QCOMPARE(form.note().kind(), NoteKind::Linked);
 
     // Nothing can be typed that could not be saved, and the status bar says why.
     QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"typed"_s);
     QVERIFY(form.ui().memo1->noteText().isEmpty());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(form.ui().panels[2]->text(), u"Read-only"_s);
     QVERIFY2(form.ui().panels[5]->text().contains(u"read-only"_s), qPrintable(form.ui().panels[5]->text()));
     QVERIFY2(form.ui().panels[5]->text().contains(fx.path(u"target"_s)), qPrintable(form.ui().panels[5]->text()));
@@ -353,7 +353,7 @@ void ShowNoteTest::lockedNoteIsNeverOverwritten()
     MainWindow &form = fx.start();
     QCOMPARE(fx.prompts.askedOfKind(u"maskedInput"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), lang::LanguageTexts().text(lang::Message::WrongPassword));
-    QVERIFY(!form.note().savePermission);
+    QVERIFY(!form.note().savePermission());
     QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"typed anyway"_s);
     QCOMPARE(form.ui().memo1->noteText(), lang::LanguageTexts().text(lang::Message::WrongPassword));
@@ -370,13 +370,13 @@ void ShowNoteTest::tableNoteIsShownInTheGrid()
     fx.writeFile(u"tab0.tbs"_s, "Prices#\r\nplain\r\n");
     fx.writeFile(u"0-0.txt"_s, "a\r\nb\r\n");
     MainWindow &form = fx.start();
-    QCOMPARE(form.note().kind, NoteKind::Table);
+    QCOMPARE(form.note().kind(), NoteKind::Table);
     QCOMPARE(form.ui().panels[4]->text(), u"TABLE NOTE"_s);
     QVERIFY(form.actions().showNoteAsTable->isChecked());
-    QVERIFY(form.note().lockedOrigin == false);
+    QVERIFY(form.note().lockedOrigin() == false);
     QCOMPARE(form.ui().viewingPanel->currentWidget(), static_cast<QWidget *>(form.ui().TableStringGrid1));
     clickTab(form, 1);
-    QCOMPARE(form.note().kind, NoteKind::Simple);
+    QCOMPARE(form.note().kind(), NoteKind::Simple);
     QVERIFY(!form.actions().showNoteAsTable->isChecked());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("a\r\nb\r\n"));
@@ -392,7 +392,7 @@ void ShowNoteTest::lockTextTakesNoTyping()
     QVERIFY(form.ui().memo1->isReadOnly());
     typeAtEnd(form, u"more"_s);
     QCOMPARE(form.ui().memo1->noteText(), u"fixed"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     form.actions().lockText->trigger();
     QVERIFY(!form.ui().memo1->isReadOnly());
     fx.close();
@@ -409,7 +409,7 @@ void ShowNoteTest::saveCommandWritesAndDisablesItself()
     form.actions().save->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("saved by hand"));
     QVERIFY(!form.actions().save->isEnabled());
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(form.ui().panels[2]->text().isEmpty());
 }
 

@@ -78,7 +78,7 @@ void StampCommandsTest::stampsIntoTheNote()
     form.ui().memo1->setTextCursor(cursor);
     form.findChild<QAction *>(action)->trigger();
     QCOMPARE(form.ui().memo1->noteText(), u"before "_s + inserted + u" after"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void StampCommandsTest::stampReplacesTheFocusedCell()
@@ -93,7 +93,7 @@ void StampCommandsTest::stampReplacesTheFocusedCell()
     grid->setCurrentIndex(grid->model()->index(0, 0));
     form.actions().timeStamp->trigger();
     QCOMPARE(grid->tableModel()->grid().cell(0, 1), u"14:05 "_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
 }
 
 void StampCommandsTest::calendarByDays()
@@ -116,7 +116,7 @@ void StampCommandsTest::calendarByDays()
     // The note left keeps its edit.
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("mine edited"));
     QCOMPARE(form.tabList().entries, (QStringList{u"notes"_s, u"Feb 2000 #"_s}));
-    QCOMPARE(form.note().view, ViewMode::Table);
+    QCOMPARE(form.note().view(), ViewMode::Table);
     const table::Grid &grid = form.ui().TableStringGrid1->tableModel()->grid();
     QCOMPARE(grid.rowCount(), 30); // the header and 29 days: a leap February
     QCOMPARE(grid.cell(0, 0), u"day "_s);
@@ -150,7 +150,7 @@ void StampCommandsTest::calendarByWeeks()
     QCOMPARE(grid.cell(7, 1), u"7  "_s);
     QCOMPARE(grid.cell(0, 2), QString()); // the empty row between weeks
     QCOMPARE(grid.cell(1, 3), u"8  "_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     form.actions().save->trigger();
     const QByteArray saved = fx.readFile(u"0-%1.txt"_s.arg(form.position().currentTab));
     const QStringList firstWeeks{
@@ -228,7 +228,7 @@ void StampCommandsTest::dialHandsTheNumberToTheDesktop()
     // The speed-dial entry keeps the number as it was written.
     QCOMPARE(file.value(u"Speed Dial Settings"_s, u"Number8"_s), text.trimmed());
     QCOMPARE(file.value(u"Other"_s, u"Kept"_s), u"yes"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void StampCommandsTest::dialTakesTheFocusedCellInTableView()

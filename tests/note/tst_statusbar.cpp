@@ -104,7 +104,7 @@ void StatusBarTest::sizePanelFollowsOpenedAndDroppedFiles()
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(&form, &drop);
     }
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     // Before the caret moves: the panel counts the text now in the note.
     QCOMPARE(panel(form, 1), u"Lines: %1   Chars: %2"_s.arg(lines, 3).arg(characters + withPath * path.size(), 3));
 }

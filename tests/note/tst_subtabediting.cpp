@@ -129,7 +129,7 @@ void SubTabEditingTest::createSubTab()
     form.ui().memo1->setTextCursor(cursor);
     QTest::keyClick(form.ui().memo1, Qt::Key_F4);
     QCOMPARE(noteText(form), expected);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(entries(form), list);
     verifyListMatchesTheSavedNote(fx, form);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf(expected));
@@ -159,19 +159,19 @@ void SubTabEditingTest::selectCutAndCopy()
     a.selectSubTab->trigger();
     QCOMPARE(form.ui().memo1->textCursor().selectedText(),
              QString(subTabText).replace(u'\n', QChar::ParagraphSeparator));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     form.ui().memo1->moveCursor(QTextCursor::Start);
     a.copySubTab->trigger();
     QCOMPARE(clipboard()->text(), subTabText);
     QCOMPARE(entries(form), before);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     clipboard()->clear();
     a.cutSubTab->trigger();
     QCOMPARE(clipboard()->text(), subTabText);
     QCOMPARE(noteText(form), QString(ThreeSubTabs).remove(subTabText));
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QStringList after = before;
     after.removeAt(entry);
     QCOMPARE(entries(form), after);
@@ -207,7 +207,7 @@ void SubTabEditingTest::pasteBeforeTheFirstSubTab()
     form.actions().pasteBeforeSubTab->trigger();
     QCOMPARE(noteText(form), expected);
     QCOMPARE(entries(form), list);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     verifyListMatchesTheSavedNote(fx, form);
     // One Undo takes the whole paste back.
     form.actions().undo->trigger();
@@ -333,8 +333,8 @@ void SubTabEditingTest::tableViewPasteOnBottom()
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"apple"_s, u"pear"_s, u"plum"_s, u"[BOTTOM]"_s}));
     // The commands that write SubTabs into the text have no table form.
-    for (QAction *command : {form.actions().createSubTab, form.actions().tabRowCreateSubTab, form.actions().pasteAsSubTabAtEnd,
-                             form.actions().pasteAsSubTabAtTop})
+    for (QAction *command : {form.actions().createSubTab, form.actions().tabRowCreateSubTab,
+                             form.actions().pasteAsSubTabAtEnd, form.actions().pasteAsSubTabAtTop})
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
     clickEntry(form, 2);
     form.actions().copySubTab->trigger();
@@ -345,7 +345,7 @@ void SubTabEditingTest::tableViewPasteOnBottom()
     QCOMPARE(grid.cell(1, 4), u"2"_s);
     QCOMPARE(grid.cell(0, 5), QString());
     QCOMPARE(entries(form), (QStringList{u"[TOP]"_s, u"apple"_s, u"pear"_s, u"plum"_s, u"pear"_s, u"[BOTTOM]"_s}));
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     verifyListMatchesTheSavedNote(fx, form);
 
     // Cut on an entry takes its row, and its entry.

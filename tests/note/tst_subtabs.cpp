@@ -137,12 +137,12 @@ void SubTabsTest::marksNeverReachTheFileOrTheUndoHistory()
     const QByteArray text = crlf({u"__________"_s, u"Title http://example.com/x more"_s, u"mail ann@example.com"_s});
     fx.writeFile(u"0-0.txt"_s, text);
     MainWindow &form = fx.start();
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(!form.ui().memo1->document()->isUndoAvailable());
     form.actions().undo->trigger();
     const int title = form.ui().memo1->document()->findBlockByNumber(1).position();
     QCOMPARE(formatAt(form, title).foreground().color(), QColor(255, 0, 0));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     form.actions().nextTab->trigger();
     form.actions().prevTab->trigger();
     fx.close();
@@ -168,7 +168,7 @@ void SubTabsTest::clickingEntriesMovesTheView()
     clickEntry(form, 5);
     QCOMPARE(editor->textCursor().blockNumber(), 4 * 22);
     QCOMPARE(editor->topLineNumber(), 4 * 22); // the separator line comes in at the top
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     clickEntry(form, 0); // [TOP]
     QCOMPARE(editor->textCursor().position(), 0);
     QCOMPARE(editor->verticalScrollBar()->value(), 0);

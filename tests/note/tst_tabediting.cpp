@@ -130,7 +130,7 @@ void TabEditingTest::renameChangesOnlyTheTabList()
     // The kind changes when the note is next shown.
     goToTab(form, 1);
     goToTab(form, 0);
-    QCOMPARE(form.note().kind, NoteKind::Simple);
+    QCOMPARE(form.note().kind(), NoteKind::Simple);
 }
 
 void TabEditingTest::treeLabelEditRenamesTheTab()
@@ -261,7 +261,7 @@ void TabEditingTest::duplicateTableNoteCopiesItsText()
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("Prices#\r\nPrices#\r\n"));
     QCOMPARE(fx.readFile(u"0-1.txt"_s), QByteArray("Item\r\n__________\r\nBread\r\n"));
     QCOMPARE(form.position().currentTab, 1);
-    QCOMPARE(form.note().kind, NoteKind::Table);
+    QCOMPARE(form.note().kind(), NoteKind::Table);
     QCOMPARE(form.ui().memo1->noteText(), u"Item\n__________\nBread\n"_s);
 }
 

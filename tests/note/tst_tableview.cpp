@@ -170,9 +170,9 @@ void TableViewTest::typingMarksModifiedAtOnceAndGrowsTheLastRow()
     QCOMPARE(gridOf(form)->model()->rowCount(), 2);
 
     clickCell(form, 1, 0);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     typeInGrid(u"A"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(panel(form, 2), u"Modified"_s);
     QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(gridOf(form)->model()->rowCount(), 2); // row 1 is not the last row
@@ -192,14 +192,14 @@ void TableViewTest::typingMarksModifiedAtOnceAndGrowsTheLastRow()
     clickTab(form, 1);
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf({{}, Sep, u"Ann"_s, Sep, {}, u"Bob"_s, Sep, {}}));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     clickTab(form, 0);
     // Read back, the empty header line is one cell: two columns.
     QCOMPARE(rowTexts(form, 1), (QStringList{u"Ann"_s, {}}));
     QCOMPARE(rowTexts(form, 2), (QStringList{{}, u"Bob"_s}));
     QCOMPARE(gridOf(form)->model()->rowCount(), 3);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void TableViewTest::savingKeepsTheFocusedCell_data()
@@ -235,7 +235,7 @@ void TableViewTest::savingKeepsTheFocusedCell()
     // Ctrl+S where the keyboard focus is, as the user presses it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), saved);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(gridOf(form)->currentIndex(), before);
     QCOMPARE(panel(form, 0), cursorPanel);
     // An open cell stays open: typing goes on where it was.
@@ -243,7 +243,7 @@ void TableViewTest::savingKeepsTheFocusedCell()
         typeInGrid(u"8"_s);
         pressKey(Qt::Key_Return);
         QCOMPARE(cell(form, 1, gridRow), u"78"_s);
-        QVERIFY(form.note().modified);
+        QVERIFY(form.note().modified());
     }
 }
 
@@ -261,7 +261,7 @@ void TableViewTest::switchingTabWhileACellIsOpenKeepsTheTypedText()
     QCOMPARE(form.position().currentTab, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf({u"Name"_s, Sep, u"new"_s, Sep, {}}));
     // The note shown next was not touched.
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(panel(form, 2).isEmpty());
     fx.close();
     QVERIFY(!fx.exists(u"0-1.txt"_s));
@@ -377,7 +377,7 @@ void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
     QCOMPARE(panel(form, 1), u"Lines:   2   Cols:   3"_s);
     QCOMPARE(header(form), (QStringList{u"a"_s, u"b"_s, {}}));
     QCOMPARE(rowTexts(form, 1), (QStringList{u"c"_s, {}, {}}));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(panel(form, 2).isEmpty());
 
     QWidget *focused = QApplication::focusWidget();
@@ -389,7 +389,7 @@ void TableViewTest::switchingAnUneditedNoteToTableAndBackChangesNoFile()
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("plain\r\nother\r\n"));
     QCOMPARE(panel(form, 4), u"SIMPLE NOTE"_s);
     QCOMPARE(form.ui().memo1->noteText(), text);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 
     clickTab(form, 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), original);
@@ -463,7 +463,7 @@ void TableViewTest::addTableNoteAsksTheNameAndShowsAnEmptyGrid()
     QCOMPARE(panel(form, 4), u"TABLE NOTE"_s);
     QCOMPARE(panel(form, 5), u"0-3.txt"_s);
     QCOMPARE(panel(form, 1), u"Lines:   3   Cols:   3"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(fx.prompts.failures().isEmpty());
 
     // Leaving the untouched new note writes nothing for it.
@@ -536,7 +536,7 @@ void TableViewTest::rowAndColumnCommands()
     QVERIFY(act);
     QVERIFY(act->isEnabled());
     act->trigger();
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(panel(form, 2), u"Modified"_s);
     QVERIFY(form.actions().save->isEnabled());
     QCOMPARE(panel(form, 1), sizePanel);
@@ -555,10 +555,10 @@ void TableViewTest::copiedRowPastesAsColumn()
     QCOMPARE(panel(form, 1), u"Lines:   5   Cols:   3"_s);
     clickCell(form, 1, 0);
     form.actions().copyRow->trigger();
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     clickCell(form, 3, 1);
     form.actions().pasteColumn->trigger();
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(header(form), (QStringList{u"H0"_s, u"a"_s, {}}));
     QCOMPARE(rowTexts(form, 1), (QStringList{u"a"_s, u"b"_s, {}}));
     QCOMPARE(rowTexts(form, 2), (QStringList{u"r2a"_s, {}, {}}));
@@ -581,7 +581,7 @@ void TableViewTest::cutOnlyRowKeepsTwoRowsAndPastesInAnotherNote()
     activate(form);
     clickCell(form, 1, 1);
     form.actions().cutRow->trigger();
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(gridOf(form)->model()->rowCount(), 1);
     QCOMPARE(rowTexts(form, 1), (QStringList{{}, {}}));
     QCOMPARE(panel(form, 1), u"Lines:   2   Cols:   2"_s);
@@ -616,7 +616,7 @@ void TableViewTest::pasteWithEmptyClipboardOnlyMarksModified()
     QAction *act = action(form, command);
     QVERIFY(act);
     act->trigger();
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(panel(form, 2), u"Modified"_s);
     QCOMPARE(header(form), (QStringList{u"H"_s, {}}));
     QCOMPARE(rowTexts(form, 1), (QStringList{u"x"_s, {}}));
@@ -650,7 +650,7 @@ void TableViewTest::copiesLeaveTheNoteUnmodified()
     QVERIFY(act);
     act->trigger();
     QCOMPARE(form.tables().rowClipboard(), copied);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(panel(form, 2).isEmpty());
     QVERIFY(!form.actions().save->isEnabled());
     clickTab(form, 1);

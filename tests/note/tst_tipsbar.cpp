@@ -247,7 +247,7 @@ void TipsBarTest::aTipLeavesTheNoteAlone()
     clickNext(form);
     QCOMPARE(shownTip(form), u"1. tip 1"_s);
     QCOMPARE(form.ui().memo1->toPlainText(), u"typed, not saved"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 2);
     QCOMPARE(form.ui().memo1->textCursor().selectionEnd(), 7);
     QVERIFY(form.ui().memo1->document()->isUndoAvailable());

@@ -115,11 +115,11 @@ void ViewCommandsTest::fontSizeSteps()
     QCOMPARE(shown.rowHeight, 2 * size);
     if (size != start) {
         // Saved before, shown again after: laid out anew, nothing lost.
-        QVERIFY(!form.note().modified);
+        QVERIFY(!form.note().modified());
         QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
     } else if (presses == u"-"_s) {
         // Below 9 points "Decrease" does nothing at all: the note is not even saved.
-        QVERIFY(form.note().modified);
+        QVERIFY(form.note().modified());
         QCOMPARE(fx.readFile(u"0-0.txt"_s), Note);
     }
     QVERIFY(form.ui().memo1->noteText().endsWith(u"typed"_s));
@@ -156,7 +156,7 @@ void ViewCommandsTest::fontDialogGivesTheWholeFont()
     QCOMPARE(shown.rowHeight, 26);
     QVERIFY(form.ui().TableStringGrid1->font().italic());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     // The colour is not the dialog's.
     QCOMPARE(form.ui().memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
 
@@ -189,7 +189,7 @@ void ViewCommandsTest::cancelledFontDialogChangesNothing()
     QCOMPARE(form.ui().memo1->font().family(), u"MS Sans Serif"_s);
     QCOMPARE(form.ui().memo1->font().pointSize(), 8);
     // Neither saved nor shown again.
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note);
     QCOMPARE(form.ui().memo1->textCursor().position(), before.position());
 }
@@ -291,7 +291,7 @@ void ViewCommandsTest::refreshShowsWhatAnotherProgramWrote()
     activate(form);
     QTest::keyClick(form.ui().memo1, Qt::Key_F5);
     QCOMPARE(form.ui().memo1->noteText(), u"written elsewhere\n"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("written elsewhere\r\n"));
 }
 
@@ -304,7 +304,7 @@ void ViewCommandsTest::refreshSavesEditsFirst()
     form.actions().refresh->trigger();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note + "typed");
     QVERIFY(form.ui().memo1->noteText().endsWith(u"typed"_s));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void ViewCommandsTest::refreshKeepsEditsThatCannotBeSaved()
@@ -321,7 +321,7 @@ void ViewCommandsTest::refreshKeepsEditsThatCannotBeSaved()
     }
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     // Not shown again from the file, which would lose them.
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(form.ui().memo1->noteText().endsWith(typed));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), Note);
 }

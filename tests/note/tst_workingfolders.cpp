@@ -269,7 +269,7 @@ void WorkingFoldersTest::noteThatCannotBeSavedKeepsTheFolder()
     QVERIFY(fx.prompts.askedOfKind(u"folder"_s).isEmpty());
     QCOMPARE(form.folders().working, fx.startFolder());
     QCOMPARE(form.ui().memo1->noteText(), u"a note longer than the limit"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(!QFileInfo::exists(b + store::PositionFileName));
     QCOMPARE(shownRecentCommands(form), QStringList{u"&1 "_s + b});
     QVERIFY(form.actions().folders.first()->isChecked());

@@ -72,7 +72,7 @@ void HtmlViewTest::viewShowsTheNoteRenderedAndWritesNothing()
     QVERIFY(!form.actions().htmlView->isChecked());
     QCOMPARE(form.ui().viewingPanel->currentWidget(), form.ui().memo1);
     QCOMPARE(form.ui().memo1->noteText(), u"<h1>Title</h1>\n<p>Some <b>bold</b> words</p><p>typed</p>"_s);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     QVERIFY(form.ui().tabRow->isMultiRow());
     QVERIFY(browser->toPlainText().isEmpty());
 }

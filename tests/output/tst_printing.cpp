@@ -245,7 +245,7 @@ void PrintingTest::printTabPrintsHeaderAndUnsavedText()
     writeNotebook(fx);
     MainWindow &form = fx.start();
     typeAtEnd(form, u"gamma"_s);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     const QString shown = form.ui().memo1->noteText();
     // A font the Print Tabs output does not use, so the PDF shows which one was taken.
     form.ui().memo1->setFont(QFont(u"DejaVu Serif"_s, 11));
@@ -264,7 +264,7 @@ void PrintingTest::printTabPrintsHeaderAndUnsavedText()
 
     // The note is as it was: its text in the editor, still modified, its file not written.
     QCOMPARE(form.ui().memo1->noteText(), shown);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("alpha\r\nbeta\r\n"));
     QVERIFY(fx.prompts.failures().isEmpty());
     QVERIFY(fx.prompts.scriptUsedUp());
@@ -336,7 +336,7 @@ void PrintingTest::printTabsPrintsStoredNotesInTabOrder()
 
     QCOMPARE(printedLines(pdf(u"tabs.pdf"_s)), lines);
     QCOMPARE(fx.prompts.askedOfKind(u"print"_s).size(), 1);
-    QVERIFY(form.note().modified);
+    QVERIFY(form.note().modified());
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).isEmpty());
     QVERIFY(fx.prompts.failures().isEmpty());
 }

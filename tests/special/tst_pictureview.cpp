@@ -201,7 +201,7 @@ void PictureViewTest::missingOrBrokenPictures()
     QCOMPARE(errors.size(), problem.isEmpty() ? 0 : 2);
     for (const auto &error : errors)
         QVERIFY2(error.text.contains(problem), qPrintable(error.text));
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
 }
 
 void PictureViewTest::jpegAndBitmapPictures_data()

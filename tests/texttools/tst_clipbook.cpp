@@ -428,7 +428,7 @@ void ClipBookCommandTest::loadsTheShownNoteAndGivesTheWindowBack()
     QVERIFY(form.isVisible());
     QCOMPARE(form.ui().memo1->textCursor().selectionStart(), 2);
     QCOMPARE(form.ui().memo1->textCursor().selectionEnd(), 4);
-    QVERIFY(!form.note().modified);
+    QVERIFY(!form.note().modified());
     fx.close();
     QCOMPARE(fx.readFile(u"0-0.txt"_s), bytes);
     QVERIFY(fx.prompts.failures().isEmpty());

@@ -81,36 +81,23 @@ bool NoteLocking::storeAnswer(Answer answer)
 void NoteLocking::updateCommands()
 {
     const ShownNote &note = m_session.note;
-    const bool writable = note.savePermission && note.saveTarget == SaveTarget::Normal;
+    const bool writable = note.savePermission() && note.saveTarget() == SaveTarget::Normal;
     if (m_commands.lock)
-        m_commands.lock->setEnabled(writable && !(note.lockedOrigin && note.lockForm == notes::LockForm::Strong));
+        m_commands.lock->setEnabled(writable && !(note.lockedOrigin() && note.lockForm() == notes::LockForm::Strong));
     if (m_commands.unlock)
-        m_commands.unlock->setEnabled(writable && note.lockedOrigin);
+        m_commands.unlock->setEnabled(writable && note.lockedOrigin());
 }
 
 bool NoteLocking::rewrite(notes::LockForm form)
 {
-    ShownNote &note = m_session.note;
-    const bool wasLocked = note.lockedOrigin;
-    const notes::LockForm wasForm = note.lockForm;
-    const strong::Params wasParams = note.lockParams;
-    const bool wasModified = note.modified;
-    note.lockedOrigin = form != notes::LockForm::None;
-    note.lockForm = form;
-    note.lockParams = {};
-    // Saved as any edit is: the locked bytes are made in memory and written over the note file
-    // through a temporary file that holds only them.
-    m_lifecycle.markModified();
-    if (m_lifecycle.SaveCurrentNote()) {
+    const bool wasModified = m_session.note.modified();
+    if (m_lifecycle.saveInForm(form)) {
         if (form == notes::LockForm::Strong) {
             const NotebookPosition &pos = m_session.position();
             emit noteLocked(pos.currentCategory, pos.currentTab);
         }
         return true;
     }
-    note.lockedOrigin = wasLocked;
-    note.lockForm = wasForm;
-    note.lockParams = wasParams;
     // The save said why it failed. A note that had no edits is shown again from its file, as it
     // was, so that leaving it does not try the write again.
     if (!wasModified) {
@@ -132,16 +119,16 @@ void NoteLocking::lockNote()
     const ShownNote &note = m_session.note;
     const lang::LanguageTexts &texts = m_session.texts;
     const QString caption = texts.text(lang::Message::LockNoteCaption);
-    if (note.saveTarget == SaveTarget::Link) {
+    if (note.saveTarget() == SaveTarget::Link) {
         m_prompts.information(
-            texts.text(lang::Message::LinkedNoteNotLocked).arg(QDir::toNativeSeparators(note.linkPath)), caption);
+            texts.text(lang::Message::LinkedNoteNotLocked).arg(QDir::toNativeSeparators(note.linkPath())), caption);
         return;
     }
-    if (!note.savePermission) {
-        m_prompts.information(texts.text(lang::Message::NoteCannotBeWritten).arg(note.readOnlyReason), caption);
+    if (!note.savePermission()) {
+        m_prompts.information(texts.text(lang::Message::NoteCannotBeWritten).arg(note.readOnlyReason()), caption);
         return;
     }
-    if (note.lockedOrigin && note.lockForm == notes::LockForm::Strong) {
+    if (note.lockedOrigin() && note.lockForm() == notes::LockForm::Strong) {
         m_prompts.information(texts.text(lang::Message::NoteAlreadyLocked), caption);
         return;
     }
@@ -156,11 +143,11 @@ void NoteLocking::unlockNote()
     const ShownNote &note = m_session.note;
     const lang::LanguageTexts &texts = m_session.texts;
     const QString caption = texts.text(lang::Message::LockNoteCaption);
-    if (!note.savePermission) {
-        m_prompts.information(texts.text(lang::Message::NoteCannotBeWritten).arg(note.readOnlyReason), caption);
+    if (!note.savePermission()) {
+        m_prompts.information(texts.text(lang::Message::NoteCannotBeWritten).arg(note.readOnlyReason()), caption);
         return;
     }
-    if (!note.lockedOrigin) {
+    if (!note.lockedOrigin()) {
         m_prompts.information(texts.text(lang::Message::NoteNotLocked), caption);
         return;
     }
@@ -176,7 +163,7 @@ void NoteLocking::noteShown()
     if (m_showingAgain || m_conversionFailed)
         return;
     const ShownNote &note = m_session.note;
-    if (!note.lockedOrigin || note.lockForm != notes::LockForm::Old || !note.savePermission || note.modified)
+    if (!note.lockedOrigin() || note.lockForm() != notes::LockForm::Old || !note.savePermission() || note.modified())
         return;
     // With Lock Text on (also a notebook opened while another window may hold it) nothing is
     // written that the user did not ask for.

@@ -59,7 +59,7 @@ void ImageNotes::showImageOfSubTab(int line, int entry)
         return;
     }
     QString text;
-    if (m_session.note.view == ViewMode::Table) {
+    if (m_session.note.view() == ViewMode::Table) {
         // Entry k stands for grid row k; the path is in the row's second cell.
         const table::Grid &grid = m_grid.tableModel()->grid();
         const int rows = grid.rowCount();
@@ -137,7 +137,7 @@ void ImageNotes::showPictureFile(const QString &path)
 void ImageNotes::hidePicture()
 {
     if (pictureVisible()) {
-        QWidget *note = m_session.note.view == ViewMode::Table ? static_cast<QWidget *>(&m_grid) : &m_editor;
+        QWidget *note = m_session.note.view() == ViewMode::Table ? static_cast<QWidget *>(&m_grid) : &m_editor;
         m_viewingPanel.setCurrentWidget(note);
     }
     m_view.clear();
