@@ -202,9 +202,8 @@ bool NoteLifecycle::SaveCurrentNote(SaveKind kind)
         return true;
     m_cursorPositions.SaveCursor();
     // The view on screen decides, not the tab's name: a renamed tab changes its kind only when it
-    // is next shown. A table note is written from the grid's text.
-    const std::optional<QString> table =
-        m_session.note.saveTarget() == SaveTarget::Normal && tableViewOn() ? gridToText() : std::nullopt;
+    // is next shown. A table note is written from the grid's text, into its link target too.
+    const std::optional<QString> table = tableViewOn() ? gridToText() : std::nullopt;
     const NoteSaver::Saved saved = m_saver.save(kind, table ? &*table : nullptr);
     // A save in flight reports the note saved when it ends.
     if (saved == NoteSaver::Saved::Written && !saveInFlight())

@@ -59,7 +59,7 @@ NoteSaver::Saved NoteSaver::save(SaveKind kind, const QString *text)
         if (note.m_modified) {
             if (const BeforeWrite check = checkBeforeWrite(); check != BeforeWrite::Write)
                 return check == BeforeWrite::Done ? Saved::Untouched : Saved::Failed;
-            if (!writeNote(note.m_linkPath, false, kind, nullptr))
+            if (!writeNote(note.m_linkPath, false, kind, text))
                 return Saved::Failed;
         }
         note.m_linkMissing = false;

@@ -6,6 +6,7 @@
 // never changes a note that was not edited.
 
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "table/tablecommands.h"
 #include "table/tablemodel.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -82,6 +84,7 @@ private slots:
     void gridShowsTheNote();
     void typingMarksModifiedAtOnceAndGrowsTheLastRow();
     void switchingTabWhileACellIsOpenKeepsTheTypedText();
+    void editOfALinkedTableGoesToTheLinkTarget();
     void savingKeepsTheFocusedCell_data();
     void savingKeepsTheFocusedCell();
     void escapeRestoresTheTextOfTheLastClick();
@@ -266,6 +269,27 @@ void TableViewTest::switchingTabWhileACellIsOpenKeepsTheTypedText()
     fx.close();
     QVERIFY(!fx.exists(u"0-1.txt"_s));
     QCOMPARE(fx.readFile(u"0-0.txt"_s), crlf({u"Name"_s, Sep, u"new"_s, Sep, {}}));
+}
+
+void TableViewTest::editOfALinkedTableGoesToTheLinkTarget()
+{
+    FormFixture fx;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(u"people.txt"_s);
+    writeFile(target, "Name\r\n__________\r\nold");
+    fx.writeFile(u"tab0.tbs"_s, "People#\r\nplain\r\n");
+    fx.writeFile(u"0-0.txt"_s, "#FILELINK=" + target.toUtf8());
+    MainWindow &form = fx.start();
+    activate(form);
+    QCOMPARE(form.note().saveTarget(), SaveTarget::Link);
+    QCOMPARE(cell(form, 0, 1), u"old"_s);
+    clickCell(form, 1, 0);
+    typeInGrid(u"new"_s);
+    clickTab(form, 1);
+    QCOMPARE(form.position().currentTab, 1);
+    // The grid's edit reaches the file the note names; the note keeps naming it.
+    QCOMPARE(readFile(target), crlf({u"Name"_s, Sep, u"new"_s, Sep, {}}));
+    QCOMPARE(fx.readFile(u"0-0.txt"_s), "#FILELINK=" + target.toUtf8());
 }
 
 void TableViewTest::escapeRestoresTheTextOfTheLastClick()
