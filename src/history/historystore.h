@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,7 @@ struct TrashNote
     bool hasFile = false; // the tab had a note file
     QByteArray bytes;     // the note file as it was on disk (a locked note in its locked form)
     int noteId = -1;      // the note's line of versions, or -1 when it had none
+    QByteArray identity;  // the note's id across machines, empty when it had none
 };
 
 struct TrashEntry
@@ -71,8 +73,17 @@ struct Placement
     int category = 0;
     int tab = 0;
     int noteId = -1;
-    QByteArray hash; // SHA-256 of the note file as written back
+    QByteArray hash;     // SHA-256 of the note file as written back
+    QByteArray identity; // the note's id across machines, as the trash kept it
 };
+
+using Place = std::pair<int, int>; // (category, tab)
+
+// A new id for a note: 128 random bits from the system's generator, as 32 hex digits, so that
+// notes made on different machines never share one.
+QByteArray newNoteIdentity();
+// Whether `id` has the form newNoteIdentity() gives.
+bool isNoteIdentity(QByteArrayView id);
 
 class HistoryStore
 {
@@ -138,6 +149,12 @@ public:
     std::optional<TrashEntry> trashEntry(const QString &id);
     // The bytes the store takes on disk.
     qint64 sizeOnDisk();
+    // The id of every note of the notebook (each tab of each category as the lists on disk give
+    // them), by its place; a note without one gets a fresh one, saved with the map before the
+    // call returns. The ids follow their notes through every renumbering step, the trash and a
+    // restore, as the lines of versions do. Nothing when the store cannot be written: an id
+    // that is not saved would not follow its note.
+    std::optional<QMap<Place, QByteArray>> noteIdentities();
     // Whether a call failed since the store was made.
     bool failed();
 
