@@ -138,13 +138,14 @@ void HistoryStore::categoryRemoved(int category)
 }
 
 void HistoryStore::renumbered(const QByteArray &stepId,
-                              const std::function<std::optional<std::pair<int, int>>(int, int)> &newPlace)
+                              const std::function<std::optional<std::pair<int, int>>(int, int)> &newPlace,
+                              const QList<std::pair<Place, QByteArray>> &identities)
 {
     m_worker->post([=, w = m_worker.get()] {
         if (!w->open() || (!stepId.isEmpty() && w->m_lastStep == stepId))
             return;
         w->m_lastStep = stepId;
-        w->remap([&](Place p) -> std::optional<Place> { return newPlace(p.first, p.second); });
+        w->remap([&](Place p) -> std::optional<Place> { return newPlace(p.first, p.second); }, identities);
     });
 }
 

@@ -117,9 +117,11 @@ public:
     void tabsSwapped(int category, int a, int b);
     void categoryRemoved(int category);
     // One renumbering step as a whole: each note's line goes to the note's new place, or leaves
-    // the map (nothing). A step is followed once: the same id again, after a crash, is skipped.
+    // the map (nothing), and the notes at `identities` take those ids (notes a sync brought in).
+    // A step is followed once: the same id again, after a crash, is skipped.
     void renumbered(const QByteArray &stepId,
-                    const std::function<std::optional<std::pair<int, int>>(int category, int tab)> &newPlace);
+                    const std::function<std::optional<std::pair<int, int>>(int category, int tab)> &newPlace,
+                    const QList<std::pair<Place, QByteArray>> &identities = {});
     // A note waits under the scratch name while its tab moves to another place.
     void noteSetAside(int category, int tab);
     void noteTakenBack(int category, int tab);

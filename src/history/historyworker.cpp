@@ -568,7 +568,8 @@ std::optional<QByteArray> HistoryStore::Worker::versionBytes(const QString &vers
     return noteOf(tree.get());
 }
 
-void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)> &newPlace)
+void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)> &newPlace,
+                                 const QList<std::pair<Place, QByteArray>> &identities)
 {
     if (!open())
         return;
@@ -577,6 +578,9 @@ void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)
         if (const std::optional<Place> to = newPlace(it.key()))
             moved[*to] = *it;
     }
+    for (const auto &[at, id] : identities)
+        if (isNoteIdentity(id))
+            moved[at].identity = id;
     m_lines = moved;
     saveMap();
 }

@@ -58,7 +58,9 @@ public:
     QList<Version> versions(int category, int tab, const QByteArray &current, bool *damaged);
     std::optional<QByteArray> versionBytes(const QString &versionId);
 
-    void remap(const std::function<std::optional<Place>(Place)> &newPlace);
+    // The ids of `identities` are given with the same write of the map as the moves.
+    void remap(const std::function<std::optional<Place>(Place)> &newPlace,
+               const QList<std::pair<Place, QByteArray>> &identities = {});
     void putInTrash(TrashEntry entry);
     std::optional<TrashEntry> readTrash(const QString &id, bool withBytes);
     QList<TrashEntry> trash();
