@@ -77,7 +77,11 @@ namespace history::gitstore {
     X(merge_file)                                                                                                      \
     X(merge_file_result_free)                                                                                          \
     X(merge_base)                                                                                                      \
-    X(graph_descendant_of)
+    X(graph_descendant_of)                                                                                             \
+    X(remote_create_anonymous)                                                                                         \
+    X(remote_fetch)                                                                                                    \
+    X(remote_push)                                                                                                     \
+    X(remote_free)
 
 struct Libgit2
 {

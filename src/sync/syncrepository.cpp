@@ -282,4 +282,18 @@ bool Repository::descendsFrom(const QByteArray &commit, const QByteArray &ancest
     return commit == ancestor || git().graph_descendant_of(m_git->repo, &c, &a) == 1;
 }
 
+QString Repository::summaryOf(const QByteArray &commitId)
+{
+    git_oid oid;
+    Commit commit;
+    if (!open(nullptr) || !toOid(commitId, &oid) || git().commit_lookup(commit.out(), m_git->repo, &oid) != 0)
+        return {};
+    return QString::fromUtf8(git().commit_message(commit.get())).section(u'\n', 0, 0);
+}
+
+git_repository *Repository::handle() const
+{
+    return m_git ? m_git->repo : nullptr;
+}
+
 } // namespace notesync

@@ -20,6 +20,8 @@
 //
 // so that a plain clone of the remote shows the layout and the notes, and the log of one note's
 // file its history. The objects are named by hex ids; no git type leaves this file's source.
+struct git_repository;
+
 namespace notesync {
 
 // $XDG_DATA_HOME/quillmark/sync/, by default ~/.local/share/quillmark/sync/. Ends in "/".
@@ -60,6 +62,10 @@ public:
     std::optional<QByteArray> mergeBase(const QByteArray &a, const QByteArray &b, QString *error);
     // Whether `commit` is `ancestor` or comes after it.
     bool descendsFrom(const QByteArray &commit, const QByteArray &ancestor);
+    // The first line of a commit's message.
+    QString summaryOf(const QByteArray &commitId);
+    // The repository itself, for the transports (a git_repository *; only after open()).
+    git_repository *handle() const;
 
 private:
     struct Git;
