@@ -234,14 +234,15 @@ int runSync(const Request &request, const QString &folder)
     }
     QString remote = request.remote;
     const QString kept = repo.folder() + RemoteFile;
+    QByteArray bytes;
+    bool exists = false;
+    if (!store::readFileIfPresent(kept, &bytes, &exists, &error)) {
+        printError(error);
+        return ExitError;
+    }
+    const QString keptRemote = QString::fromUtf8(bytes).trimmed();
     if (remote.isEmpty()) {
-        QByteArray bytes;
-        bool exists = false;
-        if (!store::readFileIfPresent(kept, &bytes, &exists, &error)) {
-            printError(error);
-            return ExitError;
-        }
-        remote = QString::fromUtf8(bytes).trimmed();
+        remote = keptRemote;
         if (remote.isEmpty()) {
             printError(u"no remote for this notebook yet: give one with --remote URL"_s);
             return ExitError;
@@ -262,9 +263,13 @@ int runSync(const Request &request, const QString &folder)
         printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(path)));
         return ExitError;
     }
-    if (!request.remote.isEmpty() && !store::writeFileAtomically(kept, QFile::encodeName(path) + '\n', &error)) {
-        printError(error);
-        return ExitError;
+    if (!request.remote.isEmpty() && path != keptRemote) {
+        // Another remote: what the last one held says nothing of this one, which is met afresh.
+        if (!repo.removeReference(notesync::RemoteRef, &error) ||
+            !store::writeFileAtomically(kept, QFile::encodeName(path) + '\n', &error)) {
+            printError(error);
+            return ExitError;
+        }
     }
     history::HistoryStore store(folder);
     const std::unique_ptr<notesync::Transport> transport = notesync::localTransport(path);

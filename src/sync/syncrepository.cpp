@@ -260,6 +260,14 @@ bool Repository::setReference(const QByteArray &name, const QByteArray &commitId
            !m_git->failed(git().reference_create(ref.out(), m_git->repo, name.constData(), &oid, 1, nullptr), error);
 }
 
+bool Repository::removeReference(const QByteArray &name, QString *error)
+{
+    if (!open(error))
+        return false;
+    const int rc = git().reference_remove(m_git->repo, name.constData());
+    return rc == GIT_ENOTFOUND || !m_git->failed(rc, error);
+}
+
 std::optional<QByteArray> Repository::mergeBase(const QByteArray &a, const QByteArray &b, QString *error)
 {
     git_oid one;

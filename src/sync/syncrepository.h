@@ -58,6 +58,8 @@ public:
     // The commit a reference names; nothing (and no error) when there is no such reference.
     std::optional<QByteArray> reference(const QByteArray &name, QString *error);
     bool setReference(const QByteArray &name, const QByteArray &commitId, QString *error);
+    // True when the reference is gone (or was never there).
+    bool removeReference(const QByteArray &name, QString *error);
     // The best common ancestor of two commits; nothing when they share none.
     std::optional<QByteArray> mergeBase(const QByteArray &a, const QByteArray &b, QString *error);
     // Whether `commit` is `ancestor` or comes after it.

@@ -379,6 +379,14 @@ void CommandLineTest::syncWithoutAWindow()
     r = sync(homeA, {a});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY2(r.out.contains("out: the text of \"Ideas\""), r.out.constData());
+
+    // Moved to a new, empty remote: the notebook is uploaded there, not refused as another's.
+    const QString moved = dir.path() + u"/moved.git"_s;
+    git.start(u"git"_s, {u"init"_s, u"-q"_s, u"--bare"_s, moved});
+    QVERIFY(git.waitForFinished() && git.exitCode() == 0);
+    r = sync(homeA, {u"--remote"_s, moved, a});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.out.contains("out: the tab \"Plans\""));
 }
 
 QUILLMARK_TEST(CommandLineTest)
