@@ -4,6 +4,7 @@
 #include "sync/syncstep.h"
 
 #include "history/historystore.h"
+#include "store/filewrite.h"
 #include "sync/apply.h"
 #include "sync/syncrepository.h"
 #include "sync/transport.h"
@@ -15,6 +16,8 @@ namespace notesync {
 namespace {
 
 const QString CommitPrefix = u"Notebook of "_s;
+// The merged commit being written into the notebook.
+const QString PendingFile = u"quillmark-pending"_s;
 
 QString machineOf(Repository &repo, const QByteArray &commit)
 {
@@ -40,6 +43,23 @@ SyncResult syncNotebook(const QString &folder, history::HistoryStore &store, Rep
     if (!finishInterrupted(folder, store, &error))
         return failed(error);
     const QByteArray message = (CommitPrefix + settings.machine).toUtf8() + '\n';
+
+    // A merge written whole before a crash is what was last synced.
+    QByteArray pending;
+    bool pendingExists = false;
+    if (!store::readFileIfPresent(repo.folder() + PendingFile, &pending, &pendingExists, &error))
+        return failed(error);
+    if (pendingExists) {
+        pending = pending.trimmed();
+        Snapshot merged;
+        Snapshot now;
+        const std::optional<QMap<history::Place, QByteArray>> ids = store.noteIdentities();
+        if (ids && repo.readCommit(pending, &merged, nullptr) && readNotebook(folder, *ids, &now, nullptr) &&
+            merged == now && !repo.setReference(BranchRef, pending, &error))
+            return failed(error);
+        if (!store::removeIfExists(repo.folder() + PendingFile, &error))
+            return failed(error);
+    }
 
     // What was last synced, here and on the remote; a damaged repository is said, nothing written.
     std::optional<QByteArray> last = repo.reference(BranchRef, &error);
@@ -100,8 +120,6 @@ SyncResult syncNotebook(const QString &folder, history::HistoryStore &store, Rep
                 return failed(merged.error);
             out.incoming = merged.report;
             out.outgoing = merge(base, theirs, ours, context).report.incoming;
-            if (!(merged.result == ours) && !applyMerge(folder, store, ours, *ids, merged.result, &error))
-                return failed(error);
             if (merged.result == theirs) {
                 next = *remote; // this side had nothing the other lacked
             } else {
@@ -112,7 +130,14 @@ SyncResult syncNotebook(const QString &folder, history::HistoryStore &store, Rep
                     return failed(error);
                 next = *commit;
             }
-            if (!repo.setReference(BranchRef, next, &error))
+            // The commit the notebook is about to become is named first: a crash once it is
+            // written leaves the next sync going on from it, instead of merging the same again.
+            const QString pending = repo.folder() + PendingFile;
+            if (!store::writeFileAtomically(pending, next + '\n', &error))
+                return failed(error);
+            if (!(merged.result == ours) && !applyMerge(folder, store, ours, *ids, merged.result, &error))
+                return failed(error);
+            if (!repo.setReference(BranchRef, next, &error) || !store::removeIfExists(pending, &error))
                 return failed(error);
             last = next;
             lastSnapshot = merged.result;

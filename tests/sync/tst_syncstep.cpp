@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "history/historystore.h"
+#include "note/statefolders.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/renumberstep.h"
@@ -10,10 +11,13 @@
 #include "sync/syncstep.h"
 #include "sync/transport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using notesync::SyncResult;
@@ -164,6 +168,26 @@ QString described(const Machine &m)
     return out.join(u'\n');
 }
 
+// The child: machine B syncs and is killed with SIGKILL at the first file step of writing the merge.
+const int SyncAndDieRegistered = testing::registerScenario("syncAndDie", [] {
+    Machine b(qEnvironmentVariable("QUILLMARK_TEST_ROOT"), u"B"_s);
+    store::setStepHook([](int) {
+        ::raise(SIGKILL);
+        return true;
+    });
+    b.sync(qEnvironmentVariable("QUILLMARK_TEST_REMOTE"));
+    return 3; // the sync ended before the hook killed it
+});
+
+int conflictTabs(const Machine &m)
+{
+    int n = 0;
+    for (int c = 0; c < m.categories().size(); ++c)
+        for (const QString &tab : m.tabs(c))
+            n += tab.contains(u"(conflict, "_s) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 class SyncStepTest : public QObject
@@ -178,6 +202,7 @@ private slots:
     void joiningTakesTheUnion();
     void foreignOrRewrittenRemoteIsRefused();
     void damagedSyncRepositoryLeavesTheNotebook();
+    void syncKilledWhileWritingGoesOnFromItsMerge();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -490,6 +515,43 @@ void SyncStepTest::damagedSyncRepositoryLeavesTheNotebook()
     QCOMPARE(r.outcome, SyncResult::Outcome::Failed);
     QVERIFY2(r.error.contains(u"damaged"_s), qPrintable(r.error));
     QCOMPARE(described(again), before);
+}
+
+// Killed while it writes a merge with a conflict into the notebook, the next sync finishes the
+// writing and goes on from that merge: the conflict tab is there once, on both machines.
+void SyncStepTest::syncKilledWhileWritingGoesOnFromItsMerge()
+{
+    {
+        Machine a(m_dir->path(), u"A"_s);
+        Machine b(m_dir->path(), u"B"_s);
+        seed(a, b);
+        if (QTest::currentTestFailed())
+            return;
+        a.edit(0, 1, "line 1 of w1\r\nfrom A\r\n");
+        b.edit(0, 1, "line 1 of w1\r\nfrom B\r\n");
+        QCOMPARE(a.sync(m_remote).outcome, SyncResult::Outcome::InStep);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLMARK_TEST_SCENARIO"_s, u"syncAndDie"_s);
+    env.insert(u"QUILLMARK_TEST_ROOT"_s, m_dir->path());
+    env.insert(u"QUILLMARK_TEST_REMOTE"_s, m_remote);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted() && child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    Machine b(m_dir->path(), u"B"_s);
+    QVERIFY(QFileInfo::exists(recovery::renumberRecordPath(b.folder)));
+
+    const SyncResult r = b.sync(m_remote);
+    QVERIFY2(r.outcome == SyncResult::Outcome::InStep, qPrintable(r.error));
+    Machine a(m_dir->path(), u"A"_s);
+    QCOMPARE(a.sync(m_remote).outcome, SyncResult::Outcome::InStep);
+    QCOMPARE(described(a), described(b));
+    QCOMPARE(conflictTabs(b), 1);
+    QCOMPARE(b.note(0, 1), QByteArray("line 1 of w1\r\nfrom B\r\n"));
+    QCOMPARE(b.note(0, 2), QByteArray("line 1 of w1\r\nfrom A\r\n"));
 }
 
 QUILLMARK_TEST(SyncStepTest)
