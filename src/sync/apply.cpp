@@ -127,6 +127,12 @@ bool applyMerge(const QString &folder, history::HistoryStore &store, const Snaps
     step.name = u"writing the notebook as the sync merged it"_s;
     QList<store::RenumberStep::Op> into; // the second half: every file to its new place
     int scratch = 0;
+    // Until the step is recorded, a failure takes back what was written beside the notes.
+    auto dropScratch = [&] {
+        for (int n = 0; n < scratch; ++n)
+            store::removeIfExists(dir + ScratchPrefix + QString::number(n), nullptr);
+        return false;
+    };
     QSet<Place> taken; // the places of the notebook's own notes
     for (const Place &p : std::as_const(from))
         taken.insert(p);
@@ -140,7 +146,7 @@ bool applyMerge(const QString &folder, history::HistoryStore &store, const Snaps
             continue;
         const QString name = ScratchPrefix + QString::number(scratch++);
         if (!store::writeFileAtomically(dir + name, *newBytes, error))
-            return false;
+            return dropScratch();
         into.append({false, inodeOf(dir + name), name, fileOf(*it)});
     }
 
@@ -179,7 +185,7 @@ bool applyMerge(const QString &folder, history::HistoryStore &store, const Snaps
 
     store::ListFile categories;
     if (!store::readListFile(dir + store::CategoryListFile, &categories, error))
-        return false;
+        return dropScratch();
     const store::TextEncoding encoding = categories.fromFile ? categories.encoding : result.listEncoding;
     categories.entries.clear();
     for (int c = 0; c < result.layout.categories.size(); ++c) {
@@ -187,7 +193,7 @@ bool applyMerge(const QString &folder, history::HistoryStore &store, const Snaps
         categories.entries << category.name;
         store::ListFile tabs;
         if (!store::readListFile(dir + store::TabListFileName(c), &tabs, error))
-            return false;
+            return dropScratch();
         if (!tabs.fromFile)
             tabs.encoding = encoding;
         tabs.entries.clear();
@@ -205,7 +211,7 @@ bool applyMerge(const QString &folder, history::HistoryStore &store, const Snaps
     // The record's folder is made private by the record's write; the folders above it are the user's.
     QDir().mkpath(QDir::cleanPath(recovery::stateFolder() + u"/.."_s));
     if (!store::writeStepRecord(record, step, error))
-        return false;
+        return dropScratch();
     // From here on the step is finished, now or after a crash.
     if (!store::runStep(dir, step, error))
         return false;

@@ -7,6 +7,7 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "store/renumberstep.h"
+#include "support/faults.h"
 #include "support/testregistry.h"
 #include "sync/apply.h"
 
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 using notesync::Snapshot;
@@ -122,6 +125,7 @@ private slots:
     void mergedNotebookIsWrittenWhole();
     void killedApplyLeavesTheNotebookWhole_data();
     void killedApplyLeavesTheNotebookWhole();
+    void fullDiskLeavesTheNotebookAsItWas();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -222,6 +226,33 @@ void ApplyTest::killedApplyLeavesTheNotebookWhole()
     else
         QVERIFY2(now == ours || now == result, "the notebook is neither as it was nor as the merge made it");
     QCOMPARE(QDir(next.folder).entryList({u".quillmark-sync-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The notebook's disk fills before the new texts are all beside the notes: nothing of the
+// notebook changed, no hidden file is left, and the same merge goes through once there is room.
+void ApplyTest::fullDiskLeavesTheNotebookAsItWas()
+{
+    Notebook nb(m_dir->path());
+    QVERIFY(QDir().mkpath(nb.folder));
+    faults::SmallFileSystem disk(nb.folder, 128);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    writeNotebook(nb.folder);
+    QMap<history::Place, QByteArray> ids;
+    const Snapshot ours = nb.read(&ids);
+    Snapshot result = changedElsewhere(ours);
+    result.notes[result.layout.categories[0].tabs[3].id] = QByteArray("a long new text\r\n").repeated(2000);
+    QVERIFY(disk.fill(u"filler"_s));
+    QString error;
+    QVERIFY(!notesync::applyMerge(nb.folder, nb.store, ours, ids, result, &error));
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(recovery::renumberRecordPath(nb.folder)));
+    QCOMPARE(QDir(nb.folder).entryList({u".quillmark-sync-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(nb.read(), ours);
+
+    QVERIFY(QFile::remove(nb.folder + u"filler"_s));
+    QVERIFY2(notesync::applyMerge(nb.folder, nb.store, ours, ids, result, &error), qPrintable(error));
+    QCOMPARE(nb.read(), result);
 }
 
 QUILLMARK_TEST(ApplyTest)
