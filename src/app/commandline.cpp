@@ -3,18 +3,28 @@
 
 #include "app/commandline.h"
 
+#include "app/lockpaths.h"
+#include "history/historystore.h"
+
 #include "note/notefile.h"
 #include "output/htmlexport.h"
 #include "output/notesearch.h"
 #include "output/readahead.h"
 #include "settings/languagetexts.h"
 #include "settings/settings.h"
+#include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "sync/syncrepository.h"
+#include "sync/syncstep.h"
+#include "sync/transport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,11 +49,18 @@ struct Options
     QCommandLineOption ignoreCase{{u"i"_s, u"ignore-case"_s}, u"--search: letters match regardless of case."_s};
     QCommandLineOption wholeWord{{u"w"_s, u"whole-word"_s}, u"--search: match whole words only."_s};
     QCommandLineOption regex{{u"E"_s, u"regex"_s}, u"--search: TEXT is a regular expression (Perl syntax)."_s};
+    QCommandLineOption sync{u"sync"_s,
+                            u"Sync the notebook with its remote, without a window: print what came in and went "
+                            "out; exit 0 in step, 1 with conflicts kept in tabs of their own."_s};
+    QCommandLineOption remote{u"remote"_s,
+                              u"--sync: the remote (a git repository in a folder), kept for the next syncs; a "
+                              "FOLDER that is not there yet gets the remote's notebook."_s,
+                              u"URL"_s};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(u"Quillmark, a notes organiser."_s);
-        parser.addOptions({version, help, exportHtml, search, ignoreCase, wholeWord, regex});
+        parser.addOptions({version, help, exportHtml, search, ignoreCase, wholeWord, regex, sync, remote});
         parser.addPositionalArgument(u"FOLDER"_s, u"The notebook folder (default: the one opened last)."_s,
                                      u"[FOLDER]"_s);
     }
@@ -193,6 +210,90 @@ int runExport(const Request &request, const QString &folder)
     return ExitOk;
 }
 
+// The remote a notebook syncs with, kept in its sync repository (which is this user's alone).
+const QString RemoteFile = u"quillmark-remote"_s;
+
+int runSync(const Request &request, const QString &folder)
+{
+    // A window on the notebook is its one writer: the notebook is synced there, not beside it.
+    const QString lockPath = locks::lockFilePath(folder);
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0);
+    if (!lockPath.isEmpty() && !lock.tryLock(0)) {
+        qint64 pid = 0;
+        lock.getLockInfo(&pid, nullptr, nullptr);
+        printError(u"the notebook %1 is open in a window (process %2): sync it from there, or close it first"_s.arg(
+            QDir::toNativeSeparators(folder), QString::number(pid)));
+        return ExitError;
+    }
+    notesync::Repository repo(notesync::repositoryFolderFor(folder));
+    QString error;
+    if (!repo.open(&error)) {
+        printError(error);
+        return ExitError;
+    }
+    QString remote = request.remote;
+    const QString kept = repo.folder() + RemoteFile;
+    QByteArray bytes;
+    bool exists = false;
+    if (!store::readFileIfPresent(kept, &bytes, &exists, &error)) {
+        printError(error);
+        return ExitError;
+    }
+    const QString keptRemote = QString::fromUtf8(bytes).trimmed();
+    if (remote.isEmpty()) {
+        remote = keptRemote;
+        if (remote.isEmpty()) {
+            printError(u"no remote for this notebook yet: give one with --remote URL"_s);
+            return ExitError;
+        }
+    }
+    // This build reaches a remote in a folder; a URL of another scheme is refused before anything
+    // is written, and never kept.
+    const QUrl url(remote);
+    const bool isPath = QDir::isAbsolutePath(remote) || url.scheme() == u"file"_s;
+    const QString path = QDir::isAbsolutePath(remote) ? remote
+                         : url.scheme() == u"file"_s  ? url.toLocalFile()
+                                                      : QDir::current().absoluteFilePath(remote);
+    if (!isPath && !url.scheme().isEmpty() && url.scheme().size() > 1) {
+        printError(u"%1: only a remote in a folder of this machine can be used here"_s.arg(url.scheme()));
+        return ExitError;
+    }
+    if (!QFileInfo(path).isDir()) {
+        printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(path)));
+        return ExitError;
+    }
+    if (!request.remote.isEmpty() && path != keptRemote) {
+        // Another remote: what the last one held says nothing of this one, which is met afresh.
+        if (!repo.removeReference(notesync::RemoteRef, &error) ||
+            !store::writeFileAtomically(kept, QFile::encodeName(path) + '\n', &error)) {
+            printError(error);
+            return ExitError;
+        }
+    }
+    history::HistoryStore store(folder);
+    const std::unique_ptr<notesync::Transport> transport = notesync::localTransport(path);
+    const notesync::SyncResult result =
+        notesync::syncNotebook(folder, store, repo, *transport, {QSysInfo::machineHostName(), 3});
+    QString out;
+    auto section = [&](const QString &title, const QStringList &lines) {
+        for (const QString &line : lines)
+            out += title + u": "_s + line + u'\n';
+    };
+    section(u"in"_s, result.incoming.incoming);
+    section(u"out"_s, result.outgoing);
+    section(u"conflict"_s, result.incoming.conflicts);
+    section(u"kept"_s, result.incoming.kept);
+    section(u"deleted"_s, result.incoming.deletions);
+    if (!writeOut(out.toLocal8Bit()) || !flushOut())
+        return ExitError;
+    if (result.outcome == notesync::SyncResult::Outcome::Failed) {
+        printError(result.error);
+        return ExitError;
+    }
+    return result.outcome == notesync::SyncResult::Outcome::ConflictsKept ? ExitConflicts : ExitOk;
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments)
@@ -220,7 +321,18 @@ Request parse(const QStringList &arguments)
         request.mode = Request::Mode::Help;
     else if (parser.isSet(options.version))
         request.mode = Request::Mode::Version;
-    else if (parser.isSet(options.exportHtml) && parser.isSet(options.search)) {
+    else if (int(parser.isSet(options.exportHtml)) + int(parser.isSet(options.search)) +
+                 int(parser.isSet(options.sync)) >
+             1) {
+        request.mode = Request::Mode::Error;
+        request.error = u"--export-html, --search and --sync cannot be given together"_s;
+    } else if (parser.isSet(options.sync)) {
+        request.mode = Request::Mode::Sync;
+        request.remote = parser.value(options.remote);
+    } else if (parser.isSet(options.remote)) {
+        request.mode = Request::Mode::Error;
+        request.error = u"--remote goes with --sync"_s;
+    } else if (parser.isSet(options.exportHtml) && parser.isSet(options.search)) {
         request.mode = Request::Mode::Error;
         request.error = u"--export-html and --search cannot be given together"_s;
     } else if (parser.isSet(options.exportHtml)) {
@@ -267,6 +379,17 @@ int run(const Request &request)
     case Request::Mode::Version:
         print(stdout, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
         return ExitOk;
+    case Request::Mode::Sync: {
+        const QString folder = notebookFolder(request);
+        // A new machine's notebook: made here, to take the remote's.
+        if (!request.remote.isEmpty() && !request.folder.isEmpty() && !QFileInfo::exists(folder))
+            QDir().mkpath(folder);
+        if (!QFileInfo(folder).isDir()) {
+            printError(u"no notebook folder "_s + QDir::toNativeSeparators(folder));
+            return ExitError;
+        }
+        return runSync(request, folder);
+    }
     case Request::Mode::ExportHtml:
     case Request::Mode::Search: {
         const QString folder = notebookFolder(request);

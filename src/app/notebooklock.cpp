@@ -3,6 +3,8 @@
 
 #include "app/notebooklock.h"
 
+#include "app/lockpaths.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -66,52 +68,6 @@ void traceLaunch(const NotebookLock::Launch &launch)
                      launch.startupId.constData());
         std::fflush(stderr);
     }
-}
-
-// Makes `path` a folder only this user can enter; false when it exists as anything else: a link,
-// someone else's folder, or one that others could enter or write to (and so may have filled).
-bool makePrivateFolder(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info
-    {
-    };
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return (info.st_mode & 077) == 0;
-}
-
-// A folder of the XDG base directory rules: the variable when it holds an absolute path, else
-// `fallback` in the home folder.
-QString baseFolder(const char *variable, const QString &fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return QDir::cleanPath(!value.isEmpty() && QDir::isAbsolutePath(value) ? value
-                                                                           : QDir::homePath() + u'/' + fallback);
-}
-
-// The locks' folder `quillmark/locks` in `base`, made with the folders above it.
-QString lockFolderIn(const QString &base)
-{
-    const QString folder = base + u"/quillmark/locks"_s;
-    return QDir().mkpath(base + u"/quillmark"_s) && makePrivateFolder(folder) ? folder + u'/' : QString();
-}
-
-// The notebook's name among the locks: the same folder reached by any path gives the same name.
-QString keyOf(const QString &folder)
-{
-    QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir::cleanPath(QDir(folder).absolutePath());
-    return canonical;
-}
-
-QString hashOf(const QString &canonical)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(32));
 }
 
 // The address of a socket file; false when the path does not fit.
@@ -266,41 +222,22 @@ NotebookLock::~NotebookLock()
 
 QString NotebookLock::lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        const QString folder = QDir::cleanPath(runtime) + u"/quillmark"_s;
-        if (makePrivateFolder(folder))
-            return folder + u'/';
-    }
-    // No runtime folder: one of our own in the temporary folder, which other users can write to.
-    const QString folder = QDir::tempPath() + u"/quillmark-"_s + QString::number(::geteuid());
-    if (makePrivateFolder(folder))
-        return folder + u'/';
-    // Someone else got there first: a folder in our own home, which no one else can take.
-    for (const QString &base :
-         {baseFolder("XDG_STATE_HOME", u".local/state"_s), baseFolder("XDG_CACHE_HOME", u".cache"_s)}) {
-        const QString inHome = lockFolderIn(base);
-        if (!inHome.isEmpty())
-            return inHome;
-    }
-    return QString();
+    return locks::lockFolder();
 }
 
 QString NotebookLock::lockFilePath(const QString &folder)
 {
-    const QString locks = lockFolder();
-    return locks.isEmpty() ? QString() : locks + hashOf(keyOf(folder)) + u".lock"_s;
+    return locks::lockFilePath(folder);
 }
 
 QString NotebookLock::serverPath(const QString &folder)
 {
-    const QString locks = lockFolder();
-    return locks.isEmpty() ? QString() : locks + hashOf(keyOf(folder)) + u".socket"_s;
+    return locks::serverPath(folder);
 }
 
 NotebookLock::Result NotebookLock::take(const QString &folder)
 {
-    const QString canonical = keyOf(folder);
+    const QString canonical = locks::keyOf(folder);
     if (m_lock && canonical == m_canonical)
         return Result::Taken;
     const QString path = lockFilePath(folder);

@@ -155,10 +155,10 @@ inline QList<qsizetype> partEnds(QByteArrayView bytes)
 
 struct Line
 {
-    int id = -1;
-    QByteArray hash; // of the last version recorded
+    int id = -1;         // the line of versions, or -1 while the note has none
+    QByteArray hash;     // of the last version recorded
+    QByteArray identity; // the note's own id across machines (hex), empty until one is asked for
 };
-using Place = std::pair<int, int>;
 
 } // namespace gitstore
 using namespace gitstore;

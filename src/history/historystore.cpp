@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,19 @@ std::vector<bool> versionsToKeep(const QList<QDateTime> &newestFirst, const QDat
         keep[size_t(i)] = i == 0 || first;
     }
     return keep;
+}
+
+QByteArray newNoteIdentity()
+{
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    return QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+}
+
+bool isNoteIdentity(QByteArrayView id)
+{
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 HistoryStore::HistoryStore(const QString &workingFolder, const QString &storeFolder)
@@ -124,13 +138,14 @@ void HistoryStore::categoryRemoved(int category)
 }
 
 void HistoryStore::renumbered(const QByteArray &stepId,
-                              const std::function<std::optional<std::pair<int, int>>(int, int)> &newPlace)
+                              const std::function<std::optional<std::pair<int, int>>(int, int)> &newPlace,
+                              const QList<std::pair<Place, QByteArray>> &identities)
 {
     m_worker->post([=, w = m_worker.get()] {
         if (!w->open() || (!stepId.isEmpty() && w->m_lastStep == stepId))
             return;
         w->m_lastStep = stepId;
-        w->remap([&](Place p) -> std::optional<Place> { return newPlace(p.first, p.second); });
+        w->remap([&](Place p) -> std::optional<Place> { return newPlace(p.first, p.second); }, identities);
     });
 }
 
@@ -140,7 +155,7 @@ void HistoryStore::noteSetAside(int category, int tab)
         if (!w->open())
             return;
         w->m_aside = w->m_lines.take({category, tab});
-        if (w->m_aside->id < 0)
+        if (w->m_aside->id < 0 && w->m_aside->identity.isEmpty())
             w->m_aside.reset();
         w->saveMap();
     });
@@ -227,6 +242,11 @@ qint64 HistoryStore::sizeOnDisk()
         }
         return total;
     });
+}
+
+std::optional<QMap<Place, QByteArray>> HistoryStore::noteIdentities()
+{
+    return m_worker->call<std::optional<QMap<Place, QByteArray>>>([w = m_worker.get()] { return w->noteIdentities(); });
 }
 
 bool HistoryStore::failed()

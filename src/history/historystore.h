@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,7 @@ struct TrashNote
     bool hasFile = false; // the tab had a note file
     QByteArray bytes;     // the note file as it was on disk (a locked note in its locked form)
     int noteId = -1;      // the note's line of versions, or -1 when it had none
+    QByteArray identity;  // the note's id across machines, empty when it had none
 };
 
 struct TrashEntry
@@ -71,8 +73,17 @@ struct Placement
     int category = 0;
     int tab = 0;
     int noteId = -1;
-    QByteArray hash; // SHA-256 of the note file as written back
+    QByteArray hash;     // SHA-256 of the note file as written back
+    QByteArray identity; // the note's id across machines, as the trash kept it
 };
+
+using Place = std::pair<int, int>; // (category, tab)
+
+// A new id for a note: 128 random bits from the system's generator, as 32 hex digits, so that
+// notes made on different machines never share one.
+QByteArray newNoteIdentity();
+// Whether `id` has the form newNoteIdentity() gives.
+bool isNoteIdentity(QByteArrayView id);
 
 class HistoryStore
 {
@@ -106,9 +117,11 @@ public:
     void tabsSwapped(int category, int a, int b);
     void categoryRemoved(int category);
     // One renumbering step as a whole: each note's line goes to the note's new place, or leaves
-    // the map (nothing). A step is followed once: the same id again, after a crash, is skipped.
+    // the map (nothing), and the notes at `identities` take those ids (notes a sync brought in).
+    // A step is followed once: the same id again, after a crash, is skipped.
     void renumbered(const QByteArray &stepId,
-                    const std::function<std::optional<std::pair<int, int>>(int category, int tab)> &newPlace);
+                    const std::function<std::optional<std::pair<int, int>>(int category, int tab)> &newPlace,
+                    const QList<std::pair<Place, QByteArray>> &identities = {});
     // A note waits under the scratch name while its tab moves to another place.
     void noteSetAside(int category, int tab);
     void noteTakenBack(int category, int tab);
@@ -138,6 +151,12 @@ public:
     std::optional<TrashEntry> trashEntry(const QString &id);
     // The bytes the store takes on disk.
     qint64 sizeOnDisk();
+    // The id of every note of the notebook (each tab of each category as the lists on disk give
+    // them), by its place; a note without one gets a fresh one, saved with the map before the
+    // call returns. The ids follow their notes through every renumbering step, the trash and a
+    // restore, as the lines of versions do. Nothing when the store cannot be written: an id
+    // that is not saved would not follow its note.
+    std::optional<QMap<Place, QByteArray>> noteIdentities();
     // Whether a call failed since the store was made.
     bool failed();
 

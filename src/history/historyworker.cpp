@@ -125,8 +125,13 @@ void HistoryStore::Worker::readMap()
             m_nextTrash = std::max(m_nextTrash, f[1].toInt());
         else if (f.size() == 2 && f[0] == "step")
             m_lastStep = f[1];
-        else if (f.size() == 5 && f[0] == "note")
-            m_lines[{f[1].toInt(), f[2].toInt()}] = Line{f[3].toInt(), f[4] == "-" ? QByteArray() : f[4]};
+        else if (f.size() == 5 && f[0] == "note") {
+            Line &line = m_lines[{f[1].toInt(), f[2].toInt()}];
+            line.id = f[3].toInt();
+            line.hash = f[4] == "-" ? QByteArray() : f[4];
+        } else if (f.size() == 4 && f[0] == "identity" && isNoteIdentity(f[3])) {
+            m_lines[{f[1].toInt(), f[2].toInt()}].identity = f[3];
+        }
     }
 }
 
@@ -149,9 +154,15 @@ bool HistoryStore::Worker::saveMap()
     text += "next-trash " + QByteArray::number(m_nextTrash) + '\n';
     if (!m_lastStep.isEmpty())
         text += "step " + m_lastStep + '\n';
-    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
-        text += "note " + QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second) + ' ' +
-                QByteArray::number(it->id) + ' ' + (it->hash.isEmpty() ? QByteArray("-") : it->hash) + '\n';
+    // The ids in rows of their own: a map written by an older program keeps its lines.
+    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
+        const QByteArray place = QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second);
+        if (it->id >= 0)
+            text += "note " + place + ' ' + QByteArray::number(it->id) + ' ' +
+                    (it->hash.isEmpty() ? QByteArray("-") : it->hash) + '\n';
+        if (!it->identity.isEmpty())
+            text += "identity " + place + ' ' + it->identity + '\n';
+    }
     QString error;
     if (!store::writeFileAtomically(m_folder + MapFileName, text, &error))
         return fail(error);
@@ -256,7 +267,7 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
     auto it = m_lines.find(place);
     // A note whose line does not end in what its file held was changed or renumbered by
     // another program: its versions start afresh rather than join another note's.
-    bool fresh = it == m_lines.end() || (!it->hash.isEmpty() && it->hash != hashBefore);
+    bool fresh = it == m_lines.end() || it->id < 0 || (!it->hash.isEmpty() && it->hash != hashBefore);
     git_oid parent;
     const int found = fresh ? GIT_ENOTFOUND : git().reference_name_to_id(&parent, m_repo, noteRef(it->id).constData());
     // A damaged reference cannot be replaced: the versions go on in a line beside it, which
@@ -293,7 +304,10 @@ void HistoryStore::Worker::record(int category, int tab, const QByteArray &bytes
     Reference updated;
     if (!check(git().reference_create(updated.out(), m_repo, ref.constData(), &commit, 1, nullptr)))
         return;
-    m_lines[place] = Line{id, after.toHex()};
+    // The note stays the note it was at its place, whatever its line of versions.
+    Line &line = m_lines[place];
+    line.id = id;
+    line.hash = after.toHex();
     saveMap();
     // Each line is thinned once a run, not at every save.
     if (m_thinned.insert(id).second)
@@ -504,8 +518,8 @@ QList<Version> HistoryStore::Worker::versions(int category, int tab, const QByte
     if (!open())
         return result;
     const auto it = m_lines.constFind({category, tab});
-    if (it == m_lines.cend() || it->hash != current) {
-        *damaged = m_mapDamaged && it == m_lines.cend();
+    if (it == m_lines.cend() || it->id < 0 || it->hash != current) {
+        *damaged = m_mapDamaged && (it == m_lines.cend() || it->id < 0);
         return result;
     }
     const int id = it->id;
@@ -554,7 +568,8 @@ std::optional<QByteArray> HistoryStore::Worker::versionBytes(const QString &vers
     return noteOf(tree.get());
 }
 
-void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)> &newPlace)
+void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)> &newPlace,
+                                 const QList<std::pair<Place, QByteArray>> &identities)
 {
     if (!open())
         return;
@@ -563,6 +578,9 @@ void HistoryStore::Worker::remap(const std::function<std::optional<Place>(Place)
         if (const std::optional<Place> to = newPlace(it.key()))
             moved[*to] = *it;
     }
+    for (const auto &[at, id] : identities)
+        if (isNoteIdentity(id))
+            moved[at].identity = id;
     m_lines = moved;
     saveMap();
 }
@@ -584,6 +602,9 @@ void HistoryStore::Worker::putInTrash(TrashEntry entry)
         const int id = entry.keepsLines && line != m_lines.cend() && line->hash == hash ? line->id : -1;
         text += "note " + QByteArray::number(note.tab) + ' ' + QByteArray::number(id) + ' ' +
                 (note.hasFile ? "1 " : "0 ") + QUrl::toPercentEncoding(note.tabName) + '\n';
+        // The note keeps its id unless its tab stays (emptied), which keeps it instead.
+        if (entry.keepsLines && line != m_lines.cend() && !line->identity.isEmpty())
+            text += "identity " + QByteArray::number(i) + ' ' + line->identity + '\n';
         if (note.hasFile)
             blobs.append({"note-" + QByteArray::number(i), note.bytes});
     }
@@ -641,6 +662,10 @@ std::optional<TrashEntry> HistoryStore::Worker::readTrash(const QString &id, boo
                 note.bytes = *bytes;
             }
             entry.notes << note;
+        } else if (f.size() == 3 && f[0] == "identity" && isNoteIdentity(f[2])) {
+            const int i = f[1].toInt();
+            if (i >= 0 && i < entry.notes.size())
+                entry.notes[i].identity = f[2];
         }
     }
     return entry;
@@ -670,12 +695,45 @@ void HistoryStore::Worker::restored(const QString &trashId, const QList<Placemen
         return;
     check(git().reference_remove(m_repo, trashRef(trashId).constData()));
     for (const Placement &p : placements) {
-        if (p.noteId >= 0)
-            m_lines[{p.category, p.tab}] = Line{p.noteId, p.hash.toHex()};
+        if (p.noteId >= 0 || !p.identity.isEmpty())
+            m_lines[{p.category, p.tab}] = Line{p.noteId, p.noteId >= 0 ? p.hash.toHex() : QByteArray(), p.identity};
         else
             m_lines.remove({p.category, p.tab});
     }
     saveMap();
+}
+
+std::optional<QMap<Place, QByteArray>> HistoryStore::Worker::noteIdentities()
+{
+    if (!open())
+        return std::nullopt;
+    // The notes as the lists on disk give them; nothing is written into the notebook.
+    store::ListFile categories;
+    if (!store::readListFile(m_working + store::CategoryListFile, &categories, nullptr))
+        return std::nullopt;
+    const qsizetype categoryCount = categories.fromFile ? categories.entries.size() : 1;
+    QMap<Place, QByteArray> ids;
+    std::set<QByteArray> taken;
+    bool changed = false;
+    for (int c = 0; c < categoryCount; ++c) {
+        store::ListFile tabs;
+        if (!store::readListFile(m_working + store::TabListFileName(c), &tabs, nullptr))
+            return std::nullopt;
+        for (int t = 0; t < tabs.entries.size(); ++t) {
+            Line &line = m_lines[{c, t}];
+            // An id is one note's alone: a second note found with it (a map put together by
+            // hand, say) takes a fresh one.
+            if (line.identity.isEmpty() || !taken.insert(line.identity).second) {
+                line.identity = newNoteIdentity();
+                taken.insert(line.identity);
+                changed = true;
+            }
+            ids[{c, t}] = line.identity;
+        }
+    }
+    if (changed && !saveMap())
+        return std::nullopt;
+    return ids;
 }
 
 void HistoryStore::Worker::run()

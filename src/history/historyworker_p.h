@@ -58,11 +58,14 @@ public:
     QList<Version> versions(int category, int tab, const QByteArray &current, bool *damaged);
     std::optional<QByteArray> versionBytes(const QString &versionId);
 
-    void remap(const std::function<std::optional<Place>(Place)> &newPlace);
+    // The ids of `identities` are given with the same write of the map as the moves.
+    void remap(const std::function<std::optional<Place>(Place)> &newPlace,
+               const QList<std::pair<Place, QByteArray>> &identities = {});
     void putInTrash(TrashEntry entry);
     std::optional<TrashEntry> readTrash(const QString &id, bool withBytes);
     QList<TrashEntry> trash();
     void restored(const QString &trashId, const QList<Placement> &placements);
+    std::optional<QMap<Place, QByteArray>> noteIdentities();
 
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
@@ -82,7 +85,7 @@ public:
     int m_nextNote = 1;
     int m_nextTrash = 1;
     bool m_mapDamaged = false; // the map of the notes' lines was there but could not be read
-    QByteArray m_lastStep; // the last renumbering followed, saved with the map
+    QByteArray m_lastStep;     // the last renumbering followed, saved with the map
     std::set<int> m_thinned;
 
 private:

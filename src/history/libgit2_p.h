@@ -72,7 +72,16 @@ namespace history::gitstore {
     X(reference_iterator_glob_new)                                                                                     \
     X(reference_next)                                                                                                  \
     X(reference_next_name)                                                                                             \
-    X(reference_iterator_free)
+    X(reference_iterator_free)                                                                                         \
+    X(tree_entry_name)                                                                                                 \
+    X(merge_file)                                                                                                      \
+    X(merge_file_result_free)                                                                                          \
+    X(merge_base)                                                                                                      \
+    X(graph_descendant_of)                                                                                             \
+    X(remote_create_anonymous)                                                                                         \
+    X(remote_fetch)                                                                                                    \
+    X(remote_push)                                                                                                     \
+    X(remote_free)
 
 struct Libgit2
 {

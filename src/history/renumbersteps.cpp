@@ -25,7 +25,7 @@ RenumberSteps::RenumberSteps(NotebookSession &session, Prompts &prompts, std::fu
 
 QString RenumberSteps::recordPath(const QString &workingFolder)
 {
-    return recovery::notebookFolder(workingFolder) + u"renumbering"_s;
+    return recovery::renumberRecordPath(workingFolder);
 }
 
 void RenumberSteps::withStore(const std::function<void(history::HistoryStore &)> &use)
@@ -43,7 +43,8 @@ void RenumberSteps::withStore(const std::function<void(history::HistoryStore &)>
 
 void RenumberSteps::follow(history::HistoryStore &store, const store::RenumberStep &step)
 {
-    store.renumbered(step.id, [step](int category, int tab) { return store::placeAfter(step, category, tab); });
+    store.renumbered(
+        step.id, [step](int category, int tab) { return store::placeAfter(step, category, tab); }, step.identities);
     // The record goes only once the store has followed, so that a crash between the two
     // replays the step for the store as well.
     store.waitIdle();
@@ -61,6 +62,8 @@ QString RenumberSteps::described(const store::RenumberStep &step) const
         return texts.text(lang::Message::RenumberTabMoved).arg(step.name);
     case store::RenumberStep::Kind::DeleteCategory:
         return texts.text(lang::Message::RenumberCategoryDeleted).arg(step.name);
+    case store::RenumberStep::Kind::Rearrange:
+        return step.name; // says itself what it does
     }
     return {};
 }

@@ -149,7 +149,7 @@ bool TrashCommands::restoreTab(const history::TrashEntry &entry)
         store::removeIfExists(path, nullptr); // beyond the list again: nothing shows it
         return false;
     }
-    m_versions.store()->restored(entry.id, {{category, tab, note.noteId, hashOf(note)}});
+    m_versions.store()->restored(entry.id, {{category, tab, note.noteId, hashOf(note), note.identity}});
     return true;
 }
 
@@ -166,7 +166,7 @@ bool TrashCommands::restoreCategory(const history::TrashEntry &entry)
         tabs.entries << note.tabName;
         if (!putFile(folder + store::NoteFileName(category, note.tab), note.hasFile ? &note.bytes : nullptr))
             return false;
-        placements.append({category, note.tab, note.noteId, hashOf(note)});
+        placements.append({category, note.tab, note.noteId, hashOf(note), note.identity});
     }
     QString error;
     const QString tabList = folder + store::TabListFileName(category);

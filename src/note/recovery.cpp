@@ -73,23 +73,6 @@ constexpr qint64 MaxComparedPairs = qint64(4) << 20;
 
 } // namespace
 
-QString stateFolder()
-{
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    // The XDG base directory rules say a relative value is to be ignored.
-    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
-        stateHome = QDir::homePath() + u"/.local/state"_s;
-    return store::withTrailingSlash(stateHome) + u"quillmark/"_s;
-}
-
-QString notebookFolder(const QString &workingFolder)
-{
-    const QFileInfo info(workingFolder);
-    const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256);
-    return stateFolder() + QString::fromLatin1(hash.toHex().left(32)) + u'/';
-}
-
 QString copyFileName(int category, int tab)
 {
     return u"%1-%2.recovery"_s.arg(category).arg(tab);

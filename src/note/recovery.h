@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include "note/statefolders.h"
+
 class Navigation;
 class NoteLifecycle;
 class NotebookSession;
@@ -26,11 +28,6 @@ namespace recovery {
 // A second after the last edit.
 inline constexpr int CopyDelayMs = 1000;
 
-// $XDG_STATE_HOME/quillmark/, by default ~/.local/state/quillmark/. Ends in "/".
-QString stateFolder();
-// The folder of one notebook's copies in the state folder, named by a hash of the notebook's
-// canonical path. Ends in "/".
-QString notebookFolder(const QString &workingFolder);
 // The copy of the note of tab `tab` in `category`: "2-5.recovery", as the note is "2-5.txt".
 QString copyFileName(int category, int tab);
 

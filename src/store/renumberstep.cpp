@@ -113,6 +113,8 @@ const char *kindName(RenumberStep::Kind kind)
         return "delete-category";
     case RenumberStep::Kind::MoveTab:
         return "move-tab";
+    case RenumberStep::Kind::Rearrange:
+        return "rearrange";
     }
     return "";
 }
@@ -352,6 +354,11 @@ std::optional<std::pair<int, int>> placeAfter(const RenumberStep &step, int cate
         if (category == step.target && tab == step.otherTab)
             return std::nullopt; // a stray file beyond the list there was set aside
         return Place{category, tab};
+    case RenumberStep::Kind::Rearrange:
+        for (const auto &[from, to] : step.places)
+            if (from == Place{category, tab})
+                return to;
+        return std::nullopt;
     }
     return Place{category, tab};
 }
@@ -377,6 +384,12 @@ bool writeStepRecord(const QString &path, const RenumberStep &step, QString *err
         for (const QString &entry : list.list.entries)
             text += "entry " + encoded(entry) + '\n';
     }
+    for (const auto &[from, to] : step.places)
+        text += "place " + QByteArray::number(from.first) + ' ' + QByteArray::number(from.second) + ' ' +
+                QByteArray::number(to.first) + ' ' + QByteArray::number(to.second) + '\n';
+    for (const auto &[at, id] : step.identities)
+        text += "identity " + QByteArray::number(at.first) + ' ' + QByteArray::number(at.second) + ' ' +
+                encoded(QString::fromLatin1(id)) + '\n';
     text += "end\n";
     if (!makePrivateFolders(QFileInfo(path).path())) {
         setError(error, u"Cannot make the folder \"%1\"."_s.arg(QFileInfo(path).path()));
@@ -404,8 +417,9 @@ bool readStepRecord(const QString &path, std::optional<RenumberStep> *out, QStri
             if (f[0] == "id" && f.size() == 2) {
                 step.id = f[1];
             } else if (f[0] == "kind" && f.size() == 2) {
-                for (auto kind : {RenumberStep::Kind::RemoveTab, RenumberStep::Kind::SwapTabs,
-                                  RenumberStep::Kind::DeleteCategory, RenumberStep::Kind::MoveTab}) {
+                for (auto kind :
+                     {RenumberStep::Kind::RemoveTab, RenumberStep::Kind::SwapTabs, RenumberStep::Kind::DeleteCategory,
+                      RenumberStep::Kind::MoveTab, RenumberStep::Kind::Rearrange}) {
                     if (f[1] == kindName(kind)) {
                         step.kind = kind;
                         known = true;
@@ -431,6 +445,10 @@ bool readStepRecord(const QString &path, std::optional<RenumberStep> *out, QStri
                 step.lists.append(list);
             } else if (f[0] == "entry" && f.size() == 2 && !step.lists.isEmpty()) {
                 step.lists.last().list.entries << decoded(f[1]);
+            } else if (f[0] == "place" && f.size() == 5) {
+                step.places.append({{f[1].toInt(), f[2].toInt()}, {f[3].toInt(), f[4].toInt()}});
+            } else if (f[0] == "identity" && f.size() == 4) {
+                step.identities.append({{f[1].toInt(), f[2].toInt()}, f[3]});
             } else if (f[0] == "end") {
                 complete = true;
             }

@@ -24,7 +24,10 @@ class PositionFile;
 // so running a plan again skips what was done and never moves another file.
 struct RenumberStep
 {
-    enum class Kind { RemoveTab, SwapTabs, DeleteCategory, MoveTab };
+    // Rearrange: any number of notes moved, replaced, added and removed at once (a sync writing
+    // a merged notebook), every note's new place listed in `places`.
+    enum class Kind { RemoveTab, SwapTabs, DeleteCategory, MoveTab, Rearrange };
+    using Place = std::pair<int, int>;
     struct Op
     {
         bool remove = false; // else a rename from `from` to `to`
@@ -48,6 +51,10 @@ struct RenumberStep
     QString name;      // the tab or the category as listed, for the message after a crash
     QList<Op> ops;     // in order
     QList<List> lists; // written after the ops
+    // Rearrange: where each note that stays goes (a note not listed leaves), and the ids of the
+    // notes at their new places, which the history store takes with the step.
+    QList<std::pair<Place, Place>> places;
+    QList<std::pair<Place, QByteArray>> identities;
     // The position values' moves, for the caller to make once the notes moved (not recorded:
     // after a crash a few cursors may stand where they stood).
     std::function<void(PositionFile &)> movePositions = [](PositionFile &) {};

@@ -5,6 +5,7 @@
 // --search prints for a notebook written here, and the pages --export-html writes compared with
 // those of the window's export command.
 
+#include "app/lockpaths.h"
 #include "support/formfixture.h"
 #include "support/searchorderbook.h"
 #include "support/testregistry.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +111,7 @@ private slots:
     void headlessExportEqualsTheWindowsExport();
     void exportIntoAnotherFolderLeadsToTheNotes();
     void theModesWithoutAWindowStartOnTheCoreLibraryAlone();
+    void syncWithoutAWindow();
 
 private:
     QTemporaryDir m_root;
@@ -302,6 +305,88 @@ void CommandLineTest::exportIntoAnotherFolderLeadsToTheNotes()
     QVERIFY(readAll(site + u"category.html"_s).contains("<a href=\"tab1.html\" target=\"frame1\">Home</a><br>"));
     // The notebook got no page of its own.
     QVERIFY(!QFile::exists(notebook + u"/quillmark.html"_s));
+}
+
+// Two machines (two homes) and one remote: the first uploads, the second's new folder takes the
+// notebook, an edit of the same line on both ends in a conflict tab on both; a notebook that a
+// window holds is not synced beside it.
+void CommandLineTest::syncWithoutAWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString remote = dir.path() + u"/remote.git"_s;
+    QProcess git;
+    git.start(u"git"_s, {u"init"_s, u"-q"_s, u"--bare"_s, remote});
+    QVERIFY(git.waitForFinished() && git.exitCode() == 0);
+    const QString a = dir.path() + u"/a"_s, b = dir.path() + u"/b"_s;
+    writeNotebook(a);
+    const QString runtime = dir.path() + u"/run"_s;
+    QVERIFY(QDir().mkpath(runtime) &&
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    auto sync = [&](const QString &home, const QStringList &arguments) {
+        return runProgram(QStringList{u"--sync"_s} + arguments, dir.path(), home, QStringLiteral(QUILLMARK_EXECUTABLE),
+                          {{u"XDG_DATA_HOME"_s, home + u"/data"_s},
+                           {u"XDG_STATE_HOME"_s, home + u"/state"_s},
+                           {u"XDG_RUNTIME_DIR"_s, runtime}});
+    };
+    const QString homeA = dir.path() + u"/homeA"_s, homeB = dir.path() + u"/homeB"_s;
+
+    Output r = sync(homeA, {a});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("--remote"), r.err.constData());
+    r = sync(homeA, {u"--remote"_s, remote, a});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("out: the tab \"Plans\" in \"Work%120\""), r.out.constData());
+    r = sync(homeB, {u"--remote"_s, remote, b});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.out.contains("in: the tab \"List\""));
+    for (const auto &[name, bytes] : NotebookFiles)
+        QCOMPARE(readAll(b + u'/' + name), bytes);
+
+    // The same line on both: the second to sync keeps its text, the other comes beside it.
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    };
+    write(a + u"/0-0.txt"_s, "Alpha beta\r\nfrom A\r\nbeta\r\n");
+    write(b + u"/0-0.txt"_s, "Alpha beta\r\nfrom B\r\nbeta\r\n");
+    write(b + u"/1-0.txt"_s, "milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n");
+    r = sync(homeA, {a}); // the remote it was given is kept
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    r = sync(homeB, {b});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    QVERIFY2(r.out.contains("conflict: Plans (conflict, "), r.out.constData());
+    r = sync(homeA, {a});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.out.contains("in: the new tab \"Plans (conflict, "));
+    for (const QString &name : QDir(b).entryList(QDir::Files))
+        QCOMPARE(readAll(a + u'/' + name), readAll(b + u'/' + name));
+    QCOMPARE(readAll(a + u"/0-0.txt"_s), QByteArray("Alpha beta\r\nfrom B\r\nbeta\r\n"));
+    QCOMPARE(readAll(a + u"/0-1.txt"_s), QByteArray("Alpha beta\r\nfrom A\r\nbeta\r\n"));
+    QVERIFY(readAll(a + u"/tab0.tbs"_s).startsWith("Plans\r\nPlans (conflict, "));
+    QCOMPARE(readAll(a + u"/1-0.txt"_s), QByteArray("milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n"));
+
+    // A window holds A's notebook: nothing is synced beside it.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QLockFile window(locks::lockFilePath(a));
+    QVERIFY(window.tryLock(0));
+    write(a + u"/0-2.txt"_s, "changed while open");
+    r = sync(homeA, {a});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("open in a window"), r.err.constData());
+    window.unlock();
+    qunsetenv("XDG_RUNTIME_DIR");
+    r = sync(homeA, {a});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("out: the text of \"Ideas\""), r.out.constData());
+
+    // Moved to a new, empty remote: the notebook is uploaded there, not refused as another's.
+    const QString moved = dir.path() + u"/moved.git"_s;
+    git.start(u"git"_s, {u"init"_s, u"-q"_s, u"--bare"_s, moved});
+    QVERIFY(git.waitForFinished() && git.exitCode() == 0);
+    r = sync(homeA, {u"--remote"_s, moved, a});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.out.contains("out: the tab \"Plans\""));
 }
 
 QUILLMARK_TEST(CommandLineTest)

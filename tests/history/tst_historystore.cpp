@@ -3,6 +3,9 @@
 
 #include "history/historystore.h"
 #include "note/notefile.h"
+#include "store/filewrite.h"
+#include "store/notebookfiles.h"
+#include "store/renumberstep.h"
 #include "support/faults.h"
 #include "support/testregistry.h"
 
@@ -80,6 +83,68 @@ QString blobName(const QByteArray &bytes)
             .toHex());
 }
 
+// A notebook of `categories` categories "c<k>" of `tabs` tabs "c<k>-t<j>", each note naming its tab.
+void writeNamedNotebook(const QString &folder, int categories, int tabs)
+{
+    QDir().mkpath(folder);
+    store::ListFile list;
+    list.encoding = store::TextEncoding::Utf8;
+    for (int c = 0; c < categories; ++c) {
+        list.entries << u"c%1"_s.arg(c);
+        store::ListFile names;
+        names.encoding = store::TextEncoding::Utf8;
+        for (int t = 0; t < tabs; ++t) {
+            names.entries << u"c%1-t%2"_s.arg(c).arg(t);
+            store::writeFileAtomically(folder + store::NoteFileName(c, t), "note of " + names.entries.last().toUtf8(),
+                                       nullptr);
+        }
+        store::writeListFile(folder + store::TabListFileName(c), names, nullptr);
+    }
+    store::writeListFile(folder + store::CategoryListFile, list, nullptr);
+}
+
+// The tab each note file names, by its place, as the notebook now stands on disk.
+QMap<std::pair<int, int>, QString> notesOnDisk(const QString &folder)
+{
+    QMap<std::pair<int, int>, QString> notes;
+    store::ListFile categories;
+    store::readListFile(folder + store::CategoryListFile, &categories, nullptr);
+    for (int c = 0; c < categories.entries.size(); ++c) {
+        store::ListFile tabs;
+        store::readListFile(folder + store::TabListFileName(c), &tabs, nullptr);
+        for (int t = 0; t < tabs.entries.size(); ++t) {
+            QByteArray bytes;
+            store::readFileBytes(folder + store::NoteFileName(c, t), &bytes, nullptr);
+            notes[{c, t}] = QString::fromUtf8(bytes).mid(8);
+        }
+    }
+    return notes;
+}
+
+// The lists after a step, from the places it gives each note (as the tab commands write them).
+void addListsAfter(store::RenumberStep &step, const QMap<std::pair<int, int>, QString> &before, int categories)
+{
+    QMap<int, QMap<int, QString>> tabs;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (const auto to = store::placeAfter(step, it.key().first, it.key().second))
+            tabs[to->first][to->second] = *it;
+    store::ListFile list;
+    list.encoding = store::TextEncoding::Utf8;
+    for (int c = 0; c < categories; ++c)
+        list.entries << u"c%1"_s.arg(c);
+    if (step.kind == store::RenumberStep::Kind::DeleteCategory) {
+        list.entries.removeAt(step.category);
+        --categories;
+    }
+    step.lists.append({store::CategoryListFile, list});
+    for (int c = 0; c < categories; ++c) {
+        store::ListFile names;
+        names.encoding = store::TextEncoding::Utf8;
+        names.entries = tabs.value(c).values();
+        step.lists.append({store::TabListFileName(c), names});
+    }
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject
@@ -102,6 +167,10 @@ private slots:
     void damagedStoreSaysSo();
     void garbledMapTakesNoLineOfAnother();
     void unwritableStoreReportsOnce();
+    void identitiesFollowTheRenumbering_data();
+    void identitiesFollowTheRenumbering();
+    void identitiesGoIntoTheTrashAndComeBack();
+    void identitiesStayWithTheirPlaceAndTheirStore();
 };
 
 void HistoryStoreTest::thinningKeeps_data()
@@ -208,7 +277,7 @@ void HistoryStoreTest::thinningDropsOldVersionsAndTheirObjects()
     s.save(1, 0, "another note");
     history::TrashEntry entry;
     entry.categoryEntry = u"c"_s;
-    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1, {}}};
     s.store.putInTrash(entry);
     s.store.waitIdle();
     const QStringList objectsBefore = objectFiles(s);
@@ -357,7 +426,8 @@ void HistoryStoreTest::trashKeepsNotesAndLines()
     entry.kind = history::TrashEntry::Kind::Category;
     entry.categoryEntry = u"Work %40 & more"_s;
     entry.categoryNumber = 2;
-    entry.notes = {{u"a b"_s, 0, true, "alpha", -1}, {u"b"_s, 1, true, "beta\r\n", -1}, {u""_s, 2, false, {}, -1}};
+    entry.notes = {
+        {u"a b"_s, 0, true, "alpha", -1, {}}, {u"b"_s, 1, true, "beta\r\n", -1, {}}, {u""_s, 2, false, {}, -1, {}}};
     s.store.putInTrash(entry);
     const QList<history::TrashEntry> trash = s.store.trash();
     QCOMPARE(trash.size(), 1);
@@ -374,8 +444,8 @@ void HistoryStoreTest::trashKeepsNotesAndLines()
 
     // Restored as category 0: the notes' versions stand at their new places.
     s.store.categoryRemoved(2);
-    s.store.restored(full->id, {{0, 0, full->notes[0].noteId, stampHash("alpha")},
-                                {0, 1, full->notes[1].noteId, stampHash("beta\r\n")}});
+    s.store.restored(full->id, {{0, 0, full->notes[0].noteId, stampHash("alpha"), {}},
+                                {0, 1, full->notes[1].noteId, stampHash("beta\r\n"), {}}});
     s.files = {{{0, 0}, "alpha"}, {{0, 1}, "beta\r\n"}};
     QCOMPARE(s.texts(0, 1), QList<QByteArray>{"beta\r\n"});
     QCOMPARE(s.store.trash().size(), 0);
@@ -464,7 +534,7 @@ void HistoryStoreTest::garbledMapTakesNoLineOfAnother()
     s.save(0, 1, "b");
     history::TrashEntry entry;
     entry.categoryEntry = u"c"_s;
-    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1}};
+    entry.notes = {{u"gone"_s, 5, true, "deleted note", -1, {}}};
     s.store.putInTrash(entry);
     QList<QString> earlier;
     for (const history::Version &v : s.store.versions(0, 0, stampHash("a2")))
@@ -481,7 +551,7 @@ void HistoryStoreTest::garbledMapTakesNoLineOfAnother()
     QVERIFY(damaged);
     again.record(0, 1, "b2", stampHash("b"), stampHash("b2"), Moment::Left, false);
     again.record(0, 1, "b3", stampHash("b2"), stampHash("b3"), Moment::Left, false);
-    entry.notes = {{u"also gone"_s, 6, true, "another deleted note", -1}};
+    entry.notes = {{u"also gone"_s, 6, true, "another deleted note", -1, {}}};
     again.putInTrash(entry);
     again.dropEarlierVersions(0, 1); // removes what no version reaches
     QCOMPARE(again.versions(0, 1, stampHash("b3"), &damaged).size(), 1);
@@ -516,6 +586,166 @@ void HistoryStoreTest::unwritableStoreReportsOnce()
     QVERIFY(store.failed());
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports[0].contains(u"locked"_s), qPrintable(reports[0]));
+}
+
+void HistoryStoreTest::identitiesFollowTheRenumbering_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("gone"); // the tab whose note the step deletes, if any
+    QTest::newRow("first tab deleted") << u"removeTab 0 0"_s << u"c0-t0"_s;
+    QTest::newRow("middle tab deleted") << u"removeTab 1 2"_s << u"c1-t2"_s;
+    QTest::newRow("move right") << u"swap 0 1 2"_s << QString();
+    QTest::newRow("move left at the ends") << u"swap 1 0 4"_s << QString();
+    QTest::newRow("first category deleted") << u"deleteCategory 0"_s << QString();
+    QTest::newRow("move to category, first tab") << u"move 0 0 2"_s << QString();
+    QTest::newRow("move to category, last tab") << u"move 2 4 0"_s << QString();
+}
+
+// Each kind of renumbering step, run on the files as the tab commands run it and followed by the
+// store: every note keeps its id, the deleted ones leave, and no two notes share one.
+void HistoryStoreTest::identitiesFollowTheRenumbering()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, gone);
+    Store s;
+    const QString folder = s.dir.path() + u"/notebook/"_s;
+    writeNamedNotebook(folder, 3, 5);
+    const auto before = notesOnDisk(folder);
+    const std::optional<QMap<std::pair<int, int>, QByteArray>> ids = s.store.noteIdentities();
+    QVERIFY(ids);
+    QCOMPARE(ids->size(), 15);
+    QMap<QString, QByteArray> idOf;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY(history::isNoteIdentity(ids->value(it.key())));
+        idOf[*it] = ids->value(it.key());
+    }
+    QCOMPARE(QSet<QByteArray>(ids->cbegin(), ids->cend()).size(), 15);
+
+    const QStringList op = operation.split(u' ');
+    store::RenumberStep step;
+    if (op[0] == u"removeTab"_s) {
+        step = store::planRemoveTab(folder, op[1].toInt(), op[2].toInt(), 5);
+    } else if (op[0] == u"swap"_s) {
+        step = store::planSwapTabs(folder, op[1].toInt(), op[2].toInt(), op[3].toInt());
+    } else if (op[0] == u"deleteCategory"_s) {
+        QVERIFY(store::planDeleteCategory(folder, op[1].toInt(), 3, &step, nullptr));
+    } else {
+        step = store::planMoveTab(folder, op[1].toInt(), op[2].toInt(), 5, op[3].toInt(), 5);
+    }
+    addListsAfter(step, before, 3);
+    QString error;
+    QVERIFY2(store::runStep(folder, step, &error), qPrintable(error));
+    s.store.renumbered(step.id, [&](int c, int t) { return store::placeAfter(step, c, t); });
+
+    const auto after = notesOnDisk(folder);
+    const std::optional<QMap<std::pair<int, int>, QByteArray>> now = s.store.noteIdentities();
+    QVERIFY(now);
+    QCOMPARE(now->size(), after.size());
+    QStringList wrong;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (now->value(it.key()) != idOf.value(*it))
+            wrong << u"%1-%2 (%3)"_s.arg(it.key().first).arg(it.key().second).arg(*it);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
+    if (!gone.isEmpty())
+        QVERIFY(!now->values().contains(idOf[gone]));
+}
+
+void HistoryStoreTest::identitiesGoIntoTheTrashAndComeBack()
+{
+    Store s;
+    const QString folder = s.dir.path() + u"/notebook/"_s;
+    writeNamedNotebook(folder, 2, 3);
+    const auto ids = s.store.noteIdentities();
+    QVERIFY(ids);
+
+    // Tab 1 of category 0 deleted as the tab commands do: into the trash, then renumbered.
+    history::TrashEntry tab;
+    tab.categoryEntry = u"c0"_s;
+    tab.notes = {{u"c0-t1"_s, 1, true, "note of c0-t1", -1, {}}};
+    s.store.putInTrash(tab);
+    store::RenumberStep step = store::planRemoveTab(folder, 0, 1, 3);
+    QVERIFY(store::runStep(folder, step, nullptr));
+    s.store.renumbered(step.id, [&](int c, int t) { return store::placeAfter(step, c, t); });
+    // And the only tab of a category, which stays emptied, keeps its id: the trash's note is another.
+    history::TrashEntry only;
+    only.categoryEntry = u"c1"_s;
+    only.categoryNumber = 1;
+    only.keepsLines = false;
+    only.notes = {{u"c1-t0"_s, 0, true, "note of c1-t0", -1, {}}};
+    s.store.putInTrash(only);
+
+    const QList<history::TrashEntry> trash = s.store.trash();
+    QCOMPARE(trash.size(), 2);
+    std::optional<history::TrashEntry> deleted;
+    for (const history::TrashEntry &e : trash) {
+        const std::optional<history::TrashEntry> full = s.store.trashEntry(e.id);
+        QVERIFY(full);
+        if (full->notes.value(0).tabName == u"c0-t1"_s)
+            deleted = full;
+        else
+            QVERIFY(full->notes.value(0).identity.isEmpty());
+    }
+    QVERIFY(deleted);
+    QCOMPARE(deleted->notes.value(0).identity, ids->value({0, 1}));
+
+    // Restored at the end of category 1, as Restore from Trash puts it.
+    const history::TrashNote &note = deleted->notes[0];
+    s.store.restored(deleted->id, {{1, 3, note.noteId, stampHash(note.bytes), note.identity}});
+    s.store.waitIdle();
+    HistoryStore again(folder, s.dir.path() + u"/store/"_s);
+    store::ListFile tabs;
+    tabs.entries = QStringList{u"c1-t0"_s, u"c1-t1"_s, u"c1-t2"_s, u"c0-t1"_s};
+    QVERIFY(store::writeListFile(folder + store::TabListFileName(1), tabs, nullptr));
+    const auto restored = again.noteIdentities();
+    QVERIFY(restored);
+    QCOMPARE(restored->value({1, 3}), ids->value({0, 1}));
+    QCOMPARE(restored->value({0, 1}), ids->value({0, 2}));
+    QCOMPARE(restored->value({1, 0}), ids->value({1, 0}));
+}
+
+void HistoryStoreTest::identitiesStayWithTheirPlaceAndTheirStore()
+{
+    Store s;
+    const QString folder = s.dir.path() + u"/notebook/"_s;
+    writeNamedNotebook(folder, 1, 3);
+    // A store written before ids were kept: lines of versions in its map, no ids.
+    s.save(0, 0, "note of c0-t0");
+    const int line = s.store.noteIdAt(0, 0);
+    const auto ids = s.store.noteIdentities();
+    QVERIFY(ids);
+    QCOMPARE(s.store.noteIdAt(0, 0), line);
+    QCOMPARE(s.store.noteIdAt(0, 1), -1); // an id gives no line of versions
+
+    // A note with an id and no line yet records its first version and keeps its id, as does
+    // one whose file another program changed (its versions start afresh).
+    s.save(0, 1, "first");
+    QVERIFY(s.store.noteIdAt(0, 1) >= 0);
+    s.files[{0, 0}] = "changed elsewhere";
+    s.save(0, 0, "saved");
+    QVERIFY(s.store.noteIdAt(0, 0) != line);
+    QCOMPARE(s.texts(0, 1), QList<QByteArray>{"first"});
+    QCOMPARE(s.store.noteIdentities(), ids);
+    {
+        HistoryStore again(folder, s.dir.path() + u"/store/"_s);
+        QCOMPARE(again.noteIdentities(), ids);
+        // A note moved aside while its tab leaves its category takes its id with it.
+        again.noteSetAside(0, 2);
+        again.noteTakenBack(0, 1);
+        const auto moved = again.noteIdentities();
+        QVERIFY(moved);
+        QCOMPARE(moved->value({0, 1}), ids->value({0, 2}));
+        QVERIFY(!moved->values().contains(ids->value({0, 1})));
+        QVERIFY(moved->value({0, 2}) != ids->value({0, 2})); // the place was free: a fresh note
+    }
+    // A store that cannot be written gives no ids: one that is not saved would not follow its note.
+    QTemporaryDir dir;
+    const QString parent = dir.path() + u"/locked"_s;
+    QVERIFY(QDir().mkpath(parent));
+    QVERIFY(::chmod(QFile::encodeName(parent).constData(), 0555) == 0);
+    faults::PermissionsEnforced enforced;
+    QVERIFY(enforced.isValid());
+    HistoryStore unwritable(folder, parent + u"/store/"_s);
+    QVERIFY(!unwritable.noteIdentities());
 }
 
 QUILLMARK_TEST(HistoryStoreTest)

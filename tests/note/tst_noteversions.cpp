@@ -342,6 +342,9 @@ void NoteVersionsTest::restoredTabFindsItsCategoryByName()
     FormFixture fx;
     writeNotebook(fx, {u"A"_s, u"B"_s, u"C"_s}, {{u"a1"_s}, {u"b1"_s, u"b2"_s}, {u"c1"_s, u"c2"_s}});
     MainWindow &form = fx.start();
+    // Each note's id across machines, to follow it through the deletions and the restore.
+    const auto ids = form.noteVersions().store()->noteIdentities();
+    QVERIFY(ids && ids->size() == 5);
     form.navigation().goTo(1, 1);
     fx.prompts.answerYes();
     form.actions().deleteTab->trigger();
@@ -349,6 +352,12 @@ void NoteVersionsTest::restoredTabFindsItsCategoryByName()
     QCOMPARE(form.categoryList().entries, (QStringList{u"B"_s, u"C"_s}));
 
     restoreFromTrash(fx, form, u"\"b2\""_s);
+    const auto after = form.noteVersions().store()->noteIdentities();
+    QVERIFY(after);
+    QCOMPARE(*after, (QMap<history::Place, QByteArray>{{{0, 0}, ids->value({1, 0})},
+                                                       {{0, 1}, ids->value({1, 1})},
+                                                       {{1, 0}, ids->value({2, 0})},
+                                                       {{1, 1}, ids->value({2, 1})}}));
     QCOMPARE(form.position().currentCategory, 0);
     QCOMPARE(form.tabList().entries, (QStringList{u"b1"_s, u"b2"_s}));
     QCOMPARE(fx.readFile(u"tab0.tbs"_s), QByteArray("b1\r\nb2\r\n"));

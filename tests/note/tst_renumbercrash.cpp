@@ -205,6 +205,15 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     FormFixture fx;
     QVERIFY(fx.isValid());
     writeNotebook(fx, categories, tabs);
+    // Every note's id, by the tab its note names.
+    QHash<QByteArray, QByteArray> idOf;
+    {
+        history::HistoryStore store(fx.startFolder());
+        const auto ids = store.noteIdentities();
+        QVERIFY(ids);
+        for (auto it = ids->cbegin(); it != ids->cend(); ++it)
+            idOf[fx.readFile(store::NoteFileName(it.key().first, it.key().second))] = *it;
+    }
 
     killInTheMiddle(fx, fx.startFolder(), step, killAfter);
     if (QTest::currentTestFailed())
@@ -216,6 +225,14 @@ void RenumberCrashTest::killedStepIsCompletedAtTheNextStart()
     QStringList wrong;
     QCOMPARE(tabsOnDisk(fx, &wrong), expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(u'\n')));
+    // Each note kept its id through the step and its completion.
+    const auto ids = form.noteVersions().store()->noteIdentities();
+    QVERIFY(ids);
+    QCOMPARE(ids->size(), expected.size());
+    for (auto it = ids->cbegin(); it != ids->cend(); ++it) {
+        const QByteArray text = fx.readFile(store::NoteFileName(it.key().first, it.key().second));
+        QVERIFY2(*it == idOf.value(text), text.constData());
+    }
     QVERIFY2(fx.prompts.failures().isEmpty(), qPrintable(fx.prompts.failures().join(u'\n')));
     QVERIFY2(fx.prompts.askedOfKind(u"error"_s).isEmpty(),
              qPrintable(fx.prompts.askedOfKind(u"error"_s).value(0).text));

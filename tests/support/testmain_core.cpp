@@ -8,5 +8,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (const std::optional<int> result = testing::runScenario())
+        return *result;
     return testing::runRegisteredTests(argc, argv);
 }
