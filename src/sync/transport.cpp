@@ -438,7 +438,9 @@ template<typename T> T failure(const Session &s, int rc)
     const QString text = s.scrub(e && e->message ? QString::fromUtf8(e->message).trimmed() : u"error %1"_s.arg(rc));
     const int kind = e ? e->klass : GIT_ERROR_NONE;
     const QString lower = text.toLower();
-    if (rc == GIT_EAUTH || lower.contains(u"status code: 401"_s) || lower.contains(u"status code: 403"_s))
+    // libssh2's refusals of a key (a wrong passphrase, a key it cannot read) come as plain errors.
+    if (rc == GIT_EAUTH || lower.contains(u"status code: 401"_s) || lower.contains(u"status code: 403"_s) ||
+        lower.contains(u"failed to authenticate"_s))
         return outcome<T>(Status::AuthenticationRefused, u"%1 refused to log in: %2"_s.arg(s.shownUrl, text));
     if (rc == GIT_ENONFASTFORWARD)
         return outcome<T>(Status::RemoteMoved, u"The remote's branch has moved on: %1"_s.arg(text));
@@ -462,12 +464,15 @@ bool isBranchName(const QString &name)
 }
 
 // The pieces every transfer needs, or why there are none.
+// Given back in the reverse order: the remote (whose end may still write to its socket) before
+// the repository, both before the authorities another https transfer may replace, and the
+// SIGPIPE mask last.
 struct Prepared
 {
     SigpipeHeld sigpipe;
+    std::unique_lock<std::mutex> tls;
     Repository repository;
     Remote remote;
-    std::unique_lock<std::mutex> tls;
 };
 
 template<typename T>

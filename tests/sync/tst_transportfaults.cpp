@@ -269,6 +269,76 @@ private slots:
         QVERIFY2(run(u"git"_s, {u"--git-dir="_s + remote, u"fsck"_s, u"--no-dangling"_s}, &why), qPrintable(why));
     }
 
+    // The server took the pack and refused the update (a hook said no): libgit2 calls that a
+    // finished push; it is a failure with the server's reason, and the branch stays.
+    void pushDeclinedByServer_data()
+    {
+        QTest::addColumn<Server>("server");
+        QTest::newRow("sshd") << Server::Ssh;
+        QTest::newRow("lighttpd") << Server::Https;
+    }
+    void pushDeclinedByServer()
+    {
+        QFETCH(Server, server);
+        const QString remote = newRepository(m_root);
+        const QString local = newRepository(m_dir.path());
+        const QString url = server == Server::Ssh ? m_ssh->url(remote) : m_https->url(QFileInfo(remote).fileName());
+        const TransportOptions options = server == Server::Ssh ? sshOptions() : httpsOptions(askpass(Token.toUtf8()));
+        const QByteArray base = commit(local, {{u"n/1"_s, "base"}}, u"base"_s);
+        QVERIFY(pushBranch(local, url, Branch, trackingRef(Branch), options).ok());
+        const QString hook = remote + u"/hooks/pre-receive"_s;
+        QVERIFY(writeFile(hook, "#!/bin/sh\necho 'notes are frozen for the move' >&2\nexit 1\n"));
+        QFile::setPermissions(hook, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        commit(local, {{u"n/1"_s, "edited"}}, u"edit"_s);
+        const PushOutcome pushed = pushBranch(local, url, Branch, trackingRef(Branch), options);
+        QCOMPARE(pushed.status, Status::Failed);
+        QVERIFY2(pushed.message.contains(u"notes are frozen for the move"_s), qPrintable(pushed.message));
+        QCOMPARE(tipOf(remote, u"refs/heads/main"_s), base);
+        QCOMPARE(tipOf(local, trackingRef(Branch)), base);
+    }
+
+    // A key file with a passphrase: asked of the credential source, and a wrong one is a refused
+    // login, said as one.
+    void passphraseKey_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // empty: no askpass program
+        QTest::addColumn<Status>("expected");
+        QTest::newRow("the right passphrase") << QByteArray("pass phrase 7") << Status::Done;
+        QTest::newRow("a wrong passphrase") << QByteArray("not it") << Status::AuthenticationRefused;
+        QTest::newRow("nobody to ask") << QByteArray() << Status::AuthenticationRefused;
+    }
+    void passphraseKey()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(Status, expected);
+        const QString key = m_dir.path() + u"/locked_key"_s + QString::number(++m_repositories);
+        QString why;
+        QVERIFY2(
+            run(u"ssh-keygen"_s, {u"-q"_s, u"-N"_s, u"pass phrase 7"_s, u"-t"_s, u"ed25519"_s, u"-f"_s, key}, &why),
+            qPrintable(why));
+        QVERIFY2(run(u"sh"_s,
+                     {u"-c"_s, u"cat \"$0\" >> \"$1\""_s, key + u".pub"_s, m_dir.path() + u"/sshd/authorized_keys"_s},
+                     &why),
+                 qPrintable(why));
+        const QString remote = newRepository(m_root);
+        const QString local = newRepository(m_dir.path());
+        TransportOptions options = sshOptions();
+        options.keyFile = key;
+        QString program;
+        if (!answer.isEmpty()) {
+            program = askpass(answer);
+            QProcessEnvironment env;
+            env.insert(u"SSH_ASKPASS"_s, program);
+            options.credentials = askpassSource(env);
+        }
+        const FetchOutcome fetched = fetchBranch(local, m_ssh->url(remote), Branch, trackingRef(Branch), options);
+        QCOMPARE(fetched.status, expected);
+        if (!answer.isEmpty()) {
+            QCOMPARE(readFile(program + u".count"_s), QByteArray("x\n"));
+            QVERIFY2(!fetched.message.contains(QString::fromUtf8(answer)), qPrintable(fetched.message));
+        }
+    }
+
     // A remote that is not there: no repository at the path, or no server at the port.
     void remoteNotThere_data()
     {
