@@ -11,7 +11,7 @@ PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools 
               libsimpleini-dev libjpeg-dev poppler-utils fonts-dejavu-core xauth xvfb libxcb1-dev \
               qt6-svg-dev desktop-file-utils appstream adwaita-icon-theme ripgrep libsodium-dev pkgconf \
               libgit2-dev openbox qt6-translations-l10n lintian dpkg-dev file reuse at-spi2-core dbus \
-              python3-gi gir1.2-atspi-2.0
+              python3-gi gir1.2-atspi-2.0 git openssl openssh-client openssh-server lighttpd
 
 PREFIX     ?= /usr/local
 

@@ -16,7 +16,7 @@
 #include "store/notebookfiles.h"
 #include "sync/syncrepository.h"
 #include "sync/syncstep.h"
-#include "sync/transport.h"
+#include "sync/remote.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -32,13 +32,17 @@
 #include <thread>
 #include <unordered_set>
 
-#include "history/libgit2_p.h"
+#include "git/libgit2_p.h"
 
 using namespace Qt::StringLiterals;
 
 namespace history {
 
 namespace gitstore {
+
+using libgit2::git;
+using libgit2::Libgit2;
+using libgit2::loadLibgit2;
 
 inline QString gitError(int code)
 {

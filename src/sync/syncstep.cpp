@@ -7,7 +7,7 @@
 #include "store/filewrite.h"
 #include "sync/apply.h"
 #include "sync/syncrepository.h"
-#include "sync/transport.h"
+#include "sync/remote.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include "support/testregistry.h"
 #include "sync/syncrepository.h"
 #include "sync/syncstep.h"
-#include "sync/transport.h"
+#include "sync/remote.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,19 +3,20 @@
 
 #pragma once
 
-// libgit2, loaded when a history store is first used rather than linked into the program: it and
-// the dozen libraries it pulls in would cost every start of the program, which never needs them.
-// Every function the store calls is resolved at load into one table, so that a library lacking
-// one is refused at load instead of failing at the call. Private to the store's own files.
+// libgit2, loaded when a history store or a sync is first used rather than linked into the
+// program: it and the dozen libraries it pulls in would cost every start of the program, which
+// never needs them. Every function the logic calls is resolved at load into one table, so that a
+// library lacking one is refused at load instead of failing at the call. Private to the logic
+// library: no header of its API includes this one.
 
 #include <QString>
 
 #include <git2.h>
 #include <git2/sys/commit.h>
 
-namespace history::gitstore {
+namespace libgit2 {
 
-// The functions of libgit2 the store calls, without their "git_" prefix.
+// The functions of libgit2 the history store and the sync call, without their "git_" prefix.
 #define QUILLMARK_LIBGIT2_FUNCTIONS(X)                                                                                 \
     X(libgit2_init)                                                                                                    \
     X(libgit2_shutdown)                                                                                                \
@@ -35,6 +36,7 @@ namespace history::gitstore {
     X(oid_tostr)                                                                                                       \
     X(oid_fromstr)                                                                                                     \
     X(oid_cpy)                                                                                                         \
+    X(oid_cmp)                                                                                                         \
     X(signature_new)                                                                                                   \
     X(signature_free)                                                                                                  \
     X(treebuilder_new)                                                                                                 \
@@ -73,15 +75,28 @@ namespace history::gitstore {
     X(reference_next)                                                                                                  \
     X(reference_next_name)                                                                                             \
     X(reference_iterator_free)                                                                                         \
+    X(reference_lookup)                                                                                                \
+    X(reference_delete)                                                                                                \
+    X(graph_descendant_of)                                                                                             \
+    X(remote_create_anonymous)                                                                                         \
+    X(remote_connect)                                                                                                  \
+    X(remote_ls)                                                                                                       \
+    X(remote_download)                                                                                                 \
+    X(remote_update_tips)                                                                                              \
+    X(remote_upload)                                                                                                   \
+    X(remote_disconnect)                                                                                               \
+    X(remote_free)                                                                                                     \
+    X(credential_username_new)                                                                                         \
+    X(credential_ssh_key_new)                                                                                          \
+    X(credential_ssh_key_from_agent)                                                                                   \
+    X(credential_userpass_plaintext_new)                                                                               \
+    X(error_set_str)                                                                                                   \
     X(tree_entry_name)                                                                                                 \
     X(merge_file)                                                                                                      \
     X(merge_file_result_free)                                                                                          \
     X(merge_base)                                                                                                      \
-    X(graph_descendant_of)                                                                                             \
-    X(remote_create_anonymous)                                                                                         \
     X(remote_fetch)                                                                                                    \
-    X(remote_push)                                                                                                     \
-    X(remote_free)
+    X(remote_push)
 
 struct Libgit2
 {
@@ -102,4 +117,4 @@ const Libgit2 *loadLibgit2(QString *why);
 // The table loaded: only after loadLibgit2() succeeded.
 const Libgit2 &git();
 
-} // namespace history::gitstore
+} // namespace libgit2

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The Quillmark developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "history/libgit2_p.h"
+#include "git/libgit2_p.h"
 
 #include <QHash>
 
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 #define QUILLMARK_LIBGIT2_SONAME "libgit2.so"
 #endif
 
-namespace history::gitstore {
+namespace libgit2 {
 
 namespace {
 
@@ -66,7 +66,8 @@ QString load(const QByteArray &name)
         return u"%1 does not start: %2"_s.arg(QString::fromLocal8Bit(name),
                                               e && e->message ? QString::fromUtf8(e->message) : QString::number(rc));
     }
-    // No configuration of the user's own git is read: nothing there is meant for this store.
+    // No configuration of the user's own git is read: the history store's and the sync's
+    // repositories are the program's own, and a sync talks to the remote it was given, as it was given.
     for (int level :
          {GIT_CONFIG_LEVEL_GLOBAL, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_PROGRAMDATA})
         loaded.libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
@@ -105,4 +106,4 @@ const Libgit2 &git()
     return table;
 }
 
-} // namespace history::gitstore
+} // namespace libgit2
