@@ -29,7 +29,7 @@ LinkCommands::LinkCommands(const NotebookSession &session, const SettingsModel &
     , m_grid(grid)
     , m_prompts(prompts)
 {
-    connect(&editor, &NoteEditor::pressed, this, &LinkCommands::memo1MouseDown);
+    connect(&editor, &NoteEditor::pressed, this, &LinkCommands::followEditorPress);
 }
 
 void LinkCommands::SelectWordAtCaret()
@@ -119,7 +119,7 @@ void LinkCommands::ShellOpen(const QString &target)
     openUrl(url, int(text.size()));
 }
 
-void LinkCommands::memo1MouseDown(Qt::KeyboardModifiers modifiers)
+void LinkCommands::followEditorPress(Qt::KeyboardModifiers modifiers)
 {
     // Alt + click, and Ctrl + click as in other Linux editors: many window managers take
     // Alt + button for moving windows, so the click would never arrive.

@@ -30,7 +30,7 @@ public:
     bool OpenLinkInSelection();
     // Hands a target to the desktop: a web address, a mail target, a file or a folder.
     void ShellOpen(const QString &target);
-    void memo1MouseDown(Qt::KeyboardModifiers modifiers);
+    void followEditorPress(Qt::KeyboardModifiers modifiers);
     void sendMail();
     void openHtmlPage();
 
