@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +55,12 @@ int registerTest(const char *name, TestFactory factory)
 
 int runRegisteredTests(int argc, char **argv)
 {
+    // The build checks that its CTest entries run every class of a program once.
+    if (argc == 2 && std::strcmp(argv[1], "--list-classes") == 0) {
+        for (const Entry &entry : registry())
+            std::printf("%s\n", entry.name);
+        return 0;
+    }
     // Leading arguments that name test classes pick those classes; the rest go to Qt Test.
     std::vector<const char *> chosen;
     int first = 1;
@@ -60,6 +68,18 @@ int runRegisteredTests(int argc, char **argv)
         chosen.push_back(argv[first]);
         ++first;
     }
+    // A name that is no class (a typo, a class renamed) would leave its tests out unnoticed.
+    int unknown = 0;
+    for (const char *name : chosen) {
+        const bool known = std::any_of(registry().begin(), registry().end(),
+                                       [name](const Entry &entry) { return std::strcmp(name, entry.name) == 0; });
+        if (!known) {
+            qWarning("no test class named %s", name);
+            ++unknown;
+        }
+    }
+    if (unknown > 0)
+        return 1;
     std::vector<char *> args{argv[0]};
     for (int i = first; i < argc; ++i)
         args.push_back(argv[i]);
