@@ -492,8 +492,8 @@ void RecoveryTest::lockedNoteIsNeverCopied()
 
     typeAtEnd(form, u" more plain text"_s);
     QVERIFY(form.note().modified());
+    // The copy timer is what writes a copy after typing: it was not started.
     QVERIFY(!form.recovery().copyPending());
-    QTest::qWait(recovery::CopyDelayMs + 500);
     form.recovery().writeShownNote(); // not even when asked for
     // Only the answer to the offer of the strong locked form is kept there.
     QCOMPARE(filesUnder(fx.stateFolder()), QStringList{NoteLocking::answerFile(form.folders().working)});
