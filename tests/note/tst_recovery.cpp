@@ -32,12 +32,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +59,7 @@ const int TypeAndWaitRegistered = testing::registerScenario("typeAndWait", [] {
     std::printf("%s\n", QFile::encodeName(copy).constData());
     std::fflush(stdout);
     for (;;)
-        QThread::sleep(60);
+        ::pause(); // until the kill, with nothing else done meanwhile
 });
 
 QString copyPath(const FormFixture &fx, int category, int tab)
