@@ -47,12 +47,6 @@ int modeOf(const QString &path)
     return int(info.st_mode & 07777);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString withSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -332,7 +326,7 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
     fx.writeFile(u"categori"_s, "Work\r\n");
     fx.writeFile(u"tab0.tbs"_s, "first\r\n");
     fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
-    const QByteArray settings = readAll(fx.settingsFile());
+    const QByteArray settings = readFile(fx.settingsFile());
     QVERIFY(settings.contains("WorkingDir="));
 
     // Another process holds the notebook and has no window that answers: this one's lock,
@@ -360,12 +354,12 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
         QVERIFY(form.ui().memo1->isReadOnly());
         fx.close();
         // Lock Text was for this run only.
-        const QByteArray stored = readAll(fx.settingsFile());
+        const QByteArray stored = readFile(fx.settingsFile());
         QVERIFY2(stored.contains("LockText=0"), stored.constData());
     } else {
         // Nothing opened, so nothing is written at the end: the settings stay as they were.
         fx.close();
-        QCOMPARE(readAll(fx.settingsFile()), settings);
+        QCOMPARE(readFile(fx.settingsFile()), settings);
     }
 }
 
