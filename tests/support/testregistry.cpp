@@ -61,25 +61,23 @@ int runRegisteredTests(int argc, char **argv)
             std::printf("%s\n", entry.name);
         return 0;
     }
-    // Leading arguments that name test classes pick those classes; the rest go to Qt Test.
+    // Leading arguments that name test classes pick those classes; the rest go to Qt Test, test
+    // functions of theirs among them (`tst_note NavigationTest goToTab`). A first word that
+    // names no class is a typo or a class renamed, which would leave tests out unnoticed.
+    auto isClass = [](const char *name) {
+        return std::any_of(registry().begin(), registry().end(),
+                           [name](const Entry &entry) { return std::strcmp(name, entry.name) == 0; });
+    };
     std::vector<const char *> chosen;
     int first = 1;
-    while (first < argc && argv[first][0] != '-') {
+    while (first < argc && argv[first][0] != '-' && isClass(argv[first])) {
         chosen.push_back(argv[first]);
         ++first;
     }
-    // A name that is no class (a typo, a class renamed) would leave its tests out unnoticed.
-    int unknown = 0;
-    for (const char *name : chosen) {
-        const bool known = std::any_of(registry().begin(), registry().end(),
-                                       [name](const Entry &entry) { return std::strcmp(name, entry.name) == 0; });
-        if (!known) {
-            qWarning("no test class named %s", name);
-            ++unknown;
-        }
-    }
-    if (unknown > 0)
+    if (chosen.empty() && first < argc && argv[first][0] != '-') {
+        qWarning("no test class named %s", argv[first]);
         return 1;
+    }
     std::vector<char *> args{argv[0]};
     for (int i = first; i < argc; ++i)
         args.push_back(argv[i]);
