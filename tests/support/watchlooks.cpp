@@ -34,6 +34,7 @@ bool WatchLooks::eventFilter(QObject *watched, QEvent *event)
     auto *timer = qobject_cast<QTimer *>(watched);
     if (!timer || timer->interval() == 0)
         return false;
+    // A timer held as a member lies within the watch's own bytes.
     const OutsideChanges &watch = m_form.outsideChanges();
     const auto at = reinterpret_cast<std::uintptr_t>(timer);
     const auto start = reinterpret_cast<std::uintptr_t>(&watch);
@@ -70,7 +71,8 @@ bool WatchLooks::lookAgain(int timeoutMs)
     }
     if (!QFile::remove(probe))
         return false;
-    // A look already due when the probe was made may come first; the probe's own comes after.
+    // A look already due when the probe was made may come first: the probe's signal starts the
+    // timer again, and the wait goes on until that look has come too.
     return QTest::qWaitFor([&] { return m_looks > before && !pending(); }, timeoutMs);
 }
 
