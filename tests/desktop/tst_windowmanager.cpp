@@ -154,16 +154,15 @@ void WindowManagerTest::initTestCase()
     // is never framed. It takes them once it lists a window of ours; a probe shown too early is
     // left alone, and another is tried.
     bool managed = false;
-    for (int probes = 0; probes < 20 && !managed; ++probes) {
+    for (int probes = 0; probes < 15 && !managed; ++probes) {
         QWidget probe;
-        probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        probe.show(); // mapped by the manager, if ever: not exposed until then
         managed = QTest::qWaitFor(
             [&] {
                 return windowProperty(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)
                     .contains(liveWindow(&probe));
             },
-            500);
+            1000);
     }
     QVERIFY2(managed, "the window manager never took a window in");
 }
