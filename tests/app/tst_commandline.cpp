@@ -8,6 +8,7 @@
 #include "app/lockpaths.h"
 #include "support/formfixture.h"
 #include "support/searchorderbook.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "window/mainwindow.h"
 
@@ -86,12 +87,6 @@ Output runProgram(const QStringList &arguments, const QString &workingFolder, co
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -286,7 +281,7 @@ void CommandLineTest::headlessExportEqualsTheWindowsExport()
     for (const QString &page : {u"quillmark.html"_s, u"category.html"_s, u"tab0.html"_s, u"tab1.html"_s}) {
         const QByteArray window = fx.readFile(page);
         QVERIFY2(!window.isEmpty(), qPrintable(page));
-        QCOMPARE(readAll(notebook + u'/' + page), window);
+        QCOMPARE(readFile(notebook + u'/' + page), window);
     }
 }
 
@@ -299,10 +294,10 @@ void CommandLineTest::exportIntoAnotherFolderLeadsToTheNotes()
         runProgram({u"--export-html"_s, u"site/html"_s, u"books/my notes"_s}, m_root.path(), m_root.path());
     QCOMPARE(result.exitCode, 0);
     const QString site = m_root.filePath(u"site/html/"_s);
-    QVERIFY(readAll(site + u"quillmark.html"_s).contains("src=\"../../books/my%20notes/0-0.txt\""));
-    QVERIFY(readAll(site + u"tab0.html"_s)
+    QVERIFY(readFile(site + u"quillmark.html"_s).contains("src=\"../../books/my%20notes/0-0.txt\""));
+    QVERIFY(readFile(site + u"tab0.html"_s)
                 .contains("|<a href=\"../../books/my%20notes/0-1.txt\" target=\"frame2\">Ideas</a>"));
-    QVERIFY(readAll(site + u"category.html"_s).contains("<a href=\"tab1.html\" target=\"frame1\">Home</a><br>"));
+    QVERIFY(readFile(site + u"category.html"_s).contains("<a href=\"tab1.html\" target=\"frame1\">Home</a><br>"));
     // The notebook got no page of its own.
     QVERIFY(!QFile::exists(notebook + u"/quillmark.html"_s));
 }

@@ -6,12 +6,12 @@
 
 #include "app/notebooklock.h"
 #include "core/afterfirstpaint.h"
-#include "widgets/noteeditor.h"
 #include "note/outsidechanges.h"
-#include "window/mainwindow.h"
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "widgets/noteeditor.h"
+#include "window/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,8 +24,10 @@
 #include <QSignalSpy>
 
 #include <cstring>
+#include <linux/sockios.h>
 #include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,12 +45,6 @@ int modeOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString withSlash(const QString &path)
@@ -81,6 +77,12 @@ public:
     bool send(QByteArrayView bytes)
     {
         return ::send(m_fd, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // How many of the bytes sent the window has not read yet.
+    int unread() const
+    {
+        int bytes = 0;
+        return ::ioctl(m_fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
     }
     // What the window sent until it closed the connection; nullopt while it is still open.
     std::optional<QByteArray> closedWith()
@@ -125,7 +127,7 @@ private slots:
 
 void NotebookLockTest::locksLiveInAPrivateFolder_data()
 {
-    QTest::addColumn<QString>("runtime"); // "" unset, "relative", "dir", "symlink"
+    QTest::addColumn<QString>("runtime");   // "" unset, "relative", "dir", "symlink"
     QTest::addColumn<QString>("temporary"); // what is already at quillmark-<uid> in the temporary folder
     QTest::addColumn<bool>("stateUsable");  // whether $XDG_STATE_HOME can hold a folder
     QTest::addColumn<QString>("place");     // where the locks go: "runtime", "temporary", "state", "cache"
@@ -324,7 +326,7 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
     fx.writeFile(u"categori"_s, "Work\r\n");
     fx.writeFile(u"tab0.tbs"_s, "first\r\n");
     fx.writeSettings(u"[Pennard\\Folders]\nWorkingDir="_s + fx.startFolder() + u"\n"_s);
-    const QByteArray settings = readAll(fx.settingsFile());
+    const QByteArray settings = readFile(fx.settingsFile());
     QVERIFY(settings.contains("WorkingDir="));
 
     // Another process holds the notebook and has no window that answers: this one's lock,
@@ -352,12 +354,12 @@ void NotebookLockTest::aHolderThatDoesNotAnswerLeavesTheChoice()
         QVERIFY(form.ui().memo1->isReadOnly());
         fx.close();
         // Lock Text was for this run only.
-        const QByteArray stored = readAll(fx.settingsFile());
+        const QByteArray stored = readFile(fx.settingsFile());
         QVERIFY2(stored.contains("LockText=0"), stored.constData());
     } else {
         // Nothing opened, so nothing is written at the end: the settings stay as they were.
         fx.close();
-        QCOMPARE(readAll(fx.settingsFile()), settings);
+        QCOMPARE(readFile(fx.settingsFile()), settings);
     }
 }
 
@@ -435,7 +437,8 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest_data()
     // A request that is not quite one is refused whole: nothing is raised, nothing answered.
     const QList<std::pair<const char *, QByteArray>> refused = {
         {"a token too long", "raise xdg-activation-token=" + longest + "k\n"},
-        {"a control character", "raise xdg-activation-token=ab\x01" "cd\n"},
+        {"a control character", "raise xdg-activation-token=ab\x01"
+                                "cd\n"},
         {"an escape sequence", "raise desktop-startup-id=\x1b]0;x\x07\n"},
         {"a byte past ASCII", "raise xdg-activation-token=caf\xc3\xa9\n"},
         {"a NUL", QByteArray("raise xdg-activation-token=ab\0cd\n", 34)},
@@ -474,15 +477,16 @@ void NotebookLockTest::theSocketAnswersOnlyItsOneRequest()
     RawClient client(socket);
     QVERIFY(client.connected());
     const QList<QByteArray> pieces = request.split('|');
+    // Each piece is read on its own: the window has read it, and done what it does on it, before
+    // the next one is sent.
     for (const QByteArray &piece : pieces) {
         QVERIFY(client.send(piece));
-        QTest::qWait(20);
+        QTRY_COMPARE(client.unread(), 0);
     }
     std::optional<QByteArray> got;
     if (request.contains('\n') || request.size() > NotebookLock::LongestRequest)
         QTRY_VERIFY((got = client.closedWith()).has_value());
     else {
-        QTest::qWait(100);
         got = client.closedWith();
         QVERIFY2(!got, "a line not yet ended keeps its connection");
         got = QByteArray();

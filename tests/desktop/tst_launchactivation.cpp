@@ -6,6 +6,7 @@
 // notification's messages sent to the root window.
 
 #include "app/launchactivation.h"
+#include "support/formfixture.h"
 #include "support/testregistry.h"
 
 #include <QGuiApplication>
@@ -80,18 +81,38 @@ public:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The client messages of the next moment, in the order they came.
+    // The client messages the program has sent so far, in the order they came: those before a
+    // mark it sends after them on the same connection, which the X server passes on in order.
     QList<xcb_client_message_event_t> messages()
     {
         QList<xcb_client_message_event_t> got;
-        for (int waited = 0; waited < 25; ++waited) {
-            while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(m_c)}) {
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
-                    got << *reinterpret_cast<const xcb_client_message_event_t *>(event.get());
-            }
-            QTest::qWait(20);
-        }
-        return got;
+        if (!runDeferredCalls())
+            return got;
+        xcb_connection_t *program = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_client_message_event_t mark = {};
+        mark.response_type = XCB_CLIENT_MESSAGE;
+        mark.format = 32;
+        mark.window = m_root;
+        mark.type = atom("_QUILLMARK_TEST_MARK");
+        xcb_send_event(program, 0, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&mark));
+        xcb_flush(program);
+        bool marked = false;
+        [[maybe_unused]] const bool done = QTest::qWaitFor(
+            [&] {
+                while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(m_c)}) {
+                    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                        continue;
+                    const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+                    if (message->type == mark.type)
+                        return marked = true;
+                    got << *message;
+                }
+                return false;
+            },
+            10000);
+        if (!marked)
+            qWarning("the mark sent after the program's messages never came");
+        return marked ? got : QList<xcb_client_message_event_t>();
     }
 
 private:
@@ -122,7 +143,7 @@ void LaunchActivationTest::theStartupIdEndsTheFeedbackAndTimesTheRequest_data()
     QTest::addColumn<QByteArray>("startupId");
     QTest::addColumn<QByteArray>("removal");
     QTest::addColumn<QString>("manager"); // "runs" (and takes activation requests), "ended" or "none"
-    QTest::addColumn<int>("time");     // of the request; 0: none of ours
+    QTest::addColumn<int>("time");        // of the request; 0: none of ours
     const QByteArray id = "launcher/quillmark-42-host_TIME1234567";
     const QByteArray removal = "remove: ID=\"" + id + '"';
     const QString runs = u"runs"_s;

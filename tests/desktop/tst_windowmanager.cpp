@@ -151,8 +151,20 @@ void WindowManagerTest::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(!windowProperty(rootWindow(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty(),
                              10000);
     // It names the check window before it takes the first windows: a window mapped in between
-    // is never framed.
-    QTest::qWait(1000);
+    // is never framed. It takes them once it lists a window of ours; a probe shown too early is
+    // left alone, and another is tried.
+    bool managed = false;
+    for (int probes = 0; probes < 15 && !managed; ++probes) {
+        QWidget probe;
+        probe.show(); // mapped by the manager, if ever: not exposed until then
+        managed = QTest::qWaitFor(
+            [&] {
+                return windowProperty(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)
+                    .contains(liveWindow(&probe));
+            },
+            1000);
+    }
+    QVERIFY2(managed, "the window manager never took a window in");
 }
 
 void WindowManagerTest::cleanupTestCase()
@@ -191,8 +203,7 @@ void WindowManagerTest::stayOnTopAndTheClipBookKeepTheWindowInPlace()
         clickX(form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTest::qWait(100);
-        QVERIFY(!aboveOthers(&form));
+        QTRY_VERIFY(!aboveOthers(&form));
         QCOMPARE(liveWindow(&form), window);
         QTRY_COMPARE(placeOnTheServer(&form), inside);
     }
@@ -237,11 +248,12 @@ void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()
     quint32 dialogTransientFor = 0;
     quint32 window = 0;
     bool dialogAbove = false;
+    bool deferredRan = false;
     fx.prompts.answerDialog([&](QDialog &dialog) {
         dialog.show();
         dialogShown = QTest::qWaitForWindowExposed(&dialog);
         static_cast<TFormOptions &>(dialog).ShowMenu2->click();
-        QTest::qWait(200);
+        deferredRan = runDeferredCalls();
         windowOnTop = form.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         window = liveWindow(&form);
         dialogTransientFor = transientFor(&dialog);
@@ -252,6 +264,7 @@ void WindowManagerTest::optionsStayAboveTheWindowAfterTheClipBook()
     fx.prompts.answerNo();
     form.actions().options->trigger();
     QVERIFY(dialogShown);
+    QVERIFY(deferredRan);
     QVERIFY(!windowOnTop);
     QCOMPARE(dialogTransientFor, window);
     QVERIFY(dialogAbove);

@@ -111,17 +111,22 @@ public:
     // The window a client asked to bring to the front, with the source it gave.
     std::optional<std::pair<quintptr, quint32>> nextActivation()
     {
-        for (int waited = 0; waited < 50; ++waited) {
-            while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_poll_for_event(m_c)}) {
-                if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-                    continue;
-                const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
-                if (message->type == atom("_NET_ACTIVE_WINDOW"))
-                    return std::pair{quintptr(message->window), message->data.data32[0]};
-            }
-            QTest::qWait(20);
-        }
-        return std::nullopt;
+        std::optional<std::pair<quintptr, quint32>> asked;
+        [[maybe_unused]] const bool came = QTest::qWaitFor(
+            [&] {
+                while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_poll_for_event(m_c)}) {
+                    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                        continue;
+                    const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+                    if (message->type == atom("_NET_ACTIVE_WINDOW")) {
+                        asked = std::pair{quintptr(message->window), message->data.data32[0]};
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10000);
+        return asked;
     }
 
 private:

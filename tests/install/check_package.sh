@@ -11,7 +11,8 @@ set -euo pipefail
 cpack=$1
 build=$(cd "$2" && pwd)
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+lintian_pid=
+trap '[ -z "$lintian_pid" ] || kill "$lintian_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in dpkg-deb dpkg-query lintian ldconfig strings; do
     command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install lintian dpkg-dev binutils)"
@@ -23,11 +24,9 @@ debs=("$tmp"/out/quillmark_*.deb)
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 
-# lintian: its whole report is shown; an error fails the test.
-rc=0
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || rc=$?
-echo "lintian:"; grep -v "running with root privileges" "$tmp/lintian.log" || true
-[ "$rc" = 0 ] || fail "lintian reports an error (exit $rc)"
+# lintian, while the rest is checked: its whole report is shown at the end; an error fails the test.
+lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 &
+lintian_pid=$!
 
 dpkg-deb --contents "$deb" >"$tmp/contents"
 cat "$tmp/contents"
@@ -98,4 +97,10 @@ grep -qxF "shown: $first_tab" "$tmp/window.log" || { cat "$tmp/window.log" >&2; 
 cmp -s "$notebook/categori" "$XDG_DATA_HOME/quillmark/notes1/categori" ||
     fail "the window did not start on the package's sample notebook"
 loaded_from_root window quillmark-window.so
+
+rc=0
+wait "$lintian_pid" || rc=$?
+lintian_pid=
+echo "lintian:"; grep -v "running with root privileges" "$tmp/lintian.log" || true
+[ "$rc" = 0 ] || fail "lintian reports an error (exit $rc)"
 echo "package check passed"

@@ -15,6 +15,7 @@
 #include "settings/languagetexts.h"
 #include "settings/optionsdialog.h"
 #include "support/formfixture.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 #include "texttools/clipbook/clipbook.h"
 #include "widgets/actions.h"
@@ -105,8 +106,7 @@ QAccessibleInterface *accessible(QWidget *w)
 
 QByteArray germanFile()
 {
-    QFile file(QStringLiteral(QUILLMARK_DATA_DIR "/Language/Ldeutsch.ini"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(QStringLiteral(QUILLMARK_DATA_DIR "/Language/Ldeutsch.ini"));
 }
 
 void writeNotebook(FormFixture &fx)

@@ -15,6 +15,7 @@
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "support/watchlooks.h"
 #include "widgets/actions.h"
 #include "widgets/noteeditor.h"
 #include "window/mainwindow.h"
@@ -334,13 +335,14 @@ void AsyncSaveTest::ownWriteIsNoOutsideChange()
     FormFixture fx;
     const QByteArray large = largeNote(4 << 20);
     MainWindow &form = startOnLargeNote(fx, large);
+    WatchLooks looks(form);
     typeAtEnd(form, u"a"_s);
     form.actions().save->trigger();
     // Typed into during the save: a change taken for an outside one would ask what to keep.
     typeAtEnd(form, u"b"_s);
     QTRY_VERIFY(!form.lifecycle().saveInFlight());
-    // Well past the settling of the watch's signals.
-    QTest::qWait(800);
+    // The watch has looked at the save's write.
+    QVERIFY(looks.lookAgain());
     QVERIFY(fx.prompts.askedOfKind(u"choice"_s).isEmpty());
     QVERIFY(form.note().modified());
     QVERIFY(form.ui().memo1->noteText().endsWith(u"ab"_s));

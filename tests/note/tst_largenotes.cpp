@@ -163,10 +163,16 @@ void LargeNotesTest::leavingWhileLoadingWritesNothing()
         fx.close();
         break;
     }
-    if (leave != Leave::Close) {
-        // Whatever the dropped load still had on its way has arrived by now, or never will.
-        QTest::qWait(1500);
+    if (leave == Leave::Reload) {
+        // The loader runs its loads one after the other: once the new one is complete, whatever
+        // the dropped one had sent to the window has arrived.
         QVERIFY(waitForNote(form));
+    } else if (leave == Leave::OtherTab) {
+        // Nothing tells the window when a dropped load has stopped on the loader's thread; it
+        // stops at the end of the slice it is filling, well within this.
+        QTest::qWait(250);
+    }
+    if (leave != Leave::Close) {
         if (leave == Leave::OtherTab) {
             QCOMPARE(form.position().currentTab, 0);
             QCOMPARE(form.ui().memo1->noteText(), u"the small note"_s);

@@ -650,7 +650,8 @@ void NoteVersionsTest::unwritableHistoryLeavesSavingWorkingAndSaysSoOnce()
     QVERIFY(fx.prompts.askedOfKind(u"error"_s).first().text.contains(root));
     editAndLeave(form, u" three"_s);
     form.noteVersions().store()->waitIdle();
-    QTest::qWait(50);
+    // The store's failures reach the window as queued calls; those of every call so far are in.
+    QCoreApplication::sendPostedEvents(&form.noteVersions(), QEvent::MetaCall);
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two three"));
     QVERIFY(QDir(root).isEmpty());
@@ -689,7 +690,7 @@ void NoteVersionsTest::storeWithoutItsLibraryKeepsSavingAndSaysSoOnce()
     form.actions().noteHistory->trigger();
     QCOMPARE(fx.prompts.askedOfKind(u"information"_s).last().text, u"No earlier versions of this note are kept yet."_s);
     store.waitIdle();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(&form.noteVersions(), QEvent::MetaCall);
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), QByteArray("one two three"));
     QVERIFY(!QFileInfo::exists(store.storeFolder()));

@@ -9,6 +9,7 @@
 #include "special/locking/notecipher.h"
 #include "support/formfixture.h"
 #include "support/testregistry.h"
+#include "support/watchlooks.h"
 #include "widgets/noteeditor.h"
 #include "widgets/tabrow.h"
 #include "window/mainwindow.h"
@@ -52,6 +53,25 @@ QByteArray unlocked(const QByteArray &bytes, const QString &word)
     if (!cipher::unlock(bytes, keyOf(word), &plain))
         return {};
     return plain.isNull() ? QByteArray("") : plain;
+}
+
+// Waits until the file system's clock has moved past `than`: a file written now gets a later
+// change time. It ticks coarsely, a few milliseconds at a time.
+bool waitForClockTick(const FormFixture &fx, const timespec &than)
+{
+    const QByteArray scratch = QFile::encodeName(fx.stateFolder() + u"/clock"_s);
+    return QTest::qWaitFor([&] {
+        QFile file(QFile::decodeName(scratch));
+        struct stat now
+        {
+        };
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("t", 1) != 1)
+            return false;
+        file.close();
+        return ::stat(scratch.constData(), &now) == 0 &&
+               (now.st_ctim.tv_sec > than.tv_sec ||
+                (now.st_ctim.tv_sec == than.tv_sec && now.st_ctim.tv_nsec > than.tv_nsec));
+    });
 }
 
 enum Choice { Keep = 0, Load = 1, NewTab = 2, Cancel = -1 };
@@ -148,6 +168,7 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "base");
     MainWindow &form = fx.start();
+    WatchLooks looks(form);
     QCOMPARE(form.tabList().entries.size(), 3);
     typeAtEnd(form, u"mine"_s);
     QVERIFY(form.note().modified());
@@ -169,8 +190,8 @@ void OutsideChangesTest::modifiedNoteOffersThreeChoices()
                                        texts.text(lang::Message::MyTextToNewTab)})
                               .join(u'\n'));
 
-    // Let the watch see the outside write and the program's own; nothing more is asked.
-    QTest::qWait(500);
+    // Once the watch has looked at the outside write and the program's own, nothing more is asked.
+    QVERIFY(looks.lookAgain());
     QCOMPARE(fx.prompts.askedOfKind(u"choice"_s).size(), 1);
     QCOMPARE(form.ui().memo1->noteText(), shown);
     QCOMPARE(form.note().modified(), modified);
@@ -218,10 +239,11 @@ void OutsideChangesTest::programsOwnSavesAreNoChange()
     FormFixture fx;
     fx.writeFile(u"0-0.txt"_s, "base");
     MainWindow &form = fx.start();
+    WatchLooks looks(form);
     for (const QString &more : {u" one"_s, u" two"_s}) {
         typeAtEnd(form, more);
         form.actions().save->trigger();
-        QTest::qWait(400); // the watch sees the program's own write
+        QVERIFY(looks.lookAgain()); // the watch has seen the program's own write
     }
     typeAtEnd(form, u" three"_s);
     form.actions().save->trigger();
@@ -259,8 +281,10 @@ void OutsideChangesTest::changeIsToldByMoreThanTheTime()
     };
     QCOMPARE(::stat(path.constData(), &before), 0);
     MainWindow &form = fx.start();
+    WatchLooks looks(form);
     typeAtEnd(form, u"mine"_s);
-    QTest::qWait(30); // past a tick of the file system's clock
+    // The outside write gets a change time of its own, past the one the note was read with.
+    QVERIFY(waitForClockTick(fx, before.st_ctim));
     writeOutside(fx.path(u"0-0.txt"_s), outside, false);
     const timespec times[2] = {{0, UTIME_OMIT}, timeSetBack ? before.st_mtim : timespec{0, UTIME_NOW}};
     QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
@@ -274,7 +298,7 @@ void OutsideChangesTest::changeIsToldByMoreThanTheTime()
     }
     fx.prompts.answerChoice(Cancel);
     fx.prompts.answerChoice(Cancel);
-    QTest::qWait(400); // the watch has looked
+    QVERIFY(looks.lookAgain());
     form.actions().save->trigger();
     QCOMPARE(!fx.prompts.askedOfKind(u"choice"_s).isEmpty(), asked);
     QCOMPARE(fx.readFile(u"0-0.txt"_s), asked ? outside : QByteArray("basemine"));
@@ -313,15 +337,17 @@ void OutsideChangesTest::vanishedFolderIsReportedOnce()
     fx.writeFile(u"sub/target.txt"_s, "linked");
     fx.writeFile(u"0-0.txt"_s, "#FILELINK=sub/target.txt");
     MainWindow &form = fx.start();
+    WatchLooks looks(form);
     QCOMPARE(form.ui().memo1->noteText(), u"linked"_s);
     QVERIFY(QDir(fx.path(u"sub"_s)).removeRecursively());
     QTRY_COMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     const QString expected = form.session().texts.text(lang::Message::ShownFolderGone);
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).first().text,
              expected.arg(QDir::toNativeSeparators(fx.path(u"sub"_s))));
+    // Nothing of the folder is left to watch: once no look is pending, none comes.
     for (int i = 0; i < 3; ++i) {
         typeAtEnd(form, u"x"_s);
-        QTest::qWait(200);
+        QVERIFY(looks.idle());
     }
     QCOMPARE(fx.prompts.askedOfKind(u"error"_s).size(), 1);
     QVERIFY(form.note().modified());

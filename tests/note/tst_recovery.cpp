@@ -32,12 +32,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +59,7 @@ const int TypeAndWaitRegistered = testing::registerScenario("typeAndWait", [] {
     std::printf("%s\n", QFile::encodeName(copy).constData());
     std::fflush(stdout);
     for (;;)
-        QThread::sleep(60);
+        ::pause(); // until the kill, with nothing else done meanwhile
 });
 
 QString copyPath(const FormFixture &fx, int category, int tab)
@@ -492,8 +492,8 @@ void RecoveryTest::lockedNoteIsNeverCopied()
 
     typeAtEnd(form, u" more plain text"_s);
     QVERIFY(form.note().modified());
+    // The copy timer is what writes a copy after typing: it was not started.
     QVERIFY(!form.recovery().copyPending());
-    QTest::qWait(recovery::CopyDelayMs + 500);
     form.recovery().writeShownNote(); // not even when asked for
     // Only the answer to the offer of the strong locked form is kept there.
     QCOMPARE(filesUnder(fx.stateFolder()), QStringList{NoteLocking::answerFile(form.folders().working)});

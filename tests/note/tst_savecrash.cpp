@@ -26,12 +26,11 @@
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +59,7 @@ void holdAtStep(store::WriteStep step, const QByteArray &finalName, const QByteA
     std::printf("%s\n", temporary.isEmpty() ? "-" : temporary.constData());
     std::fflush(stdout);
     for (;;)
-        std::this_thread::sleep_for(std::chrono::hours(1));
+        ::pause(); // until the kill
 }
 
 // The child: the window on the notebook of its current folder, the large note shown, typed in
@@ -77,9 +76,8 @@ const int SaveAndHoldRegistered = testing::registerScenario("saveAndHold", [] {
         return 1;
     typeAtEnd(form, Typed);
     form.actions().save->trigger();
-    // The large note's text is copied a slice per turn of the event loop.
-    for (;;)
-        QTest::qWait(1000);
+    // The large note's text is copied a slice per turn of the event loop, which runs until the kill.
+    return QCoreApplication::exec();
 });
 
 // The files of the notebook whose names start with a dot: a temporary file of a write.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,8 @@ class TableViewTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void gridShowsTheNote_data();
     void gridShowsTheNote();
     void typingMarksModifiedAtOnceAndGrowsTheLastRow();
@@ -108,7 +111,23 @@ private slots:
     void columnsWidenForLongTextsOnly();
     void headerRowFollowsTheGridFont();
     void largeTableSavesBackAfterOneEdit();
+
+private:
+    int m_doubleClickTime = 0;
 };
+
+void TableViewTest::initTestCase()
+{
+    // A click on the selected cell opens its editor once the double-click time has passed, and
+    // these tests click cells by the dozen: a short time, as a user may set, keeps them quick.
+    m_doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
+}
+
+void TableViewTest::cleanupTestCase()
+{
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_doubleClickTime);
+}
 
 void TableViewTest::gridShowsTheNote_data()
 {

@@ -101,7 +101,8 @@ void TrayIconTest::minimisingWorksAsUsualWithoutTray()
         fx.writeSettings(settings);
     MainWindow &form = fx.start();
     form.showMinimized();
-    QTest::qWait(20);
+    // With a tray the window would leave for it right after being minimised.
+    QVERIFY(runDeferredCalls());
     QVERIFY(form.isMinimized());
     QVERIFY(form.isVisible()); // on the task bar, as usual
     QVERIFY(!form.trayIcon().inTray());

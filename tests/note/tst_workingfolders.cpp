@@ -4,6 +4,7 @@
 // Changing the working folder, the recent folders of the File menu, and the start from the home
 // folder, through the real main window.
 
+#include "core/afterfirstpaint.h"
 #include "core/navigation.h"
 #include "store/inifile.h"
 #include "store/notebookfiles.h"
@@ -334,7 +335,7 @@ void WorkingFoldersTest::startFromHomeWithAFolderShowsThatFolderAlone()
     ShownTitles shown;
     qApp->installEventFilter(&shown);
     MainWindow &form = fx->start(named);
-    QTest::qWait(1); // the first paint
+    QTRY_VERIFY(form.afterFirstPaint().done()); // painted, and the work put off until then done
     qApp->removeEventFilter(&shown);
     QVERIFY2(fx->prompts.asked().isEmpty(), qPrintable(fx->prompts.asked().value(0).text));
     QCOMPARE(form.folders().working, named);

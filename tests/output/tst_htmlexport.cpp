@@ -5,6 +5,7 @@
 
 #include "output/htmlexport.h"
 #include "support/faults.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -19,15 +20,12 @@ using namespace Qt::StringLiterals;
 namespace {
 void put(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    writeFile(dir.filePath(name), bytes);
 }
 
 QByteArray read(const QTemporaryDir &dir, const QString &name)
 {
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(dir.filePath(name));
 }
 
 const QByteArray Frameset = "<html> <head> <meta charset=\"windows-1252\"> <title>Quillmark</title> </head>\r\n"

@@ -6,6 +6,7 @@
 #include "settings/languagetexts.h"
 #include "store/inifile.h"
 
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -22,10 +23,7 @@ namespace {
 QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture file");
+    writeFile(path, bytes);
     return path;
 }
 

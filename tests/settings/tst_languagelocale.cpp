@@ -6,6 +6,7 @@
 #include "settings/languagelocale.h"
 
 #include "support/desktoplanguage.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -16,14 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture file");
-}
 
 QByteArray shippedGerman()
 {
@@ -76,7 +69,7 @@ void LanguageLocaleTest::languageOfAFile()
     QFETCH(QString, locale);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    write(path, bytes);
+    writeFile(path, bytes);
     QCOMPARE(lang::localeOfFile(path), locale);
 }
 
@@ -131,11 +124,11 @@ void LanguageLocaleTest::fileForTheDesktop()
     QFETCH(QString, file);
     QTemporaryDir start, data;
     // The start folder has a user's own file; the installed folder has the shipped ones.
-    write(start.filePath(u"Language/Losterreich.ini"_s), "[Language]\r\nLocale=de_AT\r\n");
-    write(data.filePath(u"Language/Ldeutsch.ini"_s), shippedGerman());
-    write(data.filePath(u"Language/Lfrancais.ini"_s), "[MainMenu]\r\nFile=&Fichier\r\n");
-    write(data.filePath(u"Language/Lfremd.ini"_s), "[MainMenu]\r\nFile=&Fremd\r\n");
-    write(data.filePath(u"Language/README.txt"_s), "not a language file");
+    writeFile(start.filePath(u"Language/Losterreich.ini"_s), "[Language]\r\nLocale=de_AT\r\n");
+    writeFile(data.filePath(u"Language/Ldeutsch.ini"_s), shippedGerman());
+    writeFile(data.filePath(u"Language/Lfrancais.ini"_s), "[MainMenu]\r\nFile=&Fichier\r\n");
+    writeFile(data.filePath(u"Language/Lfremd.ini"_s), "[MainMenu]\r\nFile=&Fremd\r\n");
+    writeFile(data.filePath(u"Language/README.txt"_s), "not a language file");
     const DesktopLanguage desktop(environment);
     QCOMPARE(lang::languageFileFor(lang::desktopLanguages(), {start.path(), data.path()}), file);
 }

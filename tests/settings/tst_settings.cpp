@@ -5,6 +5,7 @@
 #include "settings/windowplace.h"
 #include "store/inifile.h"
 
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QFile>
@@ -27,18 +28,8 @@ namespace {
 QString writeFixture(const QTemporaryDir &dir, const QByteArray &bytes)
 {
     const QString path = dir.filePath(u"Orvane.ini"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture file");
+    writeFile(path, bytes);
     return path;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 Settings readFrom(const QByteArray &bytes)
@@ -392,7 +383,7 @@ void SettingsTest::writtenInExitOrder()
     s.WorkingDir = u"/w/"_s;
     s.RecentFolders = {u"/a/"_s, u"/b/"_s};
     QTemporaryDir dir;
-    const QStringList lines = QString::fromLatin1(fileBytes(writeTo(dir, s))).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromLatin1(readFile(writeTo(dir, s))).split(u"\r\n"_s, Qt::SkipEmptyParts);
 
     const QStringList expected = {
         u"[Pennard\\View]"_s,
@@ -512,7 +503,7 @@ void SettingsTest::windows1252FolderKeepsItsByte()
         s.write(file);
         QVERIFY(file.save());
     }
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY2(bytes.contains("WorkingDir=/home/ren\xe9/\r\n"), bytes.constData());
     QVERIFY2(bytes.contains("RecentFold1=/home/ren\xe9/\r\n"), bytes.constData());
     QVERIFY(!bytes.contains("\xc3"));

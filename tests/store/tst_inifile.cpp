@@ -3,6 +3,7 @@
 
 #include "store/inifile.h"
 
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -18,23 +19,13 @@ namespace {
 QString writeFixture(const QTemporaryDir &dir, const QByteArray &bytes)
 {
     const QString path = dir.filePath(u"profile.ini"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture file");
+    writeFile(path, bytes);
     return path;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 QStringList fileLines(const QString &path)
 {
-    return QString::fromLatin1(fileBytes(path)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    return QString::fromLatin1(readFile(path)).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -180,7 +171,7 @@ void IniFileTest::missingAndUnreadableFiles()
     QCOMPARE(missing.intValue(u"Category", u"Category"), 0);
     missing.setInt(u"Category", u"Category", 4);
     QVERIFY2(missing.save(&error), qPrintable(error));
-    QCOMPARE(fileBytes(path), "[Category]\r\nCategory=4\r\n"_ba);
+    QCOMPARE(readFile(path), "[Category]\r\nCategory=4\r\n"_ba);
 
     // A name that cannot be read (here a folder) fails with the name in the message.
     const QString folder = dir.filePath(u"folder.ini"_s);
@@ -271,7 +262,7 @@ void IniFileTest::savesCrLf()
     file.setValue(u"C", u"new", u"value"_s);
     QVERIFY(file.save());
 
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY(bytes.endsWith("\r\n"));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes.at(i) == '\n')
@@ -441,7 +432,7 @@ void IniFileTest::encodings()
     file.setValue(u"Folders", u"New", newValue);
     QVERIFY(file.save());
 
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     for (const QByteArray &part : present)
         QVERIFY2(bytes.contains(part), bytes.constData());
     for (const QByteArray &part : absent)
@@ -483,7 +474,7 @@ void IniFileTest::nulBytesEndNothingButThemselves()
     QCOMPARE(reread.intValue(u"Tabs", u"0-2", -1), 9);
     QCOMPARE(reread.intValue(u"Categories", u"0", -1), 1);
     if (content.contains(";note"))
-        QVERIFY2(fileBytes(path).contains(";note"), fileBytes(path).constData());
+        QVERIFY2(readFile(path).contains(";note"), readFile(path).constData());
 }
 
 QUILLMARK_TEST(IniFileTest)

@@ -4,6 +4,7 @@
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
 #include "support/faults.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDir>
@@ -32,17 +33,8 @@ public:
     QString path() const { return m_dir.path() + u'/'; }
     QString file(const QString &name) const { return path() + name; }
 
-    void put(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-    QByteArray get(const QString &name) const
-    {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void put(const QString &name, const QByteArray &bytes) const { writeFile(file(name), bytes); }
+    QByteArray get(const QString &name) const { return readFile(file(name)); }
     bool has(const QString &name) const { return QFileInfo::exists(file(name)); }
     QStringList names() const
     {

@@ -3,6 +3,7 @@
 
 #include "store/positionfile.h"
 #include "support/faults.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QDateTime>
@@ -25,17 +26,8 @@ public:
     QString path() const { return m_dir.path() + u'/'; }
     QString iniPath() const { return path() + u"CursPos.ini"_s; }
 
-    void putIni(const QByteArray &bytes) const
-    {
-        QFile f(iniPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-    QByteArray ini() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void putIni(const QByteArray &bytes) const { writeFile(iniPath(), bytes); }
+    QByteArray ini() const { return readFile(iniPath()); }
     bool hasIni() const { return QFileInfo::exists(iniPath()); }
     // Moves the file's time into the past, so that any later write shows in it.
     void ageIni() const

@@ -4,6 +4,7 @@
 #include "store/inifile.h"
 #include "store/positionfile.h"
 #include "store/profileindex.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QFile>
@@ -22,19 +23,6 @@ namespace {
 const QStringList Sections = {u"Tabs"_s, u"tabs"_s, u"Categories"_s, u"Category"_s, u""_s, u"Other"_s, u"Tab s"_s};
 const QStringList Keys = {u"0-0"_s,      u"0-1"_s, u"0-2"_s, u"1"_s,   u"3"_s,    u"Category"_s,
                           u"CATEGORY"_s, u"x"_s,   u"K"_s,   u"a b"_s, u"\v;x"_s, u"[Tabs"_s};
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every name of the lists above reads the same through the index as through the INI module.
 // Returns the first difference, or nothing.
@@ -216,7 +204,7 @@ void ProfileIndexTest::positionFileReadsRefusedFilesThroughTheIniModule()
     QFETCH(int, cursor00);
     QFETCH(int, cursor01);
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"CursPos.ini"_s), bytes);
+    writeFile(dir.filePath(u"CursPos.ini"_s), bytes);
     ini::IniFile engine(dir.filePath(u"CursPos.ini"_s));
     QVERIFY(engine.load());
     QCOMPARE(engine.intValue(u"Tabs"_s, u"0-0"_s), cursor00);
@@ -252,8 +240,8 @@ void ProfileIndexTest::valuesWrittenBackAreTheSame()
     const QString ourPath = ours.filePath(u"CursPos.ini"_s);
     const QString theirPath = theirs.filePath(u"CursPos.ini"_s);
     if (!bytes.isNull()) {
-        writeBytes(ourPath, bytes);
-        writeBytes(theirPath, bytes);
+        writeFile(ourPath, bytes);
+        writeFile(theirPath, bytes);
     }
     store::PositionFile positions(ours.path(), true);
     positions.load();
@@ -271,7 +259,7 @@ void ProfileIndexTest::valuesWrittenBackAreTheSame()
     engine.setInt(u"Categories"_s, u"2"_s, 3);
     engine.setInt(u"Category"_s, u"Category"_s, 2);
     QVERIFY(engine.save(&error));
-    QCOMPARE(readBytes(ourPath), readBytes(theirPath));
+    QCOMPARE(readFile(ourPath), readFile(theirPath));
 
     // A value set to what the file holds writes nothing at all.
     store::PositionFile again(ours.path(), true);

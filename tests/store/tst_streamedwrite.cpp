@@ -4,6 +4,7 @@
 #include "store/streamedwrite.h"
 #include "store/textcodec.h"
 #include "support/faults.h"
+#include "support/testfiles.h"
 #include "support/testregistry.h"
 
 #include <QCryptographicHash>
@@ -23,12 +24,6 @@ Q_DECLARE_METATYPE(store::TextEncoding)
 namespace {
 
 constexpr char16_t Break = QChar::ParagraphSeparator;
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The text cut at the given positions, as a save hands it over.
 QStringList slicesOf(const QString &text, const QList<int> &cuts)
@@ -108,7 +103,7 @@ void StreamedWriteTest::slicesGiveTheBytesOfTheWholeText()
         write.add(slice);
     QVERIFY2(write.finish(&error), qPrintable(error));
 
-    const QByteArray written = fileBytes(path);
+    const QByteArray written = readFile(path);
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
     QCOMPARE(write.used(), expectedEncoding);
@@ -142,7 +137,7 @@ void StreamedWriteTest::pastTheFileSizeLimitKeepsOldFile()
     QVERIFY(!written);
     QVERIFY2(error.startsWith(u"Unable to write to "_s), qPrintable(error));
     QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
-    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"0-0.txt"_s});
 }
 

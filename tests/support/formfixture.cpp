@@ -12,13 +12,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -185,11 +185,14 @@ void pressKey(Qt::Key key)
 
 bool waitForNote(MainWindow &form, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (form.lifecycle().loading() && timer.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return !form.lifecycle().loading();
+    return QTest::qWaitFor([&form] { return !form.lifecycle().loading(); }, timeoutMs);
+}
+
+bool runDeferredCalls(int timeoutMs)
+{
+    bool ran = false;
+    QTimer::singleShot(0, qApp, [&ran] { ran = true; });
+    return QTest::qWaitFor([&ran] { return ran; }, timeoutMs);
 }
 
 void clickCell(MainWindow &form, int gridRow, int column)

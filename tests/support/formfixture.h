@@ -74,6 +74,9 @@ void typeText(class QWidget *widget, const QString &text);
 // Waits until the shown note is complete: a large note's text arrives from the event loop after
 // it is shown. False when it is still loading after `timeoutMs`.
 bool waitForNote(MainWindow &form, int timeoutMs = 120000);
+// Runs the event loop until the calls put off so far with a zero timer have run: a call put off
+// now runs after them. False when it has not after `timeoutMs`.
+bool runDeferredCalls(int timeoutMs = 10000);
 
 // What the user does with the window.
 void clickTab(MainWindow &form, int index);            // a click on tab `index` of the tab row

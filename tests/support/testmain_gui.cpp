@@ -6,6 +6,9 @@
 #include "widgets/application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 QtMessageHandler defaultHandler = nullptr;
@@ -21,6 +24,14 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 int main(int argc, char **argv)
 {
+    // A CTest entry names a runtime folder of its own, so that entries running side by side never
+    // share the notebook locks and sockets kept there; it is made here, private as a desktop's is.
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        !runtime.isEmpty() && QDir::isAbsolutePath(runtime) && !QFileInfo::exists(runtime)) {
+        if (!QDir().mkpath(runtime) ||
+            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qFatal("cannot make the runtime folder %s", qPrintable(runtime));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(quietHandler);

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,12 +55,28 @@ int registerTest(const char *name, TestFactory factory)
 
 int runRegisteredTests(int argc, char **argv)
 {
-    // Leading arguments that name test classes pick those classes; the rest go to Qt Test.
+    // The build checks that its CTest entries run every class of a program once.
+    if (argc == 2 && std::strcmp(argv[1], "--list-classes") == 0) {
+        for (const Entry &entry : registry())
+            std::printf("%s\n", entry.name);
+        return 0;
+    }
+    // Leading arguments that name test classes pick those classes; the rest go to Qt Test, test
+    // functions of theirs among them (`tst_note NavigationTest goToTab`). A first word that
+    // names no class is a typo or a class renamed, which would leave tests out unnoticed.
+    auto isClass = [](const char *name) {
+        return std::any_of(registry().begin(), registry().end(),
+                           [name](const Entry &entry) { return std::strcmp(name, entry.name) == 0; });
+    };
     std::vector<const char *> chosen;
     int first = 1;
-    while (first < argc && argv[first][0] != '-') {
+    while (first < argc && argv[first][0] != '-' && isClass(argv[first])) {
         chosen.push_back(argv[first]);
         ++first;
+    }
+    if (chosen.empty() && first < argc && argv[first][0] != '-') {
+        qWarning("no test class named %s", argv[first]);
+        return 1;
     }
     std::vector<char *> args{argv[0]};
     for (int i = first; i < argc; ++i)

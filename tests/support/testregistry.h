@@ -10,7 +10,8 @@
 #include <optional>
 
 // Each test file registers its classes; the program's main runs them all, or only the classes
-// named on the command line (`tst_store TextCodecTest -v2`).
+// named first on the command line (`tst_store TextCodecTest -v2`, `tst_note NavigationTest goToTab`).
+// `--list-classes` prints their names.
 namespace testing {
 
 using TestFactory = std::function<std::unique_ptr<QObject>()>;

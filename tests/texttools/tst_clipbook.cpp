@@ -199,9 +199,12 @@ void ClipBookTest::targetFollowedByTheTimer()
     QTRY_COMPARE(f.form()->targetWindow(), quintptr(31));
 
     f.click(u"SpeedButton1"_s);
-    QVERIFY(!f.form()->findChild<QTimer *>(u"Timer1"_s)->isActive());
+    QTimer *follow = f.form()->findChild<QTimer *>(u"Timer1"_s);
+    QVERIFY(!follow->isActive());
     f.windows.active = 32;
-    QTest::qWait(250);
+    // A tick would come within one interval; none comes in two, and nothing else follows the window.
+    QSignalSpy ticks(follow, &QTimer::timeout);
+    QVERIFY(!ticks.wait(2 * follow->interval()));
     QCOMPARE(f.form()->targetWindow(), quintptr(31));
 }
 
