@@ -336,7 +336,7 @@ void CommandLineTest::syncWithoutAWindow()
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.out.contains("in: the tab \"List\""));
     for (const auto &[name, bytes] : NotebookFiles)
-        QCOMPARE(readAll(b + u'/' + name), bytes);
+        QCOMPARE(readFile(b + u'/' + name), bytes);
 
     // The same line on both: the second to sync keeps its text, the other comes beside it.
     auto write = [](const QString &path, const QByteArray &bytes) {
@@ -355,11 +355,11 @@ void CommandLineTest::syncWithoutAWindow()
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.out.contains("in: the new tab \"Plans (conflict, "));
     for (const QString &name : QDir(b).entryList(QDir::Files))
-        QCOMPARE(readAll(a + u'/' + name), readAll(b + u'/' + name));
-    QCOMPARE(readAll(a + u"/0-0.txt"_s), QByteArray("Alpha beta\r\nfrom B\r\nbeta\r\n"));
-    QCOMPARE(readAll(a + u"/0-1.txt"_s), QByteArray("Alpha beta\r\nfrom A\r\nbeta\r\n"));
-    QVERIFY(readAll(a + u"/tab0.tbs"_s).startsWith("Plans\r\nPlans (conflict, "));
-    QCOMPARE(readAll(a + u"/1-0.txt"_s), QByteArray("milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n"));
+        QCOMPARE(readFile(a + u'/' + name), readFile(b + u'/' + name));
+    QCOMPARE(readFile(a + u"/0-0.txt"_s), QByteArray("Alpha beta\r\nfrom B\r\nbeta\r\n"));
+    QCOMPARE(readFile(a + u"/0-1.txt"_s), QByteArray("Alpha beta\r\nfrom A\r\nbeta\r\n"));
+    QVERIFY(readFile(a + u"/tab0.tbs"_s).startsWith("Plans\r\nPlans (conflict, "));
+    QCOMPARE(readFile(a + u"/1-0.txt"_s), QByteArray("milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n"));
 
     // A window holds A's notebook: nothing is synced beside it.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
