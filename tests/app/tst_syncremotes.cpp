@@ -13,6 +13,9 @@
 #include "store/renumberstep.h"
 #include "support/testregistry.h"
 #include "support/testservers.h"
+#include "sync/remote.h"
+#include "sync/syncrepository.h"
+#include "sync/syncstep.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,7 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <array>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -521,8 +524,9 @@ private:
     std::unique_ptr<Machine> m_b;
 };
 
-// What goes wrong on one transport: a server killed while it takes a push, the server's key not
-// known or changed, a refused login; never reported as done, and the next sync goes on.
+// What goes wrong on one transport while a sync runs: a server killed while it takes a push, a
+// remote that moved between the fetch and the push; never reported as done, and the sync or the
+// next one goes on.
 class SyncFaultsTest : public QObject
 {
     Q_OBJECT
@@ -602,6 +606,108 @@ private slots:
         QVERIFY2(r.exitCode == 0, r.said().constData());
         QCOMPARE(b.files(), edited);
         QCOMPARE(a.files(), edited);
+    }
+
+    // The remote moves between A's fetch and A's push (B's sync, by the built program, lands
+    // there): the server refuses A's push as not following the branch, and A's sync fetches and
+    // merges again instead of failing or pushing over B's.
+    void remoteThatMovedMeanwhileIsMergedAgain()
+    {
+        Machine a(m_servers, u"A"_s);
+        Machine b(m_servers, u"B"_s);
+        const QString remote = seed(m_servers, a, b);
+        QVERIFY(!b.files().isEmpty());
+        b.edit(0, 3, "from B\r\n");
+        a.edit(0, 4, "from A\r\n");
+
+        class Racing : public notesync::Transport
+        {
+        public:
+            Racing(std::unique_ptr<notesync::Transport> inner, std::function<void()> meanwhile)
+                : m_inner(std::move(inner))
+                , m_meanwhile(std::move(meanwhile))
+            {}
+            bool fetch(notesync::Repository &r, std::optional<QByteArray> *h, QString *e) override
+            {
+                return m_inner->fetch(r, h, e);
+            }
+            bool push(notesync::Repository &r, const QByteArray &c, bool *refused, QString *e) override
+            {
+                if (const std::function<void()> meanwhile = std::exchange(m_meanwhile, nullptr))
+                    meanwhile();
+                ++pushes;
+                const bool done = m_inner->push(r, c, refused, e);
+                refusals += *refused ? 1 : 0;
+                return done;
+            }
+            int pushes = 0;
+            int refusals = 0;
+
+        private:
+            std::unique_ptr<notesync::Transport> m_inner;
+            std::function<void()> m_meanwhile;
+        };
+        notesync::TransportOptions options;
+        if (m_servers.over == Over::Ssh) {
+            options.keyFile = a.home + u"/.ssh/id_ed25519"_s;
+            options.knownHostsFiles = {a.home + u"/.ssh/known_hosts"_s};
+        } else {
+            options.caFile = m_servers.https->caFile();
+            QProcessEnvironment env;
+            env.insert(u"GIT_ASKPASS"_s, m_servers.askpass);
+            options.credentials = notesync::askpassSource(env);
+        }
+        Racing racing(notesync::networkTransport(remote, options), [&] {
+            const Output r = b.sync();
+            QVERIFY2(r.exitCode == 0, r.said().constData());
+        });
+        // A's sync in this process, on the history store and sync repository its program uses.
+        const QByteArray data = qgetenv("XDG_DATA_HOME"), state = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(a.home + u"/data"_s));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(a.home + u"/state"_s));
+        notesync::SyncResult result;
+        {
+            history::HistoryStore store(a.folder);
+            notesync::Repository repo(notesync::repositoryFolderFor(a.folder));
+            result = notesync::syncNotebook(a.folder, store, repo, racing, {QSysInfo::machineHostName(), 3});
+            store.waitIdle();
+        }
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("XDG_STATE_HOME", state);
+        QVERIFY2(result.outcome == notesync::SyncResult::Outcome::InStep, qPrintable(result.error));
+        QCOMPARE(racing.pushes, 2);
+        QCOMPARE(racing.refusals, 1);
+        QCOMPARE(a.note(0, 3), QByteArray("from B\r\n"));
+        QCOMPARE(a.note(0, 4), QByteArray("from A\r\n"));
+        const Output r = b.sync();
+        QVERIFY2(r.exitCode == 0, r.said().constData());
+        QCOMPARE(b.files(), a.files());
+    }
+
+private:
+    Servers m_servers;
+};
+
+// Refused before anything is sent, on one transport: an ssh server's key not known or changed,
+// no key the server takes, a wrong or missing https token, a certificate of an authority not
+// trusted.
+class SyncRefusalsTest : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SyncRefusalsTest(Over over)
+        : m_servers(over)
+    {}
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!startServers(m_servers, &why)) {
+            if (testservers::inCi() || !why.contains(u"not installed"_s))
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
+        }
     }
 
     void refused_data()
@@ -688,19 +794,27 @@ private:
     Servers m_servers;
 };
 
-// The table in parts of a few seconds each: an ssh sync takes about twice an https one.
+// The table in parts of a few seconds each, also while the whole suite runs at once: an ssh case
+// takes about twice an https one (two ssh logins a sync).
+constexpr int SshCasesPerPart = 1;
+constexpr int HttpsCasesPerPart = 2;
+
 [[maybe_unused]] static const int Registered = [] {
-    static const std::array<QByteArray, 5> ssh{"SshSyncCases1", "SshSyncCases2", "SshSyncCases3", "SshSyncCases4",
-                                               "SshSyncCases5"};
-    for (int part = 0; part < int(ssh.size()); ++part)
-        testing::registerTest(ssh[part].constData(),
-                              [part] { return std::make_unique<SyncCasesTest>(Over::Ssh, part * 2, 2); });
-    static const std::array<QByteArray, 3> https{"HttpsSyncCases1", "HttpsSyncCases2", "HttpsSyncCases3"};
-    for (int part = 0; part < int(https.size()); ++part)
-        testing::registerTest(https[part].constData(),
-                              [part] { return std::make_unique<SyncCasesTest>(Over::Https, part * 4, 4); });
+    static QList<QByteArray> names; // the registry keeps the names' pointers
+    for (const auto &[over, prefix, perPart] : {std::tuple{Over::Ssh, "SshSyncCases", SshCasesPerPart},
+                                                std::tuple{Over::Https, "HttpsSyncCases", HttpsCasesPerPart}}) {
+        for (int part = 0; part * perPart < Cases.size(); ++part) {
+            names.append(prefix + QByteArray::number(part + 1));
+            const Over o = over;
+            const int first = part * perPart, count = perPart;
+            testing::registerTest(names.last().constData(),
+                                  [o, first, count] { return std::make_unique<SyncCasesTest>(o, first, count); });
+        }
+    }
     testing::registerTest("SshSyncFaults", [] { return std::make_unique<SyncFaultsTest>(Over::Ssh); });
     testing::registerTest("HttpsSyncFaults", [] { return std::make_unique<SyncFaultsTest>(Over::Https); });
+    testing::registerTest("SshSyncRefusals", [] { return std::make_unique<SyncRefusalsTest>(Over::Ssh); });
+    testing::registerTest("HttpsSyncRefusals", [] { return std::make_unique<SyncRefusalsTest>(Over::Https); });
     return 0;
 }();
 
