@@ -14,9 +14,10 @@
 #include "settings/settings.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
+#include "sync/remote.h"
+#include "sync/remoteurl.h"
 #include "sync/syncrepository.h"
 #include "sync/syncstep.h"
-#include "sync/remote.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +53,8 @@ struct Options
                             u"Sync the notebook with its remote, without a window: print what came in and went "
                             "out; exit 0 in step, 1 with conflicts kept in tabs of their own."_s};
     QCommandLineOption remote{u"remote"_s,
-                              u"--sync: the remote (a git repository in a folder), kept for the next syncs; a "
+                              u"--sync: the remote (ssh://user@host/path, user@host:path, https://user@host/path or a "
+                              "folder), kept for the next syncs; a "
                               "FOLDER that is not there yet gets the remote's notebook."_s,
                               u"URL"_s};
 
@@ -210,6 +211,18 @@ int runExport(const Request &request, const QString &folder)
     return ExitOk;
 }
 
+// How an ssh or https remote is reached from the command line: ssh keys from the agent or
+// ~/.ssh/id_*, the server's key checked against ~/.ssh/known_hosts, an https token asked of the
+// askpass program as git asks it; the authorities to trust from QUILLMARK_SYNC_CA_FILE when set
+// (a server with a certificate of its own authority), else the system's.
+notesync::TransportOptions networkOptions()
+{
+    notesync::TransportOptions options;
+    options.caFile = qEnvironmentVariable("QUILLMARK_SYNC_CA_FILE");
+    options.credentials = notesync::askpassSource();
+    return options;
+}
+
 // The remote a notebook syncs with, kept in its sync repository (which is this user's alone).
 const QString RemoteFile = u"quillmark-remote"_s;
 
@@ -248,31 +261,30 @@ int runSync(const Request &request, const QString &folder)
             return ExitError;
         }
     }
-    // This build reaches a remote in a folder; a URL of another scheme is refused before anything
-    // is written, and never kept.
-    const QUrl url(remote);
-    const bool isPath = QDir::isAbsolutePath(remote) || url.scheme() == u"file"_s;
-    const QString path = QDir::isAbsolutePath(remote) ? remote
-                         : url.scheme() == u"file"_s  ? url.toLocalFile()
-                                                      : QDir::current().absoluteFilePath(remote);
-    if (!isPath && !url.scheme().isEmpty() && url.scheme().size() > 1) {
-        printError(u"%1: only a remote in a folder of this machine can be used here"_s.arg(url.scheme()));
+    const notesync::RemoteUrl url = notesync::parseRemoteUrl(remote);
+    if (!url.isValid()) {
+        printError(url.error);
         return ExitError;
     }
-    if (!QFileInfo(path).isDir()) {
-        printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(path)));
+    // What is kept is what the user gave, a folder made absolute: never a secret, which a URL
+    // with one is refused for above.
+    const bool isFolder = url.transport == notesync::RemoteKind::Local;
+    const QString where = isFolder ? url.path : url.address;
+    if (isFolder && !QFileInfo(where).isDir()) {
+        printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(where)));
         return ExitError;
     }
-    if (!request.remote.isEmpty() && path != keptRemote) {
+    if (!request.remote.isEmpty() && where != keptRemote) {
         // Another remote: what the last one held says nothing of this one, which is met afresh.
         if (!repo.removeReference(notesync::RemoteRef, &error) ||
-            !store::writeFileAtomically(kept, QFile::encodeName(path) + '\n', &error)) {
+            !store::writeFileAtomically(kept, QFile::encodeName(where) + '\n', &error)) {
             printError(error);
             return ExitError;
         }
     }
     history::HistoryStore store(folder);
-    const std::unique_ptr<notesync::Transport> transport = notesync::localTransport(path);
+    const std::unique_ptr<notesync::Transport> transport =
+        isFolder ? notesync::localTransport(where) : notesync::networkTransport(where, networkOptions());
     const notesync::SyncResult result =
         notesync::syncNotebook(folder, store, repo, *transport, {QSysInfo::machineHostName(), 3});
     QString out;

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace notebooksync {
+namespace notesync {
 
 QString CredentialRequest::prompt() const
 {
@@ -67,4 +67,4 @@ CredentialSource askpassSource(const QProcessEnvironment &environment)
     };
 }
 
-} // namespace notebooksync
+} // namespace notesync

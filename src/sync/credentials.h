@@ -14,7 +14,7 @@
 // of an ssh key. The caller answers through a CredentialSource: the command line from an askpass
 // program, the window later from the desktop's keyring. A secret is held only while a transport
 // needs it, and never written, logged or put into a message.
-namespace notebooksync {
+namespace notesync {
 
 struct CredentialRequest
 {
@@ -42,4 +42,4 @@ CredentialSource askpassSource(const QProcessEnvironment &environment = QProcess
 // Overwrites the bytes of a secret before its memory is given back.
 void wipe(QByteArray &secret);
 
-} // namespace notebooksync
+} // namespace notesync

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace notebooksync {
+namespace notesync {
 
 namespace {
 
@@ -159,4 +159,4 @@ HostKeyCheck checkHostKey(const QStringList &files, const QString &name, const H
     return known.match == HostKeyMatch::Known ? known : changed;
 }
 
-} // namespace notebooksync
+} // namespace notesync

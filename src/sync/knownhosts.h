@@ -10,7 +10,7 @@
 // The server keys a user trusts, as OpenSSH keeps them: known_hosts files of lines
 // "[@marker] patterns keytype base64-key [comment]", the patterns plain (host, *.example.org,
 // [host]:port, !negated) or hashed (|1|salt|hash). Read only: a key is never added here.
-namespace notebooksync {
+namespace notesync {
 
 // The key in the wire form a server sends it (and known_hosts holds in base64).
 struct HostKey
@@ -49,4 +49,4 @@ HostKeyCheck checkHostKey(const QStringList &files, const QString &knownHostsNam
 // Whether a line's host patterns take `name`; exported for the tests of the pattern rules.
 bool hostPatternsMatch(const QByteArray &patterns, const QString &name);
 
-} // namespace notebooksync
+} // namespace notesync

@@ -5,7 +5,10 @@
 
 #include "history/gitobjects_p.h"
 #include "store/filewrite.h"
+#include "sync/remoteurl.h"
 #include "sync/syncrepository.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 using namespace history::gitstore;
@@ -95,11 +98,73 @@ private:
     QByteArray m_url;
 };
 
+class NetworkTransport : public Transport
+{
+public:
+    NetworkTransport(const QString &url, TransportOptions options)
+        : m_url(url)
+        , m_options(std::move(options))
+    {}
+
+    bool fetch(Repository &repo, std::optional<QByteArray> *remoteHead, QString *error) override
+    {
+        remoteHead->reset();
+        if (!repo.open(error))
+            return false;
+        const FetchOutcome got = fetchBranch(repo.folder(), m_url, Branch, QString::fromLatin1(RemoteRef), m_options);
+        if (!got.ok()) {
+            store::setError(error, failure(u"The remote %1 cannot be read"_s, got));
+            return false;
+        }
+        if (!got.tip.isEmpty())
+            *remoteHead = got.tip;
+        return true;
+    }
+
+    bool push(Repository &repo, const QByteArray &commit, bool *refused, QString *error) override
+    {
+        *refused = false;
+        if (!repo.open(error))
+            return false;
+        // pushBranch sends the branch itself: the step pushes what it just made the branch, and
+        // anything else would send a commit other than the one asked for.
+        const std::optional<QByteArray> branch = repo.reference(BranchRef, error);
+        if (!branch || *branch != commit) {
+            store::setError(error, u"The sync repository %1 does not hold the commit to push on its branch."_s.arg(
+                                       QDir::toNativeSeparators(repo.folder())));
+            return false;
+        }
+        const PushOutcome sent = pushBranch(repo.folder(), m_url, Branch, QString::fromLatin1(RemoteRef), m_options);
+        if (sent.ok())
+            return true;
+        *refused = sent.status == Status::RemoteMoved;
+        store::setError(error, failure(u"The remote %1 cannot be written"_s, sent));
+        return false;
+    }
+
+private:
+    static constexpr QLatin1StringView Branch{"notebook"};
+
+    QString failure(const QString &what, const Outcome &outcome) const
+    {
+        const QString shown = parseRemoteUrl(m_url).address;
+        return u"%1 (%2): %3"_s.arg(what.arg(shown), statusName(outcome.status), outcome.message);
+    }
+
+    QString m_url;
+    TransportOptions m_options;
+};
+
 } // namespace
 
 std::unique_ptr<Transport> localTransport(const QString &url)
 {
     return std::make_unique<LocalTransport>(url);
+}
+
+std::unique_ptr<Transport> networkTransport(const QString &url, TransportOptions options)
+{
+    return std::make_unique<NetworkTransport>(url, std::move(options));
 }
 
 } // namespace notesync

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "sync/transport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,5 +34,12 @@ public:
 
 // A remote that is a git repository in a folder of this machine (a path or a file:// URL).
 std::unique_ptr<Transport> localTransport(const QString &url);
+
+// A remote over ssh or https (a folder works too), through fetchBranch and pushBranch with
+// `options`: the keys, known_hosts, authorities and credentials to use. A refused push is
+// `refused` only when the remote's branch moved on; a server key or certificate that is not
+// trusted, a refused login and a lost connection are errors whose message says which (with the
+// key's fingerprint), and a push the server did not confirm is never taken for done.
+std::unique_ptr<Transport> networkTransport(const QString &url, TransportOptions options);
 
 } // namespace notesync

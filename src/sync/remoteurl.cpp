@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace notebooksync {
+namespace notesync {
 
 QString RemoteUrl::knownHostsName() const
 {
@@ -28,7 +28,7 @@ RemoteUrl invalid(const QString &why)
 RemoteUrl local(const QString &path)
 {
     RemoteUrl url;
-    url.transport = Transport::Local;
+    url.transport = RemoteKind::Local;
     url.path = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
     url.address = url.path;
     return url;
@@ -56,7 +56,7 @@ RemoteUrl parseRemoteUrl(const QString &raw)
             return local(text.startsWith(u"~/"_s) ? QDir::homePath() + text.mid(1) : text);
         // user@host:path
         RemoteUrl url;
-        url.transport = Transport::Ssh;
+        url.transport = RemoteKind::Ssh;
         const qsizetype colon = text.indexOf(u':');
         const QString authority = text.left(colon);
         const qsizetype at = authority.lastIndexOf(u'@');
@@ -87,10 +87,10 @@ RemoteUrl parseRemoteUrl(const QString &raw)
     if (url.path.isEmpty() || url.path == u"/"_s)
         return invalid(u"%1 names no repository"_s.arg(text));
     if (scheme == u"ssh"_s || scheme == u"ssh+git"_s || scheme == u"git+ssh"_s) {
-        url.transport = Transport::Ssh;
+        url.transport = RemoteKind::Ssh;
         url.port = parsed.port(22);
     } else if (scheme == u"https"_s) {
-        url.transport = Transport::Https;
+        url.transport = RemoteKind::Https;
         url.port = parsed.port(443);
     } else if (scheme == u"http"_s) {
         return invalid(
@@ -105,4 +105,4 @@ RemoteUrl parseRemoteUrl(const QString &raw)
     return url;
 }
 
-} // namespace notebooksync
+} // namespace notesync

@@ -8,13 +8,13 @@
 // Where a notebook's remote is, read from the URL the user gave: an ssh URL
 // (ssh://user@host:port/path, or user@host:path as git writes it), https://user@host/path, or a
 // local folder (a path or file://). Nothing is looked up here: this is the text alone.
-namespace notebooksync {
+namespace notesync {
 
-enum class Transport { Local, Ssh, Https };
+enum class RemoteKind { Local, Ssh, Https };
 
 struct RemoteUrl
 {
-    Transport transport = Transport::Local;
+    RemoteKind transport = RemoteKind::Local;
     QString user; // empty: not given
     QString host;
     int port = 0; // 22 for ssh, 443 for https when the URL names none
@@ -32,4 +32,4 @@ struct RemoteUrl
 // `text` as a remote. A relative local path is taken from the current folder.
 RemoteUrl parseRemoteUrl(const QString &text);
 
-} // namespace notebooksync
+} // namespace notesync

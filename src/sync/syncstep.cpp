@@ -6,8 +6,8 @@
 #include "history/historystore.h"
 #include "store/filewrite.h"
 #include "sync/apply.h"
-#include "sync/syncrepository.h"
 #include "sync/remote.h"
+#include "sync/syncrepository.h"
 
 using namespace Qt::StringLiterals;
 

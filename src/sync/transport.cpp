@@ -25,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace notebooksync {
+namespace notesync {
 
 namespace {
 
@@ -284,11 +284,11 @@ int acquire(git_credential **out, const char *, const char *userFromUrl, unsigne
         s->user = s->url.user.isEmpty() ? localUserName() : s->url.user;
         return git().credential_username_new(out, s->user.toUtf8().constData());
     }
-    if (s->url.transport == Transport::Ssh && (allowed & GIT_CREDENTIAL_SSH_KEY)) {
+    if (s->url.transport == RemoteKind::Ssh && (allowed & GIT_CREDENTIAL_SSH_KEY)) {
         const QByteArray user = userFromUrl ? QByteArray(userFromUrl) : s->user.toUtf8();
         return nextKey(s, out, user);
     }
-    if (s->url.transport == Transport::Https && (allowed & GIT_CREDENTIAL_USERPASS_PLAINTEXT))
+    if (s->url.transport == RemoteKind::Https && (allowed & GIT_CREDENTIAL_USERPASS_PLAINTEXT))
         return token(s, out, userFromUrl);
     return refuseLogin(s, u"%1 asks for a way to log in that is neither a key nor a token"_s.arg(s->shownUrl));
 }
@@ -486,7 +486,7 @@ std::optional<T> prepare(Session &s, Prepared &p, const QString &repository, con
     s.options = &options;
     if (!s.url.isValid())
         return outcome<T>(Status::Failed, s.url.error);
-    s.shownUrl = s.url.transport == Transport::Local ? QDir::toNativeSeparators(s.url.path) : s.url.address;
+    s.shownUrl = s.url.transport == RemoteKind::Local ? QDir::toNativeSeparators(s.url.path) : s.url.address;
     if (!isBranchName(branch))
         return outcome<T>(Status::Failed, u"%1 is not a branch name"_s.arg(branch));
     git_repository *repo = nullptr;
@@ -501,7 +501,7 @@ std::optional<T> prepare(Session &s, Prepared &p, const QString &repository, con
     p.repository.reset(repo);
 
     switch (s.url.transport) {
-    case Transport::Local: {
+    case RemoteKind::Local: {
         // libgit2 takes a path that holds no repository for a URL it does not know.
         git_repository *other = nullptr;
         if (!QFileInfo(s.url.path).isDir() ||
@@ -513,7 +513,7 @@ std::optional<T> prepare(Session &s, Prepared &p, const QString &repository, con
         git().repository_free(other);
         break;
     }
-    case Transport::Ssh:
+    case RemoteKind::Ssh:
         s.knownHosts = options.knownHostsFiles.isEmpty() ? defaultKnownHostsFiles() : options.knownHostsFiles;
         if (!options.keyFile.isEmpty()) {
             if (!QFileInfo(options.keyFile).isReadable())
@@ -530,7 +530,7 @@ std::optional<T> prepare(Session &s, Prepared &p, const QString &repository, con
             }
         }
         break;
-    case Transport::Https: {
+    case RemoteKind::Https: {
         s.user = s.url.user;
         p.tls = std::unique_lock(tlsMutex);
         if (trustedCaFile != options.caFile) {
@@ -735,4 +735,4 @@ PushOutcome pushBranch(const QString &repository, const QString &url, const QStr
     return done;
 }
 
-} // namespace notebooksync
+} // namespace notesync

@@ -17,7 +17,7 @@
 // caller's credential source; certificates checked against the system's authorities or a given
 // file of them) or a local folder, through libgit2. Each call blocks until it is over and says how
 // it went; a failure is never reported as done, and no message holds a secret.
-namespace notebooksync {
+namespace notesync {
 
 enum class Status {
     Done,
@@ -96,4 +96,4 @@ PushOutcome pushBranch(const QString &repository, const QString &url, const QStr
 // A few words for a status, for logs and the command line ("remote moved", "network error").
 QString statusName(Status status);
 
-} // namespace notebooksync
+} // namespace notesync

@@ -325,6 +325,14 @@ bool SshServer::start(QString *why)
     return false;
 }
 
+bool SshServer::restart(QString *why)
+{
+    m_process.stop();
+    return m_process.start(
+        u"sshd"_s, {u"-D"_s, u"-e"_s, u"-f"_s, m_folder + u"/sshd_config"_s}, [this] { return accepts(m_port); }, log(),
+        why);
+}
+
 QString SshServer::url(const QString &path) const
 {
     return u"ssh://%1@127.0.0.1:%2%3"_s.arg(currentUser()).arg(m_port).arg(path);
@@ -465,6 +473,15 @@ $HTTP["url"] =~ "^/git/" {
             return false;
     }
     return false;
+}
+
+bool HttpServer::restart(QString *why)
+{
+    m_process.stop();
+    const QString f = m_folder + u'/';
+    return m_process.start(
+        u"lighttpd"_s, {u"-D"_s, u"-f"_s, f + u"lighttpd.conf"_s}, [this] { return accepts(m_port); },
+        f + u"lighttpd.log"_s, why);
 }
 
 QString HttpServer::url(const QString &repository) const

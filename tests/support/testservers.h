@@ -64,6 +64,8 @@ public:
     // Keys, sshd_config and the server; false with the reason in `why`.
     bool start(QString *why);
     void kill() { m_process.kill(); }
+    // The same server again after kill(): its keys, configuration and port, as after a reboot.
+    bool restart(QString *why);
     int port() const { return m_port; }
     // A private key that authorized_keys lets in, and its public half (file + ".pub").
     QString userKey() const { return m_folder + QStringLiteral("/user_key"); }
@@ -104,6 +106,8 @@ public:
     HttpServer(const QString &folder, const QString &projectRoot, const QString &user, const QString &token);
     bool start(QString *why);
     void kill() { m_process.kill(); }
+    // The same server again after kill(): its certificate, configuration and port.
+    bool restart(QString *why);
     int port() const { return m_port; }
     // The authority that signed the server's certificate, a PEM file.
     QString caFile() const { return m_folder + QStringLiteral("/ca.pem"); }

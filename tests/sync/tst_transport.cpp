@@ -15,11 +15,11 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace notebooksync;
+using namespace notesync;
 using namespace repos;
 using testservers::run;
 
-Q_DECLARE_METATYPE(notebooksync::Status)
+Q_DECLARE_METATYPE(notesync::Status)
 
 namespace {
 
@@ -260,40 +260,41 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::addColumn<Transport>("transport");
+        QTest::addColumn<RemoteKind>("transport");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("knownHostsName");
         QTest::newRow("ssh URL with a port")
-            << u"ssh://git@Example.org:2222/srv/notes.git"_s << true << Transport::Ssh << u"git"_s << u"example.org"_s
+            << u"ssh://git@Example.org:2222/srv/notes.git"_s << true << RemoteKind::Ssh << u"git"_s << u"example.org"_s
             << 2222 << u"/srv/notes.git"_s << u"[example.org]:2222"_s;
         QTest::newRow("ssh URL without a port")
-            << u"ssh://example.org/notes.git"_s << true << Transport::Ssh << QString() << u"example.org"_s << 22
+            << u"ssh://example.org/notes.git"_s << true << RemoteKind::Ssh << QString() << u"example.org"_s << 22
             << u"/notes.git"_s << u"example.org"_s;
-        QTest::newRow("git's short ssh form") << u"me@example.org:notes/book.git"_s << true << Transport::Ssh << u"me"_s
-                                              << u"example.org"_s << 22 << u"notes/book.git"_s << u"example.org"_s;
-        QTest::newRow("https") << u"https://me@example.org/me/notes.git"_s << true << Transport::Https << u"me"_s
+        QTest::newRow("git's short ssh form")
+            << u"me@example.org:notes/book.git"_s << true << RemoteKind::Ssh << u"me"_s << u"example.org"_s << 22
+            << u"notes/book.git"_s << u"example.org"_s;
+        QTest::newRow("https") << u"https://me@example.org/me/notes.git"_s << true << RemoteKind::Https << u"me"_s
                                << u"example.org"_s << 443 << u"/me/notes.git"_s << u"example.org"_s;
-        QTest::newRow("absolute path") << u"/srv/notes.git"_s << true << Transport::Local << QString() << QString() << 0
-                                       << u"/srv/notes.git"_s << QString();
-        QTest::newRow("file URL") << u"file:///srv/notes.git"_s << true << Transport::Local << QString() << QString()
+        QTest::newRow("absolute path") << u"/srv/notes.git"_s << true << RemoteKind::Local << QString() << QString()
+                                       << 0 << u"/srv/notes.git"_s << QString();
+        QTest::newRow("file URL") << u"file:///srv/notes.git"_s << true << RemoteKind::Local << QString() << QString()
                                   << 0 << u"/srv/notes.git"_s << QString();
         QTest::newRow("a colon after a slash is a path")
-            << u"./a:b"_s << true << Transport::Local << QString() << QString() << 0 << QDir::currentPath() + u"/a:b"_s
+            << u"./a:b"_s << true << RemoteKind::Local << QString() << QString() << 0 << QDir::currentPath() + u"/a:b"_s
             << QString();
         QTest::newRow("http sends the token unencrypted")
-            << u"http://me@example.org/notes.git"_s << false << Transport::Local << QString() << QString() << 0
+            << u"http://me@example.org/notes.git"_s << false << RemoteKind::Local << QString() << QString() << 0
             << QString() << QString();
         QTest::newRow("a password in the URL")
-            << u"https://me:s3cr3t-word@example.org/notes.git"_s << false << Transport::Local << QString() << QString()
+            << u"https://me:s3cr3t-word@example.org/notes.git"_s << false << RemoteKind::Local << QString() << QString()
             << 0 << QString() << QString();
-        QTest::newRow("git protocol") << u"git://example.org/notes.git"_s << false << Transport::Local << QString()
+        QTest::newRow("git protocol") << u"git://example.org/notes.git"_s << false << RemoteKind::Local << QString()
                                       << QString() << 0 << QString() << QString();
-        QTest::newRow("no repository named") << u"https://example.org/"_s << false << Transport::Local << QString()
+        QTest::newRow("no repository named") << u"https://example.org/"_s << false << RemoteKind::Local << QString()
                                              << QString() << 0 << QString() << QString();
-        QTest::newRow("empty") << u"  "_s << false << Transport::Local << QString() << QString() << 0 << QString()
+        QTest::newRow("empty") << u"  "_s << false << RemoteKind::Local << QString() << QString() << 0 << QString()
                                << QString();
     }
     void parse()
@@ -312,7 +313,7 @@ private slots:
         QTEST(url.host, "host");
         QTEST(url.port, "port");
         QTEST(url.path, "path");
-        if (url.transport == Transport::Ssh)
+        if (url.transport == RemoteKind::Ssh)
             QTEST(url.knownHostsName(), "knownHostsName");
     }
 };

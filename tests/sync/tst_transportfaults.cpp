@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace notebooksync;
+using namespace notesync;
 using namespace repos;
 
 namespace {
