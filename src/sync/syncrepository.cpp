@@ -7,6 +7,8 @@
 #include "settings/workingfolderrules.h"
 #include "store/filewrite.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 using namespace history::gitstore;
 
@@ -44,6 +46,13 @@ QString repositoryFolderFor(const QString &workingFolder)
 struct Repository::Git
 {
     git_repository *repo = nullptr;
+    // The notes of knowNotes() by id: their bytes and the id of the blob that holds them.
+    struct Known
+    {
+        QByteArray bytes;
+        git_oid blob;
+    };
+    QHash<QByteArray, Known> known;
     ~Git()
     {
         if (repo)
@@ -121,7 +130,13 @@ std::optional<QByteArray> Repository::writeTree(const Snapshot &snapshot, QStrin
                 continue;
             git_oid oid;
             const QByteArray name = tab.id + ".txt";
-            if (!blob(*it, &oid) ||
+            // A note as it was known is not hashed again, and not written again when it is there.
+            const auto known = m_git->known.constFind(tab.id);
+            const bool there =
+                known != m_git->known.cend() && known->bytes == *it && git().odb_exists(odb, &known->blob) == 1;
+            if (there)
+                git().oid_cpy(&oid, &known->blob);
+            if ((!there && !blob(*it, &oid)) ||
                 m_git->failed(git().treebuilder_insert(nullptr, notes.get(), name.constData(), &oid, GIT_FILEMODE_BLOB),
                               error))
                 return std::nullopt;
@@ -180,6 +195,13 @@ bool Repository::readTree(const QByteArray &treeId, Snapshot *snapshot, QString 
                 notes.get() ? git().tree_entry_byname(notes.get(), name.constData()) : nullptr;
             if (!entry)
                 continue; // a tab whose note has no file
+            // The blob of a known note's bytes is those bytes: they need not be read and inflated.
+            const auto known = m_git->known.constFind(tab.id);
+            if (known != m_git->known.cend() && git().tree_entry_type(entry) == GIT_OBJECT_BLOB &&
+                git().oid_cmp(git().tree_entry_id(entry), &known->blob) == 0) {
+                snapshot->notes.insert(tab.id, known->bytes);
+                continue;
+            }
             QByteArray bytes;
             if (!blobOf(entry, &bytes)) {
                 store::setError(
@@ -188,6 +210,21 @@ bool Repository::readTree(const QByteArray &treeId, Snapshot *snapshot, QString 
             }
             snapshot->notes.insert(tab.id, bytes);
         }
+    }
+    return true;
+}
+
+bool Repository::knowNotes(const Snapshot &snapshot, QString *error)
+{
+    if (!open(error))
+        return false;
+    m_git->known.clear();
+    for (auto it = snapshot.notes.cbegin(); it != snapshot.notes.cend(); ++it) {
+        Git::Known known{it.value(), {}};
+        if (m_git->failed(
+                git().odb_hash(&known.blob, it.value().constData(), size_t(it.value().size()), GIT_OBJECT_BLOB), error))
+            return false;
+        m_git->known.insert(it.key(), known);
     }
     return true;
 }
