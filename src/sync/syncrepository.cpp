@@ -8,6 +8,11 @@
 #include "store/filewrite.h"
 
 #include <QHash>
+#include <QThread>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace history::gitstore;
@@ -219,12 +224,33 @@ bool Repository::knowNotes(const Snapshot &snapshot, QString *error)
     if (!open(error))
         return false;
     m_git->known.clear();
+    // Hashing is most of a sync in step (20 MB for 10,000 notes of 2 KB): the notes are shared out
+    // among a few threads, each hashing its own part into its own slots.
+    std::vector<QByteArray> ids;
+    std::vector<Git::Known> known;
+    ids.reserve(size_t(snapshot.notes.size()));
+    known.reserve(size_t(snapshot.notes.size()));
     for (auto it = snapshot.notes.cbegin(); it != snapshot.notes.cend(); ++it) {
-        Git::Known known{it.value(), {}};
-        if (m_git->failed(
-                git().odb_hash(&known.blob, it.value().constData(), size_t(it.value().size()), GIT_OBJECT_BLOB), error))
+        ids.push_back(it.key());
+        known.push_back({it.value(), {}});
+    }
+    std::vector<int> results(known.size(), 0);
+    auto hash = [&](size_t from, size_t step) {
+        for (size_t i = from; i < known.size(); i += step)
+            results[i] = git().odb_hash(&known[i].blob, known[i].bytes.constData(), size_t(known[i].bytes.size()),
+                                        GIT_OBJECT_BLOB);
+    };
+    const size_t threads = known.size() < 256 ? 1 : size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(hash, t, threads);
+    hash(0, threads);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (size_t i = 0; i < known.size(); ++i) {
+        if (m_git->failed(results[i], error))
             return false;
-        m_git->known.insert(it.key(), known);
+        m_git->known.insert(ids[i], known[i]);
     }
     return true;
 }
