@@ -28,6 +28,7 @@
 #include "startuprows.h"
 #include "store/notebookfiles.h"
 #include "store/textcodec.h"
+#include "syncrows.h"
 #include "table/tablemodel.h"
 #include "texttools/subtablist.h"
 #include "versionrows.h"
@@ -864,7 +865,7 @@ int main(int argc, char **argv)
         u"only"_s,
         u"Run only this work (repeatable): startup, show, memory, switch, "
         "delete-tab, delete-category, subtabs, table, search, open, picture, export, cli, print, largest, lock, "
-        "versions, libgit2, huge, huge-save, process."_s,
+        "versions, libgit2, huge, huge-save, process, sync."_s,
         u"work"_s);
     const QCommandLineOption reps(u"reps"_s, u"Runs of every work instead of its own count."_s, u"n"_s);
     QCommandLineOption child(u"peak-memory-child"_s, u"Measures the peak memory of showing a note."_s, u"folder"_s);
@@ -926,6 +927,8 @@ int main(int argc, char **argv)
         rows << hugeNoteRows(run.sizes.largeNote, run.repsOf(5));
     if (wants(u"huge-save"_s))
         rows << saveBlockRows(run.quick ? run.sizes.largeNote : notes::ShowLimits().noteBytes, run.repsOf(3));
+    if (wants(u"sync"_s))
+        rows << syncRows(run.sizes.searchCategories, run.sizes.searchTabs, run.sizes.noteBytes, run.repsOf(5));
     if (wants(u"memory"_s))
         memory = peakMemory(run, run.sizes.largeNote);
     if (wants(u"largest"_s)) {

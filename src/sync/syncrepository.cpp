@@ -7,6 +7,13 @@
 #include "settings/workingfolderrules.h"
 #include "store/filewrite.h"
 
+#include <QHash>
+#include <QThread>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace history::gitstore;
 
@@ -44,6 +51,13 @@ QString repositoryFolderFor(const QString &workingFolder)
 struct Repository::Git
 {
     git_repository *repo = nullptr;
+    // The notes of knowNotes() by id: their bytes and the id of the blob that holds them.
+    struct Known
+    {
+        QByteArray bytes;
+        git_oid blob;
+    };
+    QHash<QByteArray, Known> known;
     ~Git()
     {
         if (repo)
@@ -121,7 +135,13 @@ std::optional<QByteArray> Repository::writeTree(const Snapshot &snapshot, QStrin
                 continue;
             git_oid oid;
             const QByteArray name = tab.id + ".txt";
-            if (!blob(*it, &oid) ||
+            // A note as it was known is not hashed again, and not written again when it is there.
+            const auto known = m_git->known.constFind(tab.id);
+            const bool there =
+                known != m_git->known.cend() && known->bytes == *it && git().odb_exists(odb, &known->blob) == 1;
+            if (there)
+                git().oid_cpy(&oid, &known->blob);
+            if ((!there && !blob(*it, &oid)) ||
                 m_git->failed(git().treebuilder_insert(nullptr, notes.get(), name.constData(), &oid, GIT_FILEMODE_BLOB),
                               error))
                 return std::nullopt;
@@ -180,6 +200,13 @@ bool Repository::readTree(const QByteArray &treeId, Snapshot *snapshot, QString 
                 notes.get() ? git().tree_entry_byname(notes.get(), name.constData()) : nullptr;
             if (!entry)
                 continue; // a tab whose note has no file
+            // The blob of a known note's bytes is those bytes: they need not be read and inflated.
+            const auto known = m_git->known.constFind(tab.id);
+            if (known != m_git->known.cend() && git().tree_entry_type(entry) == GIT_OBJECT_BLOB &&
+                git().oid_cmp(git().tree_entry_id(entry), &known->blob) == 0) {
+                snapshot->notes.insert(tab.id, known->bytes);
+                continue;
+            }
             QByteArray bytes;
             if (!blobOf(entry, &bytes)) {
                 store::setError(
@@ -188,6 +215,42 @@ bool Repository::readTree(const QByteArray &treeId, Snapshot *snapshot, QString 
             }
             snapshot->notes.insert(tab.id, bytes);
         }
+    }
+    return true;
+}
+
+bool Repository::knowNotes(const Snapshot &snapshot, QString *error)
+{
+    if (!open(error))
+        return false;
+    m_git->known.clear();
+    // Hashing is most of a sync in step (20 MB for 10,000 notes of 2 KB): the notes are shared out
+    // among a few threads, each hashing its own part into its own slots.
+    std::vector<QByteArray> ids;
+    std::vector<Git::Known> known;
+    ids.reserve(size_t(snapshot.notes.size()));
+    known.reserve(size_t(snapshot.notes.size()));
+    for (auto it = snapshot.notes.cbegin(); it != snapshot.notes.cend(); ++it) {
+        ids.push_back(it.key());
+        known.push_back({it.value(), {}});
+    }
+    std::vector<int> results(known.size(), 0);
+    auto hash = [&](size_t from, size_t step) {
+        for (size_t i = from; i < known.size(); i += step)
+            results[i] = git().odb_hash(&known[i].blob, known[i].bytes.constData(), size_t(known[i].bytes.size()),
+                                        GIT_OBJECT_BLOB);
+    };
+    const size_t threads = known.size() < 256 ? 1 : size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(hash, t, threads);
+    hash(0, threads);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (size_t i = 0; i < known.size(); ++i) {
+        if (m_git->failed(results[i], error))
+            return false;
+        m_git->known.insert(ids[i], known[i]);
     }
     return true;
 }

@@ -49,6 +49,11 @@ public:
     // The snapshot a tree holds. False with the reason for a tree that is not a synced notebook
     // (no layout, a layout that cannot be read, a note of the layout whose file cannot be read).
     bool readTree(const QByteArray &treeId, Snapshot *snapshot, QString *error);
+    // The blob ids of `snapshot`'s notes, hashed and kept (nothing is written), in place of those
+    // known before. A tree read afterwards takes a note whose blob has its known id from here
+    // instead of reading and inflating the blob, and a tree written finds the blob of a known
+    // note's bytes already there: a sync of 10,000 notes reads and writes only what changed.
+    bool knowNotes(const Snapshot &snapshot, QString *error);
     // A commit of `treeId` on `parents`; its id. Nothing is pointed at it.
     std::optional<QByteArray> commit(const QByteArray &treeId, const QList<QByteArray> &parents,
                                      const QByteArray &message, QString *error);

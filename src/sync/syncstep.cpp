@@ -62,9 +62,12 @@ SyncResult syncNotebook(const QString &folder, history::HistoryStore &store, Rep
     }
 
     // What was last synced, here and on the remote; a damaged repository is said, nothing written.
+    // The last synced commit is read once the notebook is known, so that the notes it holds as
+    // they are need not be read from the repository.
     std::optional<QByteArray> last = repo.reference(BranchRef, &error);
     Snapshot lastSnapshot;
-    if (!error.isEmpty() || (last && !repo.readCommit(*last, &lastSnapshot, &error)))
+    bool lastRead = !last;
+    if (!error.isEmpty())
         return failed(u"The sync repository %1 is damaged: %2"_s.arg(repo.folder(), error));
     const std::optional<QByteArray> lastRemote = repo.reference(RemoteRef, &error);
     if (!error.isEmpty())
@@ -76,8 +79,13 @@ SyncResult syncNotebook(const QString &folder, history::HistoryStore &store, Rep
         if (!ids)
             return failed(u"The history store of the notebook cannot be written: the notes' ids cannot be kept."_s);
         Snapshot ours;
-        if (!readNotebook(folder, *ids, &ours, &error))
+        if (!readNotebook(folder, *ids, &ours, &error) || !repo.knowNotes(ours, &error))
             return failed(error);
+        if (!lastRead) {
+            if (!repo.readCommit(*last, &lastSnapshot, &error))
+                return failed(u"The sync repository %1 is damaged: %2"_s.arg(repo.folder(), error));
+            lastRead = true;
+        }
         QByteArray local;
         if (!last || !(lastSnapshot == ours)) {
             const std::optional<QByteArray> tree = repo.writeTree(ours, &error);
