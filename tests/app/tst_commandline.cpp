@@ -339,13 +339,9 @@ void CommandLineTest::syncWithoutAWindow()
         QCOMPARE(readFile(b + u'/' + name), bytes);
 
     // The same line on both: the second to sync keeps its text, the other comes beside it.
-    auto write = [](const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    };
-    write(a + u"/0-0.txt"_s, "Alpha beta\r\nfrom A\r\nbeta\r\n");
-    write(b + u"/0-0.txt"_s, "Alpha beta\r\nfrom B\r\nbeta\r\n");
-    write(b + u"/1-0.txt"_s, "milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n");
+    writeFile(a + u"/0-0.txt"_s, "Alpha beta\r\nfrom A\r\nbeta\r\n");
+    writeFile(b + u"/0-0.txt"_s, "Alpha beta\r\nfrom B\r\nbeta\r\n");
+    writeFile(b + u"/1-0.txt"_s, "milk 12\r\nbread 7\r\nno number\r\nand B's line\r\n");
     r = sync(homeA, {a}); // the remote it was given is kept
     QVERIFY2(r.exitCode == 0, r.err.constData());
     r = sync(homeB, {b});
@@ -354,8 +350,10 @@ void CommandLineTest::syncWithoutAWindow()
     r = sync(homeA, {a});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.out.contains("in: the new tab \"Plans (conflict, "));
-    for (const QString &name : QDir(b).entryList(QDir::Files))
+    for (const QString &name : QDir(b).entryList(QDir::Files)) {
+        QVERIFY2(QFileInfo::exists(a + u'/' + name), qPrintable(name));
         QCOMPARE(readFile(a + u'/' + name), readFile(b + u'/' + name));
+    }
     QCOMPARE(readFile(a + u"/0-0.txt"_s), QByteArray("Alpha beta\r\nfrom B\r\nbeta\r\n"));
     QCOMPARE(readFile(a + u"/0-1.txt"_s), QByteArray("Alpha beta\r\nfrom A\r\nbeta\r\n"));
     QVERIFY(readFile(a + u"/tab0.tbs"_s).startsWith("Plans\r\nPlans (conflict, "));
@@ -365,7 +363,7 @@ void CommandLineTest::syncWithoutAWindow()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QLockFile window(locks::lockFilePath(a));
     QVERIFY(window.tryLock(0));
-    write(a + u"/0-2.txt"_s, "changed while open");
+    writeFile(a + u"/0-2.txt"_s, "changed while open");
     r = sync(homeA, {a});
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("open in a window"), r.err.constData());
