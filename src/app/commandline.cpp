@@ -14,21 +14,24 @@
 #include "settings/settings.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
-#include "sync/syncrepository.h"
-#include "sync/syncstep.h"
-#include "sync/remote.h"
+#include "sync/syncrequest.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSysInfo>
-#include <QUrl>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -210,11 +213,96 @@ int runExport(const Request &request, const QString &folder)
     return ExitOk;
 }
 
-// The remote a notebook syncs with, kept in its sync repository (which is this user's alone).
-const QString RemoteFile = u"quillmark-remote"_s;
+// How long the command line waits for a window's next word: it says "busy" every second while it
+// syncs, so a silence this long is a window that does not answer.
+constexpr int WindowSilenceMs = 10000;
+// How long it waits for the socket of a window that holds the lock but has not listened yet.
+constexpr int WindowListenMs = 2000;
+
+// The report of a sync the window holding the notebook ran at our request; nothing when it could
+// not be reached, refused the request or fell silent (`why` says which).
+std::optional<notesync::SyncReport> syncInWindow(const QString &folder, const notesync::SyncRequest &request,
+                                                 QString *why)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(locks::serverPath(folder));
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) {
+        *why = u"its socket cannot be reached"_s;
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    int fd = -1;
+    const QDeadlineTimer listening(WindowListenMs);
+    for (;;) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            break;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (listening.hasExpired()) {
+            *why = u"it does not listen"_s;
+            return std::nullopt;
+        }
+        QThread::msleep(20);
+    }
+    const QByteArray line = notesync::requestLine(request);
+    if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size()) {
+        ::close(fd);
+        *why = u"the request could not be sent"_s;
+        return std::nullopt;
+    }
+    QByteArray buffer;
+    notesync::SyncReport report;
+    int busy = 0;
+    for (;;) {
+        pollfd one{fd, POLLIN, 0};
+        const int ready = ::poll(&one, 1, WindowSilenceMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ::close(fd);
+            *why = busy > 0 ? u"it stopped answering while it synced"_s : u"it did not answer"_s;
+            return std::nullopt;
+        }
+        char chunk[1 << 16];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ::close(fd);
+            *why = busy > 0 ? u"it ended before it answered"_s : u"it did not take the request"_s;
+            return std::nullopt;
+        }
+        buffer.append(chunk, got);
+        bool bad = false;
+        if (notesync::takeAnswer(&buffer, &report, &busy, &bad)) {
+            ::close(fd);
+            return report;
+        }
+        if (bad) {
+            ::close(fd);
+            *why = u"its answer cannot be read"_s;
+            return std::nullopt;
+        }
+    }
+}
+
+int printReport(const notesync::SyncReport &report)
+{
+    if (!writeOut(report.out.toLocal8Bit()) || !flushOut())
+        return ExitError;
+    if (report.exitCode == ExitError) {
+        printError(report.error);
+        return ExitError;
+    }
+    return report.exitCode == ExitConflicts ? ExitConflicts : ExitOk;
+}
 
 int runSync(const Request &request, const QString &folder)
 {
+    const notesync::SyncRequest wanted{notesync::absoluteRemote(request.remote)};
     // A window on the notebook is its one writer: the notebook is synced there, not beside it.
     const QString lockPath = locks::lockFilePath(folder);
     QLockFile lock(lockPath);
@@ -222,76 +310,15 @@ int runSync(const Request &request, const QString &folder)
     if (!lockPath.isEmpty() && !lock.tryLock(0)) {
         qint64 pid = 0;
         lock.getLockInfo(&pid, nullptr, nullptr);
-        printError(u"the notebook %1 is open in a window (process %2): sync it from there, or close it first"_s.arg(
-            QDir::toNativeSeparators(folder), QString::number(pid)));
+        QString why;
+        if (const std::optional<notesync::SyncReport> report = syncInWindow(folder, wanted, &why))
+            return printReport(*report);
+        printError(u"the notebook %1 is open in a window (process %2), and %3: nothing was synced; sync it from "
+                   "there, or close it first"_s.arg(QDir::toNativeSeparators(folder), QString::number(pid), why));
         return ExitError;
-    }
-    notesync::Repository repo(notesync::repositoryFolderFor(folder));
-    QString error;
-    if (!repo.open(&error)) {
-        printError(error);
-        return ExitError;
-    }
-    QString remote = request.remote;
-    const QString kept = repo.folder() + RemoteFile;
-    QByteArray bytes;
-    bool exists = false;
-    if (!store::readFileIfPresent(kept, &bytes, &exists, &error)) {
-        printError(error);
-        return ExitError;
-    }
-    const QString keptRemote = QString::fromUtf8(bytes).trimmed();
-    if (remote.isEmpty()) {
-        remote = keptRemote;
-        if (remote.isEmpty()) {
-            printError(u"no remote for this notebook yet: give one with --remote URL"_s);
-            return ExitError;
-        }
-    }
-    // This build reaches a remote in a folder; a URL of another scheme is refused before anything
-    // is written, and never kept.
-    const QUrl url(remote);
-    const bool isPath = QDir::isAbsolutePath(remote) || url.scheme() == u"file"_s;
-    const QString path = QDir::isAbsolutePath(remote) ? remote
-                         : url.scheme() == u"file"_s  ? url.toLocalFile()
-                                                      : QDir::current().absoluteFilePath(remote);
-    if (!isPath && !url.scheme().isEmpty() && url.scheme().size() > 1) {
-        printError(u"%1: only a remote in a folder of this machine can be used here"_s.arg(url.scheme()));
-        return ExitError;
-    }
-    if (!QFileInfo(path).isDir()) {
-        printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(path)));
-        return ExitError;
-    }
-    if (!request.remote.isEmpty() && path != keptRemote) {
-        // Another remote: what the last one held says nothing of this one, which is met afresh.
-        if (!repo.removeReference(notesync::RemoteRef, &error) ||
-            !store::writeFileAtomically(kept, QFile::encodeName(path) + '\n', &error)) {
-            printError(error);
-            return ExitError;
-        }
     }
     history::HistoryStore store(folder);
-    const std::unique_ptr<notesync::Transport> transport = notesync::localTransport(path);
-    const notesync::SyncResult result =
-        notesync::syncNotebook(folder, store, repo, *transport, {QSysInfo::machineHostName(), 3});
-    QString out;
-    auto section = [&](const QString &title, const QStringList &lines) {
-        for (const QString &line : lines)
-            out += title + u": "_s + line + u'\n';
-    };
-    section(u"in"_s, result.incoming.incoming);
-    section(u"out"_s, result.outgoing);
-    section(u"conflict"_s, result.incoming.conflicts);
-    section(u"kept"_s, result.incoming.kept);
-    section(u"deleted"_s, result.incoming.deletions);
-    if (!writeOut(out.toLocal8Bit()) || !flushOut())
-        return ExitError;
-    if (result.outcome == notesync::SyncResult::Outcome::Failed) {
-        printError(result.error);
-        return ExitError;
-    }
-    return result.outcome == notesync::SyncResult::Outcome::ConflictsKept ? ExitConflicts : ExitOk;
+    return printReport(notesync::syncAsRequested(folder, wanted, store));
 }
 
 } // namespace

@@ -87,9 +87,18 @@ public:
     // painted its first note.
     static constexpr int ServerStartMs = 1000;
 
+    // Answers the sync request `ticket` (the report in the form notesync::reportAnswer gives) and
+    // closes its connection; false when the caller is gone, or the lock was given up meanwhile.
+    bool answerSync(quint64 ticket, const QByteArray &answer);
+    // How often a caller waiting for its sync hears that the window is at work.
+    static constexpr int BusyIntervalMs = 1000;
+
 signals:
     // Another start on this notebook asked for the window, with what its launcher gave it.
     void raiseRequested(const NotebookLock::Launch &launch);
+    // `quillmark --sync` asked for a sync of this notebook, with the remote it named (an absolute
+    // path or a URL; empty for the kept one); the answer goes back with answerSync(ticket).
+    void syncRequested(quint64 ticket, const QString &remote);
 
 private:
     void listen(const QString &folder);
