@@ -53,8 +53,9 @@ struct Options
     QCommandLineOption wholeWord{{u"w"_s, u"whole-word"_s}, u"--search: match whole words only."_s};
     QCommandLineOption regex{{u"E"_s, u"regex"_s}, u"--search: TEXT is a regular expression (Perl syntax)."_s};
     QCommandLineOption sync{u"sync"_s,
-                            u"Sync the notebook with its remote, without a window: print what came in and went "
-                            "out; exit 0 in step, 1 with conflicts kept in tabs of their own."_s};
+                            u"Sync the notebook with its remote: print what came in and went out; exit 0 in step, "
+                            "1 with conflicts kept in tabs of their own. A notebook open in a window is synced by "
+                            "that window."_s};
     QCommandLineOption remote{u"remote"_s,
                               u"--sync: the remote (a git repository in a folder), kept for the next syncs; a "
                               "FOLDER that is not there yet gets the remote's notebook."_s,

@@ -175,6 +175,19 @@ public:
         return sent == bytes.size();
     }
 
+    // Whether the caller of sync request `ticket` still waits: it may have given up while the
+    // request waited for the event loop.
+    bool waiting(quint64 ticket) const
+    {
+        auto client =
+            std::find_if(m_clients.begin(), m_clients.end(), [ticket](const Client &c) { return c.ticket == ticket; });
+        if (ticket == 0 || client == m_clients.end())
+            return false;
+        char byte = 0;
+        const ssize_t got = ::recv(client->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got != 0 && (got > 0 || errno == EAGAIN || errno == EINTR);
+    }
+
     void close()
     {
         m_busy.stop();
@@ -405,6 +418,11 @@ NotebookLock::Result NotebookLock::takeAtStart(const QString &folder)
     }
     // The holder may have ended while it was asked.
     return take(folder);
+}
+
+bool NotebookLock::syncCallerWaiting(quint64 ticket) const
+{
+    return m_server && m_server->waiting(ticket);
 }
 
 bool NotebookLock::answerSync(quint64 ticket, const QByteArray &answer)

@@ -90,6 +90,8 @@ public:
     // Answers the sync request `ticket` (the report in the form notesync::reportAnswer gives) and
     // closes its connection; false when the caller is gone, or the lock was given up meanwhile.
     bool answerSync(quint64 ticket, const QByteArray &answer);
+    // Whether the caller of sync request `ticket` is still there to hear the answer.
+    bool syncCallerWaiting(quint64 ticket) const;
     // How often a caller waiting for its sync hears that the window is at work.
     static constexpr int BusyIntervalMs = 1000;
 

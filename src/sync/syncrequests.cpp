@@ -71,6 +71,10 @@ void SyncRequests::refuse(quint64 ticket, const QString &why)
 void SyncRequests::take(quint64 ticket, const QString &remote)
 {
     const lang::LanguageTexts &texts = m_session.texts;
+    // A caller that gave up (it waited for a window that did not answer in time) said nothing is
+    // synced: nothing is.
+    if (!m_lock.syncCallerWaiting(ticket))
+        return;
     if (running()) {
         refuse(ticket, texts.text(lang::Message::SyncAlreadyRunning));
         return;
