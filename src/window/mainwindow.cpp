@@ -433,7 +433,14 @@ void MainWindow::wireParts()
             [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
     // A second start on this notebook brings this window to the front.
     // While a sync writes the notebook the window takes no input, its commands' keys included.
-    connect(m_syncRequests.get(), &SyncRequests::busyChanged, this, [this](bool busy) { setEnabled(!busy); });
+    // The keyboard focus comes back where it was, as disabling the window took it away.
+    connect(m_syncRequests.get(), &SyncRequests::busyChanged, this, [this](bool busy) {
+        if (busy)
+            m_focusBeforeSync = focusWidget();
+        setEnabled(!busy);
+        if (!busy && m_focusBeforeSync)
+            m_focusBeforeSync->setFocus();
+    });
     connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
         if (isMinimized())
             showNormal();

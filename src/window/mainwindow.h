@@ -9,6 +9,7 @@
 #include "widgets/mainwidgets.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -214,4 +215,5 @@ private:
     std::unique_ptr<NoteVersions> m_versions;
     std::unique_ptr<TrashCommands> m_trash;
     std::unique_ptr<SyncRequests> m_syncRequests;
+    QPointer<QWidget> m_focusBeforeSync;
 };

@@ -242,8 +242,9 @@ void SyncWindowTest::aNoteThatCannotBeSavedRefusesTheSync()
     QVERIFY(form->ui().memo1->noteText().endsWith(u"unsaved"_s));
     QVERIFY(form->isEnabled());
 
-    // Writable again: the same request syncs it.
-    r = m.sync(true, {m.a()});
+    // Writable again: it syncs, with the remote named from the command line's own folder (the
+    // window's is another).
+    r = m.sync(true, {u"--remote"_s, u"remote.git"_s, m.a()});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(m.remoteHead() != head);
     QVERIFY(!form->note().modified());
