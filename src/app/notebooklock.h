@@ -17,7 +17,8 @@ class RaiseListener;
 // a hash of the notebook's canonical folder, and listens on a local socket of the same name; both
 // live in a private folder of the user's runtime folder, never in the notebook. A second start on
 // the same notebook asks the window that holds the lock to come to the front instead of writing
-// the same files. A lock left by a program that crashed is taken over at once.
+// the same files, and `quillmark --sync` asks it to sync the notebook (syncRequested), waiting on
+// the connection for the report. A lock left by a program that crashed is taken over at once.
 class NotebookLock : public QObject
 {
     Q_OBJECT

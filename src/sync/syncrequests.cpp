@@ -163,7 +163,6 @@ void SyncRequests::ended()
                                     .arg(count(u"in: "_s), count(u"out: "_s), count(u"conflict: "_s)));
     }
     m_lock.answerSync(run->ticket, notesync::reportAnswer(report));
-    emit synced(report);
 }
 
 void SyncRequests::finish()

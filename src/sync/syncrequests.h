@@ -42,8 +42,6 @@ public:
 signals:
     // The window is read-only while a sync writes the notebook, and takes input again after.
     void busyChanged(bool busy);
-    // A sync ended, with the report its caller got.
-    void synced(const notesync::SyncReport &report);
 
 private:
     void take(quint64 ticket, const QString &remote);
