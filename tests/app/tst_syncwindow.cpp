@@ -10,6 +10,7 @@
 #include "support/formfixture.h"
 #include "support/testfiles.h"
 #include "support/testregistry.h"
+#include "sync/syncrequests.h"
 #include "widgets/noteeditor.h"
 #include "widgets/tabrow.h"
 #include "window/mainwindow.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -89,6 +91,12 @@ public:
     // the window can answer; otherwise the window stands still until the program has ended.
     Output sync(bool onA, const QStringList &arguments, bool windowRuns = true)
     {
+        const std::unique_ptr<QProcess> process = startSync(onA, arguments);
+        return waitFor(*process, windowRuns);
+    }
+
+    std::unique_ptr<QProcess> startSync(bool onA, const QStringList &arguments)
+    {
         const QString home = m_root.filePath(onA ? u"homeA"_s : u"homeB"_s);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
@@ -98,10 +106,15 @@ public:
         env.insert(u"XDG_DATA_HOME"_s, onA ? fx.dataFolder() : home + u"/data"_s);
         env.insert(u"XDG_STATE_HOME"_s, onA ? fx.stateFolder() : home + u"/state"_s);
         env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime);
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_root.path());
-        process.start(QStringLiteral(QUILLMARK_EXECUTABLE), QStringList{u"--sync"_s} + arguments);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_root.path());
+        process->start(QStringLiteral(QUILLMARK_EXECUTABLE), QStringList{u"--sync"_s} + arguments);
+        return process;
+    }
+
+    static Output waitFor(QProcess &process, bool windowRuns = true)
+    {
         Output result;
         const QDeadlineTimer deadline(RunTimeoutMs);
         bool ended = false;
@@ -160,6 +173,7 @@ private slots:
     void theWindowSyncsWhatItHolds();
     void aNoteThatCannotBeSavedRefusesTheSync();
     void aWindowThatDoesNotAnswerSyncsNothing();
+    void closingTheWindowEndsTheSyncFirst();
 };
 
 // B's edit of the shown note comes into A's window beside A's unsaved typing, which goes out;
@@ -270,6 +284,42 @@ void SyncWindowTest::aWindowThatDoesNotAnswerSyncsNothing()
     QCOMPARE(m.fx.readFile(u"0-0.txt"_s), QByteArray("one\r\ntwo\r\nthree\r\n"));
     QVERIFY(form->note().modified());
     QVERIFY(form->isEnabled());
+}
+
+// Closed while the sync writes the notebook: the window waits for it, the caller gets its report,
+// and what the window saves at its end is the merged notebook's.
+void SyncWindowTest::closingTheWindowEndsTheSyncFirst()
+{
+    Machines m;
+    QVERIFY(m.isValid());
+    MainWindow *form = m.openWindowOnSyncedNotebooks();
+    QVERIFY(form);
+    writeAll(m.b() + u"0-1.txt"_s, "an idea from B\r\n");
+    Output r = m.sync(false, {m.b()});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    typeAtEnd(*form, u"four"_s);
+    // The user closes the window at once when it turns read-only, while the step runs.
+    bool runningAtClose = false;
+    bool closed = false;
+    connect(&form->syncRequests(), &SyncRequests::busyChanged, this, [&](bool busy) {
+        if (busy)
+            QTimer::singleShot(0, [&] {
+                runningAtClose = m.fx.form().syncRequests().running();
+                m.fx.close();
+                closed = true;
+            });
+    });
+    const std::unique_ptr<QProcess> process = m.startSync(true, {m.a()});
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+    QVERIFY(runningAtClose);
+    r = Machines::waitFor(*process, false);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("in: the text of \"Ideas\""), r.out.constData());
+    QCOMPARE(m.fx.readFile(u"0-0.txt"_s), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+    QCOMPARE(m.fx.readFile(u"0-1.txt"_s), QByteArray("an idea from B\r\n"));
+    r = m.sync(false, {m.b()});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(readAll(m.b() + u"0-0.txt"_s), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
 }
 
 QUILLMARK_TEST(SyncWindowTest)
