@@ -14,21 +14,24 @@
 #include "settings/settings.h"
 #include "store/filewrite.h"
 #include "store/notebookfiles.h"
-#include "sync/remote.h"
-#include "sync/remoteurl.h"
-#include "sync/syncrepository.h"
-#include "sync/syncstep.h"
+#include "sync/syncrequest.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,8 +53,9 @@ struct Options
     QCommandLineOption wholeWord{{u"w"_s, u"whole-word"_s}, u"--search: match whole words only."_s};
     QCommandLineOption regex{{u"E"_s, u"regex"_s}, u"--search: TEXT is a regular expression (Perl syntax)."_s};
     QCommandLineOption sync{u"sync"_s,
-                            u"Sync the notebook with its remote, without a window: print what came in and went "
-                            "out; exit 0 in step, 1 with conflicts kept in tabs of their own."_s};
+                            u"Sync the notebook with its remote: print what came in and went out; exit 0 in step, "
+                            "1 with conflicts kept in tabs of their own. A notebook open in a window is synced by "
+                            "that window."_s};
     QCommandLineOption remote{u"remote"_s,
                               u"--sync: the remote (ssh://user@host/path, user@host:path, https://user@host/path or a "
                               "folder), kept for the next syncs; a "
@@ -211,23 +215,96 @@ int runExport(const Request &request, const QString &folder)
     return ExitOk;
 }
 
-// How an ssh or https remote is reached from the command line: ssh keys from the agent or
-// ~/.ssh/id_*, the server's key checked against ~/.ssh/known_hosts, an https token asked of the
-// askpass program as git asks it; the authorities to trust from QUILLMARK_SYNC_CA_FILE when set
-// (a server with a certificate of its own authority), else the system's.
-notesync::TransportOptions networkOptions()
+// How long the command line waits for a window's next word: it says "busy" every second while it
+// syncs, so a silence this long is a window that does not answer.
+constexpr int WindowSilenceMs = 10000;
+// How long it waits for the socket of a window that holds the lock but has not listened yet.
+constexpr int WindowListenMs = 2000;
+
+// The report of a sync the window holding the notebook ran at our request; nothing when it could
+// not be reached, refused the request or fell silent (`why` says which).
+std::optional<notesync::SyncReport> syncInWindow(const QString &folder, const notesync::SyncRequest &request,
+                                                 QString *why)
 {
-    notesync::TransportOptions options;
-    options.caFile = qEnvironmentVariable("QUILLMARK_SYNC_CA_FILE");
-    options.credentials = notesync::askpassSource();
-    return options;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(locks::serverPath(folder));
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) {
+        *why = u"its socket cannot be reached"_s;
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    int fd = -1;
+    const QDeadlineTimer listening(WindowListenMs);
+    for (;;) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            break;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (listening.hasExpired()) {
+            *why = u"it does not listen"_s;
+            return std::nullopt;
+        }
+        QThread::msleep(20);
+    }
+    const QByteArray line = notesync::requestLine(request);
+    if (::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) != line.size()) {
+        ::close(fd);
+        *why = u"the request could not be sent"_s;
+        return std::nullopt;
+    }
+    QByteArray buffer;
+    notesync::SyncReport report;
+    int busy = 0;
+    for (;;) {
+        pollfd one{fd, POLLIN, 0};
+        const int ready = ::poll(&one, 1, WindowSilenceMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ::close(fd);
+            *why = busy > 0 ? u"it stopped answering while it synced"_s : u"it did not answer"_s;
+            return std::nullopt;
+        }
+        char chunk[1 << 16];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ::close(fd);
+            *why = busy > 0 ? u"it ended before it answered"_s : u"it did not take the request"_s;
+            return std::nullopt;
+        }
+        buffer.append(chunk, got);
+        bool bad = false;
+        if (notesync::takeAnswer(&buffer, &report, &busy, &bad)) {
+            ::close(fd);
+            return report;
+        }
+        if (bad) {
+            ::close(fd);
+            *why = u"its answer cannot be read"_s;
+            return std::nullopt;
+        }
+    }
 }
 
-// The remote a notebook syncs with, kept in its sync repository (which is this user's alone).
-const QString RemoteFile = u"quillmark-remote"_s;
+int printReport(const notesync::SyncReport &report)
+{
+    if (!writeOut(report.out.toLocal8Bit()) || !flushOut())
+        return ExitError;
+    if (report.exitCode == ExitError) {
+        printError(report.error);
+        return ExitError;
+    }
+    return report.exitCode == ExitConflicts ? ExitConflicts : ExitOk;
+}
 
 int runSync(const Request &request, const QString &folder)
 {
+    const notesync::SyncRequest wanted{notesync::absoluteRemote(request.remote)};
     // A window on the notebook is its one writer: the notebook is synced there, not beside it.
     const QString lockPath = locks::lockFilePath(folder);
     QLockFile lock(lockPath);
@@ -235,75 +312,15 @@ int runSync(const Request &request, const QString &folder)
     if (!lockPath.isEmpty() && !lock.tryLock(0)) {
         qint64 pid = 0;
         lock.getLockInfo(&pid, nullptr, nullptr);
-        printError(u"the notebook %1 is open in a window (process %2): sync it from there, or close it first"_s.arg(
-            QDir::toNativeSeparators(folder), QString::number(pid)));
+        QString why;
+        if (const std::optional<notesync::SyncReport> report = syncInWindow(folder, wanted, &why))
+            return printReport(*report);
+        printError(u"the notebook %1 is open in a window (process %2), and %3: nothing was synced; sync it from "
+                   "there, or close it first"_s.arg(QDir::toNativeSeparators(folder), QString::number(pid), why));
         return ExitError;
-    }
-    notesync::Repository repo(notesync::repositoryFolderFor(folder));
-    QString error;
-    if (!repo.open(&error)) {
-        printError(error);
-        return ExitError;
-    }
-    QString remote = request.remote;
-    const QString kept = repo.folder() + RemoteFile;
-    QByteArray bytes;
-    bool exists = false;
-    if (!store::readFileIfPresent(kept, &bytes, &exists, &error)) {
-        printError(error);
-        return ExitError;
-    }
-    const QString keptRemote = QString::fromUtf8(bytes).trimmed();
-    if (remote.isEmpty()) {
-        remote = keptRemote;
-        if (remote.isEmpty()) {
-            printError(u"no remote for this notebook yet: give one with --remote URL"_s);
-            return ExitError;
-        }
-    }
-    const notesync::RemoteUrl url = notesync::parseRemoteUrl(remote);
-    if (!url.isValid()) {
-        printError(url.error);
-        return ExitError;
-    }
-    // What is kept is what the user gave, a folder made absolute: never a secret, which a URL
-    // with one is refused for above.
-    const bool isFolder = url.transport == notesync::RemoteKind::Local;
-    const QString where = isFolder ? url.path : url.address;
-    if (isFolder && !QFileInfo(where).isDir()) {
-        printError(u"no remote repository %1"_s.arg(QDir::toNativeSeparators(where)));
-        return ExitError;
-    }
-    if (!request.remote.isEmpty() && where != keptRemote) {
-        // Another remote: what the last one held says nothing of this one, which is met afresh.
-        if (!repo.removeReference(notesync::RemoteRef, &error) ||
-            !store::writeFileAtomically(kept, QFile::encodeName(where) + '\n', &error)) {
-            printError(error);
-            return ExitError;
-        }
     }
     history::HistoryStore store(folder);
-    const std::unique_ptr<notesync::Transport> transport =
-        isFolder ? notesync::localTransport(where) : notesync::networkTransport(where, networkOptions());
-    const notesync::SyncResult result =
-        notesync::syncNotebook(folder, store, repo, *transport, {QSysInfo::machineHostName(), 3});
-    QString out;
-    auto section = [&](const QString &title, const QStringList &lines) {
-        for (const QString &line : lines)
-            out += title + u": "_s + line + u'\n';
-    };
-    section(u"in"_s, result.incoming.incoming);
-    section(u"out"_s, result.outgoing);
-    section(u"conflict"_s, result.incoming.conflicts);
-    section(u"kept"_s, result.incoming.kept);
-    section(u"deleted"_s, result.incoming.deletions);
-    if (!writeOut(out.toLocal8Bit()) || !flushOut())
-        return ExitError;
-    if (result.outcome == notesync::SyncResult::Outcome::Failed) {
-        printError(result.error);
-        return ExitError;
-    }
-    return result.outcome == notesync::SyncResult::Outcome::ConflictsKept ? ExitConflicts : ExitOk;
+    return printReport(notesync::syncAsRequested(folder, wanted, store));
 }
 
 } // namespace

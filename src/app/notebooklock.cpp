@@ -4,6 +4,7 @@
 #include "app/notebooklock.h"
 
 #include "app/lockpaths.h"
+#include "sync/syncrequest.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -100,9 +102,20 @@ QString systemError()
 class RaiseListener
 {
 public:
-    explicit RaiseListener(std::function<void(const NotebookLock::Launch &)> raise)
+    RaiseListener(std::function<void(const NotebookLock::Launch &)> raise,
+                  std::function<void(quint64, const QString &)> sync)
         : m_raise(std::move(raise))
-    {}
+        , m_sync(std::move(sync))
+    {
+        // A caller waiting for a sync hears every second that the window is at work: a window
+        // whose event loop stands still falls silent, and the caller gives up.
+        m_busy.setInterval(NotebookLock::BusyIntervalMs);
+        QObject::connect(&m_busy, &QTimer::timeout, &m_busy, [this] {
+            for (const Client &client : m_clients)
+                if (client.ticket != 0)
+                    ::send(client.fd, notesync::BusyLine.data(), size_t(notesync::BusyLine.size()), MSG_NOSIGNAL);
+        });
+    }
     RaiseListener(const RaiseListener &) = delete;
     RaiseListener &operator=(const RaiseListener &) = delete;
     ~RaiseListener() { close(); }
@@ -132,8 +145,52 @@ public:
         return true;
     }
 
+    // The answer to sync request `ticket`, sent whole, and its connection closed; false when the
+    // caller is gone.
+    bool answer(quint64 ticket, const QByteArray &bytes)
+    {
+        auto client =
+            std::find_if(m_clients.begin(), m_clients.end(), [ticket](const Client &c) { return c.ticket == ticket; });
+        if (ticket == 0 || client == m_clients.end())
+            return false;
+        // Sent whole even when the report is longer than the socket's buffer: the caller reads as
+        // it comes, and one that stops reading is given up after a while.
+        const int flags = ::fcntl(client->fd, F_GETFL);
+        ::fcntl(client->fd, F_SETFL, flags & ~O_NONBLOCK);
+        const timeval limit{10, 0};
+        ::setsockopt(client->fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(client->fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        drop(*client);
+        m_clients.erase(client);
+        if (std::none_of(m_clients.begin(), m_clients.end(), [](const Client &c) { return c.ticket != 0; }))
+            m_busy.stop();
+        return sent == bytes.size();
+    }
+
+    // Whether the caller of sync request `ticket` still waits: it may have given up while the
+    // request waited for the event loop.
+    bool waiting(quint64 ticket) const
+    {
+        auto client =
+            std::find_if(m_clients.begin(), m_clients.end(), [ticket](const Client &c) { return c.ticket == ticket; });
+        if (ticket == 0 || client == m_clients.end())
+            return false;
+        char byte = 0;
+        const ssize_t got = ::recv(client->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got != 0 && (got > 0 || errno == EAGAIN || errno == EINTR);
+    }
+
     void close()
     {
+        m_busy.stop();
         m_notifier.reset();
         for (Client &client : m_clients)
             drop(client);
@@ -152,6 +209,7 @@ private:
         int fd = -1;
         QByteArray line;
         QSocketNotifier *notifier = nullptr;
+        quint64 ticket = 0; // a sync request waiting for its answer
     };
 
     void accept()
@@ -175,11 +233,34 @@ private:
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             return;
+        if (client->ticket != 0) {
+            // A caller waiting for its sync says nothing more; when it hangs up, its answer has
+            // nobody to go to.
+            if (got <= 0) {
+                drop(*client);
+                m_clients.erase(client);
+            }
+            return;
+        }
         if (got > 0)
             client->line.append(buffer, got);
         const qsizetype end = client->line.indexOf('\n');
-        if (got > 0 && end < 0 && client->line.size() <= LongestRequest)
+        const qsizetype longest =
+            client->line.startsWith(notesync::RequestWord) ? notesync::LongestRequestLine : LongestRequest;
+        if (got > 0 && end < 0 && client->line.size() <= longest)
             return; // the rest of the line is still on its way
+        if (end >= 0 && end < longest && client->line.startsWith(notesync::RequestWord)) {
+            if (const std::optional<notesync::SyncRequest> sync = notesync::parseRequestLine(client->line.first(end))) {
+                // Taken: the caller hears so at once and waits for the report on this connection.
+                client->ticket = ++m_tickets;
+                client->line.clear();
+                ::send(fd, notesync::BusyLine.data(), size_t(notesync::BusyLine.size()), MSG_NOSIGNAL);
+                m_busy.start();
+                trace("sync requested");
+                m_sync(client->ticket, sync->remote);
+                return;
+            }
+        }
         std::optional<NotebookLock::Launch> launch;
         if (end >= 0 && end < LongestRequest)
             launch = NotebookLock::parseRaiseRequest(client->line.first(end));
@@ -205,6 +286,9 @@ private:
     }
 
     std::function<void(const NotebookLock::Launch &)> m_raise;
+    std::function<void(quint64, const QString &)> m_sync;
+    QTimer m_busy;
+    quint64 m_tickets = 0;
     int m_fd = -1;
     QString m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -336,6 +420,16 @@ NotebookLock::Result NotebookLock::takeAtStart(const QString &folder)
     return take(folder);
 }
 
+bool NotebookLock::syncCallerWaiting(quint64 ticket) const
+{
+    return m_server && m_server->waiting(ticket);
+}
+
+bool NotebookLock::answerSync(quint64 ticket, const QByteArray &answer)
+{
+    return m_server && m_server->answer(ticket, answer);
+}
+
 void NotebookLock::release()
 {
     m_server.reset();
@@ -364,7 +458,9 @@ void NotebookLock::listen(const QString &folder)
     const QString path = serverPath(folder);
     // The lock is ours: a socket left there belongs to a program that ended without removing it.
     removeSocketFile(path);
-    m_server = std::make_unique<RaiseListener>([this](const Launch &launch) { emit raiseRequested(launch); });
+    m_server = std::make_unique<RaiseListener>(
+        [this](const Launch &launch) { emit raiseRequested(launch); },
+        [this](quint64 ticket, const QString &remote) { emit syncRequested(ticket, remote); });
     QString error;
     if (!m_server->listen(path, &error)) {
         qWarning("A second start on this notebook cannot reach this window: %s", qPrintable(error));

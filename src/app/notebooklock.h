@@ -17,7 +17,8 @@ class RaiseListener;
 // a hash of the notebook's canonical folder, and listens on a local socket of the same name; both
 // live in a private folder of the user's runtime folder, never in the notebook. A second start on
 // the same notebook asks the window that holds the lock to come to the front instead of writing
-// the same files. A lock left by a program that crashed is taken over at once.
+// the same files, and `quillmark --sync` asks it to sync the notebook (syncRequested), waiting on
+// the connection for the report. A lock left by a program that crashed is taken over at once.
 class NotebookLock : public QObject
 {
     Q_OBJECT
@@ -87,9 +88,20 @@ public:
     // painted its first note.
     static constexpr int ServerStartMs = 1000;
 
+    // Answers the sync request `ticket` (the report in the form notesync::reportAnswer gives) and
+    // closes its connection; false when the caller is gone, or the lock was given up meanwhile.
+    bool answerSync(quint64 ticket, const QByteArray &answer);
+    // Whether the caller of sync request `ticket` is still there to hear the answer.
+    bool syncCallerWaiting(quint64 ticket) const;
+    // How often a caller waiting for its sync hears that the window is at work.
+    static constexpr int BusyIntervalMs = 1000;
+
 signals:
     // Another start on this notebook asked for the window, with what its launcher gave it.
     void raiseRequested(const NotebookLock::Launch &launch);
+    // `quillmark --sync` asked for a sync of this notebook, with the remote it named (an absolute
+    // path or a URL; empty for the kept one); the answer goes back with answerSync(ticket).
+    void syncRequested(quint64 ticket, const QString &remote);
 
 private:
     void listen(const QString &folder);

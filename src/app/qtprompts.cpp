@@ -75,7 +75,7 @@ void QtPrompts::information(const QString &text, const QString &caption)
     runMessageBox(box);
 }
 
-void QtPrompts::error(const QString &text)
+void QtPrompts::showError(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, m_parent);
     runMessageBox(box);

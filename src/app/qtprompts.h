@@ -22,7 +22,6 @@ public:
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
                                     bool masked) override;
     void information(const QString &text, const QString &caption) override;
-    void error(const QString &text) override;
     bool askYesCancel(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
     int askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred = -1) override;
@@ -41,6 +40,9 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
     ForegroundWindows &foregroundWindows() override { return m_windows; }
     bool systemTrayAvailable() const override;
+
+protected:
+    void showError(const QString &text) override;
 
 private:
     // A message box with the buttons' texts in the language in use; the button pressed.

@@ -230,6 +230,19 @@ void Navigation::followShownNote(int tab)
     emit positionChanged();
 }
 
+void Navigation::notebookRewritten(int category, int tab)
+{
+    m_note.waitForSave();
+    QString error;
+    if (!store::loadCategoryList(m_session.folders.working, &m_session.categoryList, &error))
+        m_prompts.error(error);
+    fillCategoryWidgets();
+    if (category < 0 || category >= m_session.categoryCount())
+        category = 0;
+    enterCategory(category, tab, false);
+    show();
+}
+
 void Navigation::categoriesReloaded(int category)
 {
     fillCategoryWidgets();

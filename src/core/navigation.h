@@ -51,6 +51,11 @@ public:
     void showWithoutSaving(int category, int tab);
     // The shown note keeps its text but now stands at another tab (the tabs were reordered).
     void followShownNote(int tab);
+    // The notebook's files were written under the window (a sync brought another machine's
+    // changes): the category and tab lists are read again and the note at `tab` of `category`
+    // (clamped to what is there now) is shown from its file, without saving the note shown
+    // before, which the caller saved.
+    void notebookRewritten(int category, int tab);
     // The category list was edited: the lists and the tree follow it and `category` is shown at
     // its remembered tab, or the tab that was current.
     void categoriesReloaded(int category);

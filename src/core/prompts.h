@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ForegroundWindows;
 class QDialog;
@@ -37,8 +38,31 @@ public:
     // An information box with an OK button.
     virtual void information(const QString &text, const QString &caption = {}) = 0;
     // The application's general error box: a command stopped because a file could not be read
-    // or written.
-    virtual void error(const QString &text) = 0;
+    // or written. While an ErrorsTaken lives the box is not shown: its text goes to the taker.
+    void error(const QString &text)
+    {
+        if (m_errorTaker)
+            m_errorTaker(text);
+        else
+            showError(text);
+    }
+    // For a step asked for from outside the window (a sync from the command line): the errors it
+    // meets are told to the one who asked, not in a box that nobody at the window waits for.
+    class [[nodiscard]] ErrorsTaken
+    {
+    public:
+        ErrorsTaken(Prompts &prompts, std::function<void(const QString &)> take)
+            : m_prompts(prompts)
+            , m_before(std::exchange(prompts.m_errorTaker, std::move(take)))
+        {}
+        ~ErrorsTaken() { m_prompts.m_errorTaker = std::move(m_before); }
+        ErrorsTaken(const ErrorsTaken &) = delete;
+        ErrorsTaken &operator=(const ErrorsTaken &) = delete;
+
+    private:
+        Prompts &m_prompts;
+        std::function<void(const QString &)> m_before;
+    };
     virtual bool askYesCancel(const QString &text, const QString &caption = {}) = 0;
     virtual bool askYesNo(const QString &text, const QString &caption = {}) = 0;
     // A question with the program's own answers, one button each, and Cancel: the index of the
@@ -72,4 +96,10 @@ public:
     virtual ForegroundWindows &foregroundWindows() = 0;
     // Whether the desktop has a notification area for the program's tray icon.
     virtual bool systemTrayAvailable() const = 0;
+
+protected:
+    virtual void showError(const QString &text) = 0;
+
+private:
+    std::function<void(const QString &)> m_errorTaker;
 };

@@ -113,7 +113,7 @@ void OutsideChanges::settled()
 {
     // The program's own write in flight is no change made outside: the check runs once it has
     // ended, against the stamp it took.
-    if (m_asking || m_note.saveInFlight()) {
+    if (m_asking || m_held || m_note.saveInFlight()) {
         m_settle.start();
         return;
     }

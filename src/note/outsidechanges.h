@@ -36,6 +36,9 @@ public:
     // While held (at start, until the first note is painted) no folder watch is armed; the
     // release arms the shown note's folder.
     void holdFolderWatch(bool held);
+    // While held (a sync writes the notebook, and the note is shown again from its files once it
+    // is over) what the watch sees waits: the notebook is not read half written.
+    void holdWatch(bool held) { m_held = held; }
     // The note lifecycle's check before it writes a modified note over its file.
     NoteLifecycle::BeforeWrite beforeWrite();
 
@@ -73,6 +76,7 @@ private:
     QString m_file;
     QString m_folder;
     bool m_folderHeld = false;
+    bool m_held = false;
     bool m_fileSignalled = false;
     // A question is open: the signals of its answer's own writes wait until it is answered.
     bool m_asking = false;

@@ -513,7 +513,15 @@ namespace lang {
                        "Restore from Trash brings it back.")                                                           \
     X(LeftoverKept, "A note left behind by an interrupted move is kept as %1, as it could not be put into the trash: " \
                     "%2\n\nTabs cannot be moved or deleted while it is there.")                                        \
-    X(LeftoverNoTrash, "the trash cannot be written")
+    X(LeftoverNoTrash, "the trash cannot be written")                                                                  \
+    /* A sync asked for from the command line and run by the window. */                                               \
+    X(SyncRunning, "Syncing the notebook with its remote...")                                                          \
+    X(SyncFinished, "Synced with the remote: %1 in, %2 out, %3 conflicts kept.")                                       \
+    X(SyncFailed, "The sync failed: %1")                                                                               \
+    X(SyncNoteNotSaved, "the note \"%1\" shown in the window cannot be saved, so nothing was synced: %2")             \
+    X(SyncNoteNotSavedNoReason, "it stays modified in the window")                                                     \
+    X(SyncAlreadyRunning, "the window is syncing this notebook already")                                               \
+    X(SyncDialogOpen, "the window is waiting for an answer in a dialog: answer it, then sync again")
 
 enum class Menu {
 #define QUILLMARK_ENUM_ITEM(key, english) key,

@@ -43,6 +43,7 @@
 #include "special/locking/encodedtext.h"
 #include "special/locking/notelocking.h"
 #include "special/pictures/imagenotes.h"
+#include "sync/syncrequests.h"
 #include "table/tablecommands.h"
 #include "texttools/clipbook/clipbook.h"
 #include "texttools/editcommands.h"
@@ -266,6 +267,8 @@ void MainWindow::buildParts()
         *m_settingsBinding, *m_navigation, m_prompts, [this]() -> TFormOptions & { return optionsDialog(); },
         findProgramFile(u"toolbar.bmp"_s));
     m_tray = std::make_unique<TrayIcon>(*this, m_settings, m_prompts, *m_actions.restore, *m_actions.exitFromTray);
+    m_syncRequests = std::make_unique<SyncRequests>(session, *m_navigation, *m_lifecycle, *m_versions,
+                                                    *m_outsideChanges, *m_notebookLock, *ui.StatusBar1, m_prompts);
     // What the first sight of the note need not wait for.
     m_notebookLock->holdServer(true);
     m_outsideChanges->holdFolderWatch(true);
@@ -429,6 +432,15 @@ void MainWindow::wireParts()
     connect(m_clipBook.get(), &ClipBook::closed, this,
             [&settings] { settings.change([](settings::Settings &s) { s.StayonTop = false; }); });
     // A second start on this notebook brings this window to the front.
+    // While a sync writes the notebook the window takes no input, its commands' keys included.
+    // The keyboard focus comes back where it was, as disabling the window took it away.
+    connect(m_syncRequests.get(), &SyncRequests::busyChanged, this, [this](bool busy) {
+        if (busy)
+            m_focusBeforeSync = focusWidget();
+        setEnabled(!busy);
+        if (!busy && m_focusBeforeSync)
+            m_focusBeforeSync->setFocus();
+    });
     connect(m_notebookLock.get(), &NotebookLock::raiseRequested, this, [this](const NotebookLock::Launch &launch) {
         if (isMinimized())
             showNormal();
@@ -744,6 +756,8 @@ void MainWindow::exitProgram()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A sync writing the notebook ends first, and the notebook it leaves is the one shown.
+    m_syncRequests->finish();
     // Any request to close ends the program, through the orderly end. A note that cannot be
     // written is not given up without the user's word.
     if (m_opened && !m_destroyed && !m_navigation->leave()) {
@@ -764,6 +778,7 @@ void MainWindow::FormDestroy(bool noteSaved)
     if (m_destroyed || !m_opened)
         return;
     m_destroyed = true;
+    m_syncRequests->finish();
     if (!noteSaved)
         m_navigation->leave();
     m_cursorPositions->SaveLastCategory();

@@ -9,6 +9,7 @@
 #include "widgets/mainwidgets.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -44,6 +45,7 @@ class SettingsBinding;
 class StatusPanels;
 class SubTabEditing;
 class SubTabList;
+class SyncRequests;
 class TAboutBox;
 class TEditForm;
 class TFormCategories;
@@ -133,6 +135,7 @@ public:
     NoteVersions &noteVersions() { return *m_versions; }
     TrashCommands &trash() { return *m_trash; }
     PaneFocus &paneFocus() { return *m_paneFocus; }
+    SyncRequests &syncRequests() { return *m_syncRequests; }
 
     // Ends the program in order: saves the note, the positions and the settings.
     void FormDestroy(bool noteSaved = false);
@@ -211,4 +214,6 @@ private:
     std::unique_ptr<NoteLocking> m_noteLocking;
     std::unique_ptr<NoteVersions> m_versions;
     std::unique_ptr<TrashCommands> m_trash;
+    std::unique_ptr<SyncRequests> m_syncRequests;
+    QPointer<QWidget> m_focusBeforeSync;
 };

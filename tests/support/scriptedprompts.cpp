@@ -50,7 +50,7 @@ void ScriptedPrompts::information(const QString &text, const QString &caption)
     m_asked << Asked{u"information"_s, caption, text, {}};
 }
 
-void ScriptedPrompts::error(const QString &text)
+void ScriptedPrompts::showError(const QString &text)
 {
     m_asked << Asked{u"error"_s, {}, text, {}};
 }

@@ -44,7 +44,7 @@ public:
                       // "print", "pageSetup", "preview", ...
         QString caption;
         QString text;
-        QString value; // the pre-filled entry of an input box, the folder of a file dialog
+        QString value;      // the pre-filled entry of an input box, the folder of a file dialog
         int preferred = -1; // the choice Enter picks in a question with choices
     };
 
@@ -89,7 +89,6 @@ public:
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &value,
                                     bool masked) override;
     void information(const QString &text, const QString &caption) override;
-    void error(const QString &text) override;
     bool askYesCancel(const QString &text, const QString &caption) override;
     bool askYesNo(const QString &text, const QString &caption) override;
     int askChoice(const QString &text, const QStringList &choices, const QString &caption, int preferred = -1) override;
@@ -112,6 +111,9 @@ public:
     ScriptedForegroundWindows windows;
     // The offscreen desktop has no notification area; a test that wants one says so.
     bool trayAvailable = false;
+
+protected:
+    void showError(const QString &text) override;
 
 private:
     struct TextAnswer
