@@ -7,6 +7,7 @@
 #include "support/testregistry.h"
 #include "sync/syncrequest.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,8 @@ private slots:
     void answersInPieces();
     void answersThatAreNone_data();
     void answersThatAreNone();
+    void remotesMadeAbsolute_data();
+    void remotesMadeAbsolute();
 };
 
 void SyncRequestTest::requestLines_data()
@@ -99,6 +102,29 @@ void SyncRequestTest::answersThatAreNone()
     bool bad = false;
     QVERIFY(!notesync::takeAnswer(&bytes, &got, &busy, &bad));
     QVERIFY(bad);
+}
+
+// The window runs a request in another current folder: a folder remote is made absolute where the
+// command line stands, and every other remote goes as written.
+void SyncRequestTest::remotesMadeAbsolute_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("sent");
+    const QString here = QDir::currentPath();
+    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("an absolute folder") << u"/srv/notes.git"_s << u"/srv/notes.git"_s;
+    QTest::newRow("a relative folder") << u"remotes/../notes.git"_s << here + u"/notes.git"_s;
+    QTest::newRow("ssh, scp form") << u"me@host.example:notes.git"_s << u"me@host.example:notes.git"_s;
+    QTest::newRow("ssh URL") << u"ssh://me@host.example:2222/srv/notes.git"_s
+                             << u"ssh://me@host.example:2222/srv/notes.git"_s;
+    QTest::newRow("https URL") << u"https://me@host.example/notes.git"_s << u"https://me@host.example/notes.git"_s;
+}
+
+void SyncRequestTest::remotesMadeAbsolute()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, sent);
+    QCOMPARE(notesync::absoluteRemote(given), sent);
 }
 
 QUILLMARK_TEST(SyncRequestTest)
