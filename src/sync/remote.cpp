@@ -32,13 +32,13 @@ public:
         Remote remote;
         if (!connect(repo, &remote, error))
             return false;
-        char spec[] = "+refs/heads/notebook:refs/remotes/origin/notebook";
-        char *specs[] = {spec};
-        const git_strarray refspecs{specs, 1};
+        char refMapping[] = "+refs/heads/notebook:refs/remotes/origin/notebook";
+        char *refMappings[] = {refMapping};
+        const git_strarray mappings{refMappings, 1};
         git_fetch_options options = GIT_FETCH_OPTIONS_INIT;
         options.download_tags = GIT_REMOTE_DOWNLOAD_TAGS_NONE;
         options.prune = GIT_FETCH_PRUNE; // a remote without the branch leaves none here
-        if (const int rc = git().remote_fetch(remote.get(), &refspecs, &options, "fetch"); rc < 0) {
+        if (const int rc = git().remote_fetch(remote.get(), &mappings, &options, "fetch"); rc < 0) {
             store::setError(error, u"The remote %1 cannot be read: %2"_s.arg(QFile::decodeName(m_url), gitError(rc)));
             return false;
         }
@@ -55,9 +55,9 @@ public:
         // What is pushed stands on a branch of its own first: a push names references.
         if (!repo.setReference("refs/heads/outgoing", commit, error))
             return false;
-        char spec[] = "refs/heads/outgoing:refs/heads/notebook";
-        char *specs[] = {spec};
-        const git_strarray refspecs{specs, 1};
+        char refMapping[] = "refs/heads/outgoing:refs/heads/notebook";
+        char *refMappings[] = {refMapping};
+        const git_strarray mappings{refMappings, 1};
         git_push_options options = GIT_PUSH_OPTIONS_INIT;
         struct Status
         {
@@ -69,7 +69,7 @@ public:
             return 0;
         };
         options.callbacks.payload = &status;
-        const int rc = git().remote_push(remote.get(), &refspecs, &options);
+        const int rc = git().remote_push(remote.get(), &mappings, &options);
         if (rc == GIT_ENONFASTFORWARD || (rc >= 0 && !status.rejected.isEmpty())) {
             *refused = true;
             store::setError(error, u"The remote moved meanwhile."_s);

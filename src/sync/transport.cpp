@@ -646,15 +646,15 @@ FetchOutcome fetchBranch(const QString &repository, const QString &url, const QS
         done.status = Status::Done;
         return done;
     }
-    const QByteArray spec = "+" + source + ":" + trackingName;
-    char *specs[] = {const_cast<char *>(spec.constData())};
-    const git_strarray refspecs{specs, 1};
+    const QByteArray refMapping = "+" + source + ":" + trackingName;
+    char *refMappings[] = {const_cast<char *>(refMapping.constData())};
+    const git_strarray mappings{refMappings, 1};
     git_fetch_options fetch = GIT_FETCH_OPTIONS_INIT;
     fetch.callbacks = callbacks;
     fetch.prune = GIT_FETCH_NO_PRUNE;
     fetch.update_fetchhead = 0;
     fetch.download_tags = GIT_REMOTE_DOWNLOAD_TAGS_NONE;
-    if ((rc = git().remote_download(p.remote.get(), &refspecs, &fetch)) < 0 ||
+    if ((rc = git().remote_download(p.remote.get(), &mappings, &fetch)) < 0 ||
         (rc = git().remote_update_tips(p.remote.get(), &callbacks, 0, GIT_REMOTE_DOWNLOAD_TAGS_NONE, "fetch")) < 0)
         return failure<FetchOutcome>(s, rc);
     git().remote_disconnect(p.remote.get());
@@ -698,13 +698,13 @@ PushOutcome pushBranch(const QString &repository, const QString &url, const QStr
         done.upToDate = true;
     } else {
         s.pushedRef = ref;
-        const QByteArray spec = ref + ":" + ref; // no "+": never by force
-        char *specs[] = {const_cast<char *>(spec.constData())};
-        const git_strarray refspecs{specs, 1};
+        const QByteArray refMapping = ref + ":" + ref; // no "+": never by force
+        char *refMappings[] = {const_cast<char *>(refMapping.constData())};
+        const git_strarray mappings{refMappings, 1};
         git_push_options push = GIT_PUSH_OPTIONS_INIT;
         push.callbacks = callbacks;
         push.pb_parallelism = 0;
-        if ((rc = git().remote_upload(p.remote.get(), &refspecs, &push)) < 0)
+        if ((rc = git().remote_upload(p.remote.get(), &mappings, &push)) < 0)
             return failure<PushOutcome>(s, rc);
         git().remote_disconnect(p.remote.get());
         if (!s.rejection.isEmpty()) {

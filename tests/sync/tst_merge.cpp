@@ -26,20 +26,20 @@ Snapshot notebook(const QString &text)
         const qsizetype colon = part.indexOf(u':');
         notesync::Category category{part.left(colon).trimmed(), {}};
         for (const QString &tab : part.mid(colon + 1).split(u'|', Qt::SkipEmptyParts)) {
-            QString spec = tab.trimmed();
-            if (spec.isEmpty())
+            QString entry = tab.trimmed();
+            if (entry.isEmpty())
                 continue;
             QString bytes;
-            const qsizetype eq = spec.indexOf(u'=');
+            const qsizetype eq = entry.indexOf(u'=');
             if (eq >= 0) {
-                bytes = spec.mid(eq + 1);
-                spec = spec.left(eq);
+                bytes = entry.mid(eq + 1);
+                entry = entry.left(eq);
             }
-            const bool noFile = spec.endsWith(u'-');
+            const bool noFile = entry.endsWith(u'-');
             if (noFile)
-                spec.chop(1);
-            const QString key = spec.section(u'/', 0, 0);
-            const QString name = spec.contains(u'/') ? spec.section(u'/', 1) : key;
+                entry.chop(1);
+            const QString key = entry.section(u'/', 0, 0);
+            const QString name = entry.contains(u'/') ? entry.section(u'/', 1) : key;
             category.tabs.append({name, idOf(key)});
             if (!noFile)
                 s.notes[idOf(key)] = eq >= 0 ? bytes.toLatin1() : (key + u"\n"_s).toLatin1();
@@ -60,14 +60,14 @@ QString described(const Snapshot &s, const QStringList &keys)
         QStringList tabs;
         for (const notesync::Tab &t : c.tabs) {
             const QString key = keyOf.value(t.id, u"?"_s);
-            QString spec = key;
+            QString entry = key;
             if (t.name != key)
-                spec += u'/' + t.name;
+                entry += u'/' + t.name;
             if (!s.notes.contains(t.id))
-                spec += u'-';
+                entry += u'-';
             else if (s.notes[t.id] != (key + u"\n"_s).toLatin1())
-                spec += u'=' + QString::fromLatin1(s.notes[t.id]);
-            tabs << spec;
+                entry += u'=' + QString::fromLatin1(s.notes[t.id]);
+            tabs << entry;
         }
         categories << c.name + u": "_s + tabs.join(u" | "_s);
     }
